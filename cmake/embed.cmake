@@ -1,0 +1,14 @@
+# Embedded data: every file under src/resources/data/ becomes a byte array in the program.
+# A file data/NAME.EXT is reachable as k8::resource("NAME.EXT") (src/resources/resources.h).
+# The bytes are taken exactly as stored (keep such files binary in git: see .gitattributes).
+
+function(k8_embed_resources target)
+  file(GLOB data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/data/*)
+  set(out ${CMAKE_BINARY_DIR}/gen/resources_data.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${data_files}" -P ${CMAKE_SOURCE_DIR}/cmake/embed_files.cmake
+    DEPENDS ${data_files} ${CMAKE_SOURCE_DIR}/cmake/embed_files.cmake
+    COMMENT "Embedding resources")
+  target_sources(${target} PRIVATE ${out})
+endfunction()

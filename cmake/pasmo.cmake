@@ -1,0 +1,15 @@
+# Z80 assembly with pasmo, at build time.
+#   k8_assemble(OUTPUT out.bin SOURCE file.asm [INCLUDES dir ...] [DEPENDS file ...])
+# assembles SOURCE into the raw binary OUTPUT (pasmo --bin).
+find_program(PASMO pasmo REQUIRED)
+
+function(k8_assemble)
+  cmake_parse_arguments(ARG "" "OUTPUT;SOURCE" "DEPENDS" ${ARGN})
+  get_filename_component(source_dir ${ARG_SOURCE} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${ARG_OUTPUT}
+    COMMAND ${PASMO} --bin ${ARG_SOURCE} ${ARG_OUTPUT}
+    WORKING_DIRECTORY ${source_dir}
+    DEPENDS ${ARG_SOURCE} ${ARG_DEPENDS}
+    COMMENT "Assembling ${ARG_SOURCE}")
+endfunction()

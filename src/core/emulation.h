@@ -1,0 +1,38 @@
+#pragma once
+// The emulation pass: instructions one whole step at a time (interrupt check, fetch and dispatch
+// through the prefix states, counting, frame interrupt, stop tests) until the timing slice ends
+// or a stop condition holds. It never calls the user interface; the front end's driver does the
+// slice work (border, pause, pacing, sound block, events) between passes.
+
+#include "core/machine.h"
+
+namespace k8 {
+
+constexpr int32_t kSliceLength = 125000;   // T-states of one timing slice (40 ms at 3.125 MHz)
+constexpr int32_t kDefaultFramePeriod = 62500;
+
+enum class PassResult {
+    SliceEnded,   // SliceCycles went above 125,000: do the slice work, then call runPass again
+    Stopped,      // Step by step or BreakPoint: the loop has returned
+    Fatal,        // "Unknown prefix:" (a Fatal notice was posted)
+};
+
+// The resets made each time the loop is entered: CRTC R14/R15 = 0, FramePeriod = 62500, frame
+// counter = 0. (The driver reads its clock into the slice start time itself.)
+void enterEmulation(Machine& m);
+
+// One whole instruction (one loop pass without the slice-end test). Returns false on a fatal
+// prefix state.
+bool runStep(Machine& m);
+
+// Runs passes until the slice ends or a stop holds. A slice whose SliceCycles is already above
+// 125,000 on entry ends at once, before any instruction.
+PassResult runPass(Machine& m);
+
+// The machine side of the slice work after pacing: SliceCount + 1 is done by the caller;
+// this produces the slice's sound (returns true when a block is to be played) ...
+bool sliceSound(Machine& m);
+// ... and this, after the events, clears the wave for the next slice and sets SliceCycles to 0.
+void sliceReset(Machine& m);
+
+}  // namespace k8

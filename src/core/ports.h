@@ -1,0 +1,18 @@
+#pragma once
+// The TVC's I/O map: every OUT and IN instruction ends here, and so does the interrupt entry.
+
+#include "core/machine.h"
+
+namespace k8 {
+
+// port: the port address as the CPU forms it. The faithful CPU passes the 8-bit port number; the
+// full Z80 mode passes the 16-bit address (high byte from B or A). The machine decodes the low
+// eight bits only. value: 0..255.
+void portOut(Machine& m, int port, int value);
+int portIn(Machine& m, int port);
+
+// The interrupt entry: push PC, jump to 0x0038, 11 T-states, one R count. It changes neither
+// IFF1, IFF2 nor any request flag; the emulation pass does that first.
+void acceptInterrupt(Machine& m);
+
+}  // namespace k8

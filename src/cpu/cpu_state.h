@@ -1,0 +1,77 @@
+#pragma once
+// The Z80's registers as the machine keeps them: every register and every flag is a cell of its
+// own. Pairs (BC, DE, HL) are formed as high * 256 + low when an instruction needs them, and the
+// flags byte F exists only while PUSH AF, POP AF or a display packs or unpacks it.
+//
+// Bits 5 and 3 of F are cells too (f5, f3). The faithful CPU never changes them by arithmetic;
+// only POP AF, EX AF,AF', a cold start and a snapshot load do. The full Z80 mode sets them as the
+// silicon does.
+
+#include <cstdint>
+
+namespace k8 {
+
+// Which prefix bytes of the current instruction have been consumed.
+enum class Prefix : uint8_t { None, CB, ED, DD, FD, DDCB, FDCB };
+
+// The prefix as the machine's documents write it: "", "CB", "ED", "DD", "FD", "DDCB", "FDCB".
+const char* prefixText(Prefix prefix);
+
+struct Flags {
+    uint8_t s = 1;   // bit 7
+    uint8_t z = 1;   // bit 6
+    uint8_t f5 = 1;  // bit 5
+    uint8_t h = 1;   // bit 4
+    uint8_t f3 = 1;  // bit 3
+    uint8_t pv = 1;  // bit 2
+    uint8_t n = 1;   // bit 1
+    uint8_t c = 1;   // bit 0
+};
+
+struct CpuState {
+    int32_t a = 0xFF, b = 0xFF, c = 0xFF, d = 0xFF, e = 0xFF, h = 0xFF, l = 0xFF;
+    int32_t aAlt = 0xFF, bAlt = 0xFF, cAlt = 0xFF, dAlt = 0xFF, eAlt = 0xFF, hAlt = 0xFF, lAlt = 0xFF;
+    Flags f;
+    Flags fAlt;
+    int32_t ix = 0xFFFF, iy = 0xFFFF, sp = 0xFFFF;
+    int32_t pc = 0;
+    int32_t i = 0, r = 0;
+    int32_t iff1 = 0, iff2 = 0, im = 0;
+
+    // Step fields: the byte handed to the executor, the signed displacement of an indexed
+    // instruction, the prefix state and the T-states of the current instruction.
+    uint8_t opcode = 0;
+    int32_t displacement = 0;
+    Prefix prefix = Prefix::None;
+    int32_t cycles = 0;
+
+    // Used only in the full Z80 mode.
+    int32_t memptr = 0;     // the internal WZ register
+    bool halted = false;    // HALT holds PC until an interrupt
+    bool eiDelay = false;   // the instruction after EI accepts no interrupt
+    uint8_t q = 0;          // flags written by the last instruction (for SCF/CCF bits 5 and 3)
+};
+
+// F packed as PUSH AF and the debug views show it: bits 5 and 3 are always 0.
+inline int packFlags(const Flags& f) {
+    return f.s * 128 + f.z * 64 + f.h * 16 + f.pv * 4 + f.n * 2 + f.c;
+}
+
+// F packed with bits 5 and 3 as the cells hold them (the full Z80 mode's PUSH AF).
+inline int packFlagsExact(const Flags& f) {
+    return f.s * 128 + f.z * 64 + f.f5 * 32 + f.h * 16 + f.f3 * 8 + f.pv * 4 + f.n * 2 + f.c;
+}
+
+// POP AF: every cell takes its bit, bits 5 and 3 included.
+inline void unpackFlags(Flags& f, int value) {
+    f.s = (value >> 7) & 1;
+    f.z = (value >> 6) & 1;
+    f.f5 = (value >> 5) & 1;
+    f.h = (value >> 4) & 1;
+    f.f3 = (value >> 3) & 1;
+    f.pv = (value >> 2) & 1;
+    f.n = (value >> 1) & 1;
+    f.c = value & 1;
+}
+
+}  // namespace k8

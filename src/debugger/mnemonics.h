@@ -1,0 +1,32 @@
+#pragma once
+// The table of Z80 mnemonic names (one embedded text, loaded at every cold start) and its lookup,
+// plus the two hexadecimal helpers that the debug views use.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "cpu/cpu_state.h"
+
+namespace k8 {
+
+struct MnemonicTable {
+    std::string text;                                    // the whole embedded table, CR LF lines
+    std::unordered_map<std::string, std::string> byKey;  // key text ("DDCB36") -> mnemonic
+};
+
+// The embedded table text exactly as stored.
+std::string_view mnemonicTableText();
+
+// Fills the table from the embedded text.
+void loadMnemonicTable(MnemonicTable& table);
+
+// The mnemonic of opcode after prefix, or "NO VALID!" when the table has no line for the pair.
+std::string mnemonicOf(const MnemonicTable& table, int opcode, Prefix prefix);
+std::string mnemonicOf(const MnemonicTable& table, int opcode, std::string_view prefixText);
+
+// Upper-case hexadecimal: at least two digits, and at least four digits.
+std::string hex2(int value);
+std::string hex4(int value);
+
+}  // namespace k8

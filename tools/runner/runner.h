@@ -1,0 +1,93 @@
+#pragma once
+// The headless runner: the whole machine without windows, driven by a script of one command per
+// line ('#' starts a comment). It is the programs' automation interface, used by the tests, the
+// benchmarks and anyone scripting the emulator.
+//
+// Commands and the names that `set`, `print` and `expect` know are registered in tables, one
+// registration function per concern (runner_*.cpp), so that each file adds its own.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/machine.h"
+
+namespace k8::runner {
+
+using Words = std::vector<std::string>;
+
+enum class Status {
+    Ok,
+    ExpectFailed,   // exit 1
+    ScriptError,    // exit 2, the message names the problem
+    Fatal,          // exit 1: the machine cannot go on (a ROM file error, "Unknown prefix:")
+};
+
+struct Result {
+    Status status = Status::Ok;
+    std::string message;
+};
+
+inline Result ok() { return {}; }
+inline Result scriptError(std::string message) { return {Status::ScriptError, std::move(message)}; }
+
+struct Runner;
+
+// A command: the words after its name.
+using Command = std::function<Result(Runner&, const Words& args)>;
+
+// A name that `set`, `print` and `expect` understand. `get` gives the value as printed (decimal,
+// or a quoted text); `set` is empty for read-only names and returns false on a bad value.
+struct Variable {
+    std::function<std::string(Runner&)> get;
+    std::function<bool(Runner&, int64_t value)> set;
+};
+
+// A family of names with an index, like mem[ADDR] or latch[PORT].
+struct IndexedVariable {
+    std::function<std::string(Runner&, int64_t index)> get;
+    std::function<bool(Runner&, int64_t index, int64_t value)> set;
+};
+
+struct Runner {
+    std::unique_ptr<Machine> machine;
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+
+    std::map<std::string, Command> commands;
+    std::map<std::string, Variable> variables;
+    std::map<std::string, IndexedVariable> indexed;
+
+    // Hooks that other concerns fill: called after every slice the runner completes (the sound
+    // block, say) and once when the script ends.
+    std::vector<std::function<void(Runner&)>> afterSlice;
+    std::vector<std::function<void(Runner&)>> atEnd;
+
+    // Options from the command line that later commands read.
+    std::string wavPath;
+    bool fullZ80 = false;
+};
+
+Machine& machineOf(Runner& runner);
+
+// A number in decimal or 0x hex (a leading '-' allowed); false when the text is not one.
+bool parseNumber(const std::string& text, int64_t& value);
+
+// Splits a script line into words; a double-quoted word keeps its spaces (and "\r" stays as the
+// two characters for the command to read). Returns false on an unterminated quote.
+bool splitWords(const std::string& line, Words& words);
+
+// Registration, one function per concern.
+void registerMachineCommands(Runner& runner);   // cold warm set poke pokei print mnemonic log expect
+void registerRunCommands(Runner& runner);       // run step out in key type, loop variables
+void registerMediaCommands(Runner& runner);     // load-snap save-snap load-cas save-cas load-crt unload
+void registerPictureCommands(Runner& runner);   // screenshot, the --wav sink
+
+// Runs one script line. Empty lines and comments are Ok.
+Result runLine(Runner& runner, const std::string& line);
+
+}  // namespace k8::runner

@@ -1,0 +1,7 @@
+#include <iostream>
+
+#include "runner.h"
+
+int main() {
+    return 0;
+}
