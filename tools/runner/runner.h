@@ -67,6 +67,10 @@ struct Runner {
     std::vector<std::function<void(Runner&)>> afterSlice;
     std::vector<std::function<void(Runner&)>> atEnd;
 
+    // The audio sink: the run commands call it with the 890 samples of every block that the
+    // slice's sound plays (the --wav option sets it). Empty: the blocks are dropped.
+    std::function<void(Runner&, const uint8_t* samples, int count)> playWave;
+
     // Options from the command line that later commands read.
     std::string wavPath;
     bool fullZ80 = false;
