@@ -1,0 +1,22 @@
+#include "debugger/missing_op.h"
+
+#include <string>
+
+#include "core/machine.h"
+
+namespace k8 {
+
+void missingOp(Machine& m) {
+    CpuState& cpu = m.cpu;
+    const std::string prefix = prefixText(cpu.prefix);
+    addLine(m.logs.message, "OPCODE: " + prefix + hex2(cpu.opcode) + " [" +
+                                std::to_string(cpu.opcode) + "] " +
+                                mnemonicOf(m.mnemonics, cpu.opcode, prefix));
+    cpu.pc = (cpu.pc + 1) & 0xFFFF;
+    cpu.cycles += 2;
+    // One opcode fetch: the low seven bits of R count, bit 7 stays as it is.
+    cpu.r = (cpu.r & 0x80) | ((cpu.r + 1) & 0x7F);
+    cpu.prefix = Prefix::None;
+}
+
+}  // namespace k8
