@@ -1,0 +1,260 @@
+// Cold start and warm reset: where each ROM file lands, what the machine holds afterwards, which
+// files are read when, and what makes the loading fail.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/memory.h"
+#include "core/reset.h"
+#include "support/test_support.h"
+
+namespace k8 {
+namespace {
+
+using test::patternBytes;
+using test::TempDir;
+using test::TestRomSeeds;
+
+bool imageHolds(const Machine& m, uint32_t offset, const std::vector<uint8_t>& bytes) {
+    return std::equal(bytes.begin(), bytes.end(), m.memory.bytes.begin() + offset);
+}
+
+TEST(ColdStart, PutsEachRomFileInItsSlot) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    EXPECT_TRUE(imageHolds(*m, 0x18000, patternBytes(0x2000, TestRomSeeds::sysLow)));
+    EXPECT_TRUE(imageHolds(*m, 0x1A000, patternBytes(0x2000, TestRomSeeds::sysHigh)));
+    EXPECT_TRUE(imageHolds(*m, 0x1E000, patternBytes(0x2000, TestRomSeeds::ext)));
+    if constexpr (kFullBuild) {
+        EXPECT_TRUE(imageHolds(*m, 0x38000, patternBytes(0x4000, TestRomSeeds::hbf)));
+        const std::vector<uint8_t> disk = patternBytes(kDiskImageBytes, TestRomSeeds::disk);
+        ASSERT_GE(m->floppy.diskImages[0].size(), static_cast<size_t>(kDiskBufferSize));
+        EXPECT_TRUE(std::equal(disk.begin(), disk.end(), m->floppy.diskImages[0].begin()));
+    }
+    int32_t zero = 0;
+    EXPECT_EQ(readByte(*m, zero), TestRomSeeds::sysLow) << "the CPU starts in the system ROM";
+    EXPECT_EQ(readWrapped(*m, 0xC000), 0) << "no cartridge: CART reads zero";
+}
+
+TEST(ColdStart, TheTvc64PlusOptionChoosesTheRomSetAtTheNextColdStart) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build has one ROM set";
+    }
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    m->settings.tvc64plus = true;
+    EXPECT_TRUE(imageHolds(*m, 0x18000, patternBytes(0x2000, TestRomSeeds::sysLow)))
+        << "the option alone changes nothing";
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_TRUE(imageHolds(*m, 0x18000, patternBytes(0x2000, TestRomSeeds::sysLow64)));
+    EXPECT_TRUE(imageHolds(*m, 0x1A000, patternBytes(0x2000, TestRomSeeds::sysHigh64)));
+    EXPECT_TRUE(imageHolds(*m, 0x1E000, patternBytes(0x2000, TestRomSeeds::ext64)));
+}
+
+TEST(ColdStart, SmallBuildIgnoresTheTvc64PlusOption) {
+    if constexpr (kFullBuild) {
+        GTEST_SKIP() << "the full build honours the option";
+    }
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = makeMachine();
+    m->directory = dir.str();
+    m->settings.tvc64plus = true;
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_TRUE(imageHolds(*m, 0x18000, patternBytes(0x2000, TestRomSeeds::sysLow)));
+}
+
+TEST(ColdStart, SetsTheDocumentedMachineState) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = makeMachine();
+    m->directory = dir.str();
+    m->cpu.a = 1;
+    m->cpu.pc = 0x1234;
+    m->cpu.iff1 = 1;
+    m->cpu.im = 1;
+    m->cpu.f.s = 0;
+    m->latches[0x33] = 9;
+    m->keys[4] = 0x40;
+    m->memory.bytes[0x100] = 0x55;
+    m->crtc[12] = 7;
+    m->loop.intRequest = 1;
+    m->reservedA = 5;
+    m->reservedB = 6;
+    ASSERT_TRUE(coldStart(*m).ok);
+
+    const CpuState& c = m->cpu;
+    for (int32_t reg : {c.a, c.b, c.c, c.d, c.e, c.h, c.l, c.aAlt, c.bAlt, c.cAlt, c.dAlt, c.eAlt,
+                        c.hAlt, c.lAlt}) {
+        EXPECT_EQ(reg, 0xFF);
+    }
+    EXPECT_EQ(c.ix, 0xFFFF);
+    EXPECT_EQ(c.iy, 0xFFFF);
+    EXPECT_EQ(c.sp, 0xFFFF);
+    EXPECT_EQ(c.pc, 0);
+    EXPECT_EQ(c.i, 0);
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.im, 0);
+    EXPECT_EQ(c.iff1, 0);
+    EXPECT_EQ(c.iff2, 0);
+    EXPECT_EQ(packFlagsExact(c.f), 0xFF);
+    EXPECT_EQ(packFlagsExact(c.fAlt), 0xFF);
+    EXPECT_EQ(c.prefix, Prefix::None);
+    EXPECT_EQ(c.cycles, 0);
+    EXPECT_EQ(c.opcode, 0);
+
+    for (int port = 0; port < 256; ++port) {
+        const int expected = (kFullBuild && port == 0x5A) ? 0xFF : 0;
+        EXPECT_EQ(m->latches[port], expected) << "port " << port;
+    }
+    for (uint8_t row : m->keys) {
+        EXPECT_EQ(row, 0);
+    }
+    EXPECT_EQ(m->memory.bytes[0x100], 0) << "RAM is cleared";
+    EXPECT_EQ(m->crtc[12], 7) << "the CRTC keeps its registers";
+    EXPECT_EQ(m->loop.intRequest, 1) << "the request flags are left alone";
+    EXPECT_EQ(m->reservedA, 0);
+    EXPECT_EQ(m->reservedB, 6);
+    EXPECT_FALSE(m->mnemonics.text.empty()) << "the mnemonic table is loaded";
+}
+
+TEST(ColdStart, RestoresRomBytesThatTheProgramOverwrote) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build drops writes into the system ROM through page 0";
+    }
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    writeWrapped(*m, 0x0010, 0x00);
+    ASSERT_EQ(m->memory.bytes[0x18010], 0);
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_EQ(m->memory.bytes[0x18010], patternBytes(0x2000, TestRomSeeds::sysLow)[0x10]);
+}
+
+TEST(ColdStart, ShortFilesLeaveZerosAndLongFilesAreCut) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    test::writeFile(dir / "TVC12_D4.rom", {1, 2, 3});
+    test::writeFile(dir / "TVC12_D3.rom", patternBytes(0x3000, 0x90));
+    auto m = test::coldMachine(dir.path());
+    EXPECT_EQ(m->memory.bytes[0x18000], 1);
+    EXPECT_EQ(m->memory.bytes[0x18002], 3);
+    EXPECT_EQ(m->memory.bytes[0x18003], 0);
+    EXPECT_TRUE(imageHolds(*m, 0x1A000, patternBytes(0x2000, 0x90)));
+    EXPECT_EQ(m->memory.bytes[0x1C000], 0) << "nothing past the slot";
+}
+
+TEST(ColdStart, TheCartridgeIsReadAgainAtEveryColdStart) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    test::writeFile(dir / "game.crt", patternBytes(0x8000, 0xC1));
+    auto m = test::coldMachine(dir.path());
+    m->cartridgeFile = "game.crt";
+    EXPECT_EQ(m->memory.bytes[0x14000], 0) << "plugging changes nothing until the cold start";
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_TRUE(imageHolds(*m, 0x14000, patternBytes(0x4000, 0xC1)));
+    EXPECT_EQ(m->memory.bytes[0x18000], TestRomSeeds::sysLow) << "only 16 KB are taken";
+
+    test::writeFile(dir / "game.crt", patternBytes(0x4000, 0x3C));
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_EQ(m->memory.bytes[0x14000], 0x3C);
+
+    m->cartridgeFile.clear();
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_TRUE(imageHolds(*m, 0x14000, std::vector<uint8_t>(0x4000, 0)));
+}
+
+struct MissingFileCase {
+    const char* file;
+    bool floppy;
+    bool fails;
+    const char* failedFile;
+};
+
+class MissingFiles : public ::testing::TestWithParam<MissingFileCase> {};
+
+TEST_P(MissingFiles, StopTheLoadingAtThatFile) {
+    const MissingFileCase& c = GetParam();
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    std::filesystem::remove(dir / c.file);
+    auto m = makeMachine();
+    m->directory = dir.str();
+    m->settings.floppy = c.floppy;
+    const RomLoadResult result = coldStart(*m);
+    const bool fails = c.fails && (kFullBuild || std::string(c.file).find(".rom") != std::string::npos &&
+                                                     std::string(c.file) != "hbf.rom");
+    EXPECT_EQ(result.ok, !fails);
+    if (fails) {
+        EXPECT_EQ(result.failedFile, c.failedFile);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MissingFiles,
+    ::testing::Values(MissingFileCase{"TVC12_D4.rom", true, true, "TVC12_D4.rom"},
+                      MissingFileCase{"TVC12_D3.rom", false, true, "TVC12_D3.rom"},
+                      MissingFileCase{"TVC12_D7.rom", false, true, "TVC12_D7.rom"},
+                      MissingFileCase{"hbf.rom", true, true, "hbf.rom"},
+                      MissingFileCase{"proba.dsk", true, true, "proba.dsk"},
+                      MissingFileCase{"hbf.rom", false, false, ""},
+                      MissingFileCase{"proba.dsk", false, false, ""},
+                      MissingFileCase{"TVC22_D6.rom", true, false, ""}));
+
+TEST(ColdStart, ADirectoryWhereARomFileShouldBeIsAnError) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    std::filesystem::remove(dir / "TVC12_D7.rom");
+    std::filesystem::create_directory(dir / "TVC12_D7.rom");
+    auto m = makeMachine();
+    m->directory = dir.str();
+    const RomLoadResult result = coldStart(*m);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedFile, "TVC12_D7.rom");
+}
+
+TEST(ColdStart, AMissingCartridgeFileIsAnError) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    m->cartridgeFile = "gone.crt";
+    const RomLoadResult result = coldStart(*m);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedFile, "gone.crt");
+}
+
+TEST(WarmReset, ResetsOnlyPagingInterruptsAndPc) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    m->latches[0x02] = 0x70;
+    m->latches[0x06] = 0x02;
+    refreshPaging(*m);
+    m->memory.bytes[0x1000] = 0x5E;
+    m->cpu.pc = 0x4321;
+    m->cpu.sp = 0x1674;
+    m->cpu.a = 0x12;
+    m->cpu.im = 1;
+    m->cpu.iff1 = 1;
+    m->cpu.iff2 = 1;
+    m->loop.intRequest = 1;
+    warmReset(*m);
+    EXPECT_EQ(m->latches[0x02], 0);
+    EXPECT_EQ(m->cpu.pc, 0);
+    EXPECT_EQ(m->cpu.iff1, 0);
+    EXPECT_EQ(m->cpu.iff2, 0);
+    EXPECT_EQ(m->cpu.sp, 0x1674);
+    EXPECT_EQ(m->cpu.a, 0x12);
+    EXPECT_EQ(m->cpu.im, 1);
+    EXPECT_EQ(m->latches[0x06], 0x02) << "the video mode latch stays";
+    EXPECT_EQ(m->memory.bytes[0x1000], 0x5E) << "RAM stays";
+    EXPECT_EQ(m->loop.intRequest, 1) << "a pending request stays";
+    int32_t zero = 0;
+    EXPECT_EQ(readByte(*m, zero), TestRomSeeds::sysLow) << "page 0 shows the system ROM again";
+}
+
+}  // namespace
+}  // namespace k8
