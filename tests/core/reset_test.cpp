@@ -170,8 +170,8 @@ TEST(ColdStart, TheCartridgeIsReadAgainAtEveryColdStart) {
 struct MissingFileCase {
     const char* file;
     bool floppy;
-    bool fails;
-    const char* failedFile;
+    bool failsInFullBuild;
+    bool failsInSmallBuild;   // the small build never reads "hbf.rom" or "proba.dsk"
 };
 
 class MissingFiles : public ::testing::TestWithParam<MissingFileCase> {};
@@ -185,24 +185,23 @@ TEST_P(MissingFiles, StopTheLoadingAtThatFile) {
     m->directory = dir.str();
     m->settings.floppy = c.floppy;
     const RomLoadResult result = coldStart(*m);
-    const bool fails = c.fails && (kFullBuild || std::string(c.file).find(".rom") != std::string::npos &&
-                                                     std::string(c.file) != "hbf.rom");
+    const bool fails = kFullBuild ? c.failsInFullBuild : c.failsInSmallBuild;
     EXPECT_EQ(result.ok, !fails);
     if (fails) {
-        EXPECT_EQ(result.failedFile, c.failedFile);
+        EXPECT_EQ(result.failedFile, c.file);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MissingFiles,
-    ::testing::Values(MissingFileCase{"TVC12_D4.rom", true, true, "TVC12_D4.rom"},
-                      MissingFileCase{"TVC12_D3.rom", false, true, "TVC12_D3.rom"},
-                      MissingFileCase{"TVC12_D7.rom", false, true, "TVC12_D7.rom"},
-                      MissingFileCase{"hbf.rom", true, true, "hbf.rom"},
-                      MissingFileCase{"proba.dsk", true, true, "proba.dsk"},
-                      MissingFileCase{"hbf.rom", false, false, ""},
-                      MissingFileCase{"proba.dsk", false, false, ""},
-                      MissingFileCase{"TVC22_D6.rom", true, false, ""}));
+    ::testing::Values(MissingFileCase{"TVC12_D4.rom", true, true, true},
+                      MissingFileCase{"TVC12_D3.rom", false, true, true},
+                      MissingFileCase{"TVC12_D7.rom", false, true, true},
+                      MissingFileCase{"hbf.rom", true, true, false},
+                      MissingFileCase{"proba.dsk", true, true, false},
+                      MissingFileCase{"hbf.rom", false, false, false},
+                      MissingFileCase{"proba.dsk", false, false, false},
+                      MissingFileCase{"TVC22_D6.rom", true, false, false}));
 
 TEST(ColdStart, ADirectoryWhereARomFileShouldBeIsAnError) {
     TempDir dir;
