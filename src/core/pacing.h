@@ -1,0 +1,66 @@
+#pragma once
+// The pacing of one timing slice against real time.
+//
+// A slice of 125,000 T-states is 40 ms on the real machine. After emulating it, the loop waits in
+// two phases, measuring e, the microseconds since the slice start time:
+//   sleep phase: with e taken plus an offset (17,000 us; 16,000 in the small build), sleep while
+//                Slow is on and 8 * s > e, or Normal is on and 4 * s > e;
+//   busy phase:  unless Fast is on, spin while e (without the offset) is below 4 * s.
+// s is the speed value of the debug window (9950 at start). So Normal holds a slice to 4 * s
+// (39,800 us at s = 9950: 3.14 MHz), sleeping while more than the offset remains and spinning for
+// the rest; Slow sleeps to 8 * s - offset (62,600 us) and then has nothing left to spin for; Fast
+// runs unpaced; with none of them on the busy phase alone spins to 4 * s.
+//
+// The rule is a pure function of the measured time. `paceSlice` runs the wait exactly as written
+// (1 ms sleeps, then a spin) over a clock and a sleep that the caller supplies; `pacingPlan` gives
+// the same two deadlines for a driver that keeps the host idle instead: it may sleep with a
+// precise timer to shortly before `spinUntilUs` and spin only the last stretch, since waking
+// earlier than the sleep phase would have changes nothing the machine can see.
+
+#include <cstdint>
+
+#include "core/machine.h"
+
+namespace k8 {
+
+// Added to the measured time in the sleep phase, so that the last stretch is spun, not slept.
+constexpr double kSleepPhaseOffsetUs = kFullBuild ? 17000.0 : 16000.0;
+// The pause loop: process events, then sleep this long, while Pause is on.
+constexpr int kPauseSleepMs = 20;
+// The sleep of one round of the sleep phase.
+constexpr double kSleepStepUs = 1000.0;
+
+struct PacingPlan {
+    // The sleep phase lasts while the time since the slice start is below this (0: no sleep).
+    double sleepUntilUs = 0;
+    // Then the busy phase spins while the time is below this (0: no busy phase, Fast).
+    double spinUntilUs = 0;
+};
+
+PacingPlan pacingPlan(const Settings& settings);
+
+// Runs the wait of one slice. `elapsedUs()` gives the microseconds since the slice start time
+// (a double); `sleepUs(us)` sleeps about that long and is called with kSleepStepUs. Returns the
+// last measured e, the figure of the debug window's slice-time field.
+template <typename ElapsedUs, typename SleepUs>
+float paceSlice(const Settings& settings, ElapsedUs&& elapsedUs, SleepUs&& sleepUs) {
+    const int32_t s = settings.speedValue;
+    float e = 0;
+    for (;;) {
+        e = static_cast<float>(elapsedUs() + kSleepPhaseOffsetUs);
+        const bool sleepSlow = settings.slow && 8.0f * s > e;
+        const bool sleepNormal = settings.normal && 4.0f * s > e;
+        if (!sleepSlow && !sleepNormal) {
+            break;
+        }
+        sleepUs(kSleepStepUs);
+    }
+    if (!settings.fast) {
+        do {
+            e = static_cast<float>(elapsedUs());
+        } while (e < 4.0f * s);
+    }
+    return e;
+}
+
+}  // namespace k8

@@ -1,0 +1,218 @@
+#include "core/ports.h"
+
+#include <string>
+
+#include "core/memory.h"
+#include "debugger/logs.h"
+#include "floppy/hbf.h"
+#include "sound/wave.h"
+
+namespace k8 {
+
+namespace {
+
+// Port 0xFF has no latch in the small build: its writes are dropped and its reads give 0xFF,
+// what an unconnected data bus reads.
+constexpr bool hasLatch(int port) {
+    return port < kPortLatchCount;
+}
+
+void latch(Machine& m, int port, int value) {
+    if (hasLatch(port)) {
+        m.latches[port] = static_cast<uint8_t>(value);
+    }
+}
+
+// The 6845 data register. The frame-interrupt period follows the cursor address (R14:R15), which
+// is how the TVC's cursor interrupt is modelled; it is recomputed on every data write, whichever
+// register was written.
+void writeCrtcData(Machine& m, int value) {
+    const int32_t selected = m.crtc[kCrtcSelect];
+    if (selected >= 0 && selected <= 17) {
+        m.crtc[selected] = value;
+    }
+    m.loop.framePeriod = 17 * (m.crtc[14] * 256 + m.crtc[15]);
+}
+
+// The ports that both builds handle alike. Returns false for a port that is not among them.
+bool commonOut(Machine& m, int port, int value) {
+    switch (port) {
+        case 0x02:
+        case 0x03:
+            latch(m, port, value);
+            refreshPaging(m);
+            return true;
+        case 0x04:
+        case 0x05:
+        case 0x60:
+        case 0x61:
+        case 0x62:
+        case 0x63:
+            latch(m, port, value);
+            return true;
+        case 0x06:
+            // The volume samples and every later reader see the new video mode and volume.
+            latch(m, port, value);
+            writeVolumeSamples(m, value);
+            return true;
+        case 0x70:
+            latch(m, port, value);
+            m.crtc[kCrtcSelect] = value & 0x1F;
+            return true;
+        case 0x71:
+            writeCrtcData(m, value);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void fullOut(Machine& m, int port, int value) {
+    switch (port) {
+        case 0x00:
+            latch(m, port, value);
+            m.notices.borderChanged = true;
+            return;
+        case 0x07:
+        case 0x58:
+        case 0x59:
+        case 0x5B:
+            latch(m, port, value);
+            return;
+        case 0x0F:
+        case 0x18:
+            latch(m, port, value);
+            refreshPaging(m);
+            return;
+        case 0x50:
+            m.notices.tapeBlinks++;
+            return;
+        case 0x5A:
+            return;
+        default:
+            break;
+    }
+    if constexpr (kFullBuild) {
+        switch (port) {
+            case 0x10: writeCommandReg(m, value); return;
+            case 0x11: writeTrackReg(m, value); return;
+            case 0x12: writeSectorReg(m, value); return;
+            case 0x13: writeDataReg(m, value); return;
+            case 0x14: selectDrive(m, value); return;
+            default: break;
+        }
+    }
+    addLine(m.logs.portWrite, "out:" + std::to_string(port) + " - " + std::to_string(value));
+    latch(m, port, value);
+}
+
+// The small build handles the ports of the plain 64 KB machine and latches every other one
+// without a log line. The border follows port 0x00 at the next frame, not at once.
+void smallOut(Machine& m, int port, int value) {
+    if (port == 0x0F) {
+        addLine(m.logs.message, "64k+ Lapozas!");
+    }
+    latch(m, port, value);
+}
+
+// Port 0x59 bit 6 tells the TVC program which display it drives: 0 for black and white.
+int readDisplayType(Machine& m) {
+    const int forced = m.settings.screenBW ? (m.latches[0x59] & ~0x40) : (m.latches[0x59] | 0x40);
+    m.latches[0x59] = static_cast<uint8_t>(forced);
+    return forced;
+}
+
+// Reads that both builds answer alike; -1 for a port that is not among them.
+int commonIn(Machine& m, int port) {
+    switch (port) {
+        case 0x58:
+            return 255 - m.keys[m.latches[0x03] & 0x0F];
+        case 0x59:
+            return readDisplayType(m);
+        case 0x5B:
+            m.loop.soundIntCounter = 0;
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+int fullIn(Machine& m, int port) {
+    if constexpr (kFullBuild) {
+        switch (port) {
+            case 0x10: return readStatusReg(m);
+            case 0x13: return readDataReg(m);
+            case 0x14: return readInterfaceStatus(m);
+            default: break;
+        }
+    }
+    switch (port) {
+        case 0x5A:
+            return m.settings.floppy ? 0xFE : 0xFF;
+        case 0x15:
+        case 0x16:
+        case 0x78:
+            return 0xFF;
+        case 0x02:
+        case 0x07:
+        case 0x18:
+            return m.latches[port];
+        default:
+            break;
+    }
+    addLine(m.logs.portRead, "in: " + std::to_string(port) + " - " + std::to_string(m.latches[port]));
+    return m.latches[port];
+}
+
+int smallIn(const Machine& m, int port) {
+    return hasLatch(port) ? m.latches[port] : 0xFF;
+}
+
+}  // namespace
+
+void portOut(Machine& m, int port, int value) {
+    if (m.bare) {
+        return;
+    }
+    port &= 0xFF;
+    value &= 0xFF;
+    if (commonOut(m, port, value)) {
+        return;
+    }
+    if constexpr (kFullBuild) {
+        fullOut(m, port, value);
+    } else {
+        smallOut(m, port, value);
+    }
+}
+
+int portIn(Machine& m, int port) {
+    if (m.bare) {
+        return (port >> 8) & 0xFF;
+    }
+    port &= 0xFF;
+    const int common = commonIn(m, port);
+    if (common >= 0) {
+        return common;
+    }
+    if constexpr (kFullBuild) {
+        return fullIn(m, port);
+    } else {
+        return smallIn(m, port);
+    }
+}
+
+void acceptInterrupt(Machine& m) {
+    CpuState& cpu = m.cpu;
+    const int32_t pc = cpu.pc & 0xFFFF;
+    cpu.sp = (cpu.sp - 1) & 0xFFFF;
+    writeByte(m, cpu.sp, pc >> 8);
+    cpu.sp = (cpu.sp - 1) & 0xFFFF;
+    writeByte(m, cpu.sp, pc & 0xFF);
+    cpu.pc = 0x0038;
+    cpu.cycles += 11;
+    // One opcode fetch: the low seven bits of R count, bit 7 stays.
+    cpu.r = (cpu.r & 0x80) | ((cpu.r + 1) & 0x7F);
+}
+
+}  // namespace k8
