@@ -1,0 +1,130 @@
+#include "video/renderer.h"
+
+#include "video/colour.h"
+
+namespace k8 {
+
+namespace {
+
+// The 8 host pixels that one video byte covers.
+using BytePixels = std::array<Rgb, 8>;
+
+constexpr int kVideoBankOffsets[4] = {kVid0, 0x20000, 0x24000, 0x28000};
+// Small build: a line that would start here or above starts at the beginning of VID0.
+constexpr int64_t kSmallLineLimit = kVid0 + kTvcLines * kTvcLineBytes;   // 0x13C00
+
+std::array<int64_t, kTvcLines> lineStarts(const Machine& m) {
+    std::array<int64_t, kTvcLines> starts{};
+    int64_t address = frameStart(m);
+    for (int y = 0; y < kTvcLines; ++y) {
+        starts[y] = address;
+        address += kTvcLineBytes;
+        if constexpr (!kFullBuild) {
+            if (address >= kSmallLineLimit) {
+                address = kVid0;
+            }
+        }
+    }
+    return starts;
+}
+
+void putPixels(uint8_t* row, const BytePixels& pixels) {
+    for (const Rgb& pixel : pixels) {
+        row[0] = pixel.b;
+        row[1] = pixel.g;
+        row[2] = pixel.r;
+        row[3] = 0;
+        row += 4;
+    }
+}
+
+// The common frame: a zero-filled buffer, then every video byte inside MemoryImage painted
+// into its 8 pixels on two host rows. `paint` turns a video byte into its pixels.
+template <typename Paint>
+void renderLines(const Machine& m, ScreenBits& bits, Paint paint) {
+    bits.bytes.fill(0);
+    const std::array<int64_t, kTvcLines> starts = lineStarts(m);
+    for (int y = 0; y < kTvcLines; ++y) {
+        uint8_t* upper = bits.bytes.data() + (2 * y) * kScreenRowBytes;
+        uint8_t* lower = upper + kScreenRowBytes;
+        for (int x = 0; x < kTvcLineBytes; ++x) {
+            const int64_t offset = starts[y] + x;
+            if (offset < 0 || offset >= kMemoryImageSize) {
+                continue;
+            }
+            const BytePixels pixels = paint(m.memory.bytes[static_cast<std::size_t>(offset)]);
+            putPixels(upper + x * 32, pixels);
+            putPixels(lower + x * 32, pixels);
+        }
+    }
+}
+
+std::array<Rgb, 4> paletteColours(const Machine& m) {
+    std::array<Rgb, 4> colours{};
+    for (int n = 0; n < 4; ++n) {
+        colours[n] = paletteRgb(tvcColor(m, n));
+    }
+    return colours;
+}
+
+}  // namespace
+
+int displayedBankOffset(const Machine& m) {
+    if constexpr (kFullBuild) {
+        return kVideoBankOffsets[(m.latches[0x0F] >> 4) & 3];
+    } else {
+        return kVid0;
+    }
+}
+
+int64_t frameStart(const Machine& m) {
+    return displayedBankOffset(m) + 256 * static_cast<int64_t>(m.crtc[12]) + m.crtc[13];
+}
+
+void srefresh2(const Machine& m, ScreenBits& bits) {
+    const std::array<Rgb, 4> colours = paletteColours(m);
+    renderLines(m, bits, [&](int value) {
+        BytePixels pixels;
+        for (int k = 0; k < 8; ++k) {
+            pixels[k] = colours[(value >> (7 - k)) & 1];
+        }
+        return pixels;
+    });
+}
+
+void srefresh4(const Machine& m, ScreenBits& bits) {
+    const std::array<Rgb, 4> colours = paletteColours(m);
+    renderLines(m, bits, [&](int value) {
+        BytePixels pixels;
+        for (int k = 0; k < 4; ++k) {
+            const int reg = 2 * ((value >> (3 - k)) & 1) + ((value >> (7 - k)) & 1);
+            pixels[2 * k] = colours[reg];
+            pixels[2 * k + 1] = colours[reg];
+        }
+        return pixels;
+    });
+}
+
+void srefresh16(const Machine& m, ScreenBits& bits) {
+    renderLines(m, bits, [](int value) {
+        const Rgb left = leftPixel16Rgb(value);
+        const Rgb right = rightPixel16Rgb(value);
+        return BytePixels{left, left, left, left, right, right, right, right};
+    });
+}
+
+void renderFrame(const Machine& m, ScreenBits& bits) {
+    switch (m.latches[0x06] & 3) {
+    case 0:
+        srefresh2(m, bits);
+        break;
+    case 1:
+        srefresh4(m, bits);
+        break;
+    default:
+        srefresh16(m, bits);
+        break;
+    }
+}
+
+}  // namespace k8
