@@ -1,0 +1,205 @@
+#include "debugger/debug_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/memory.h"
+#include "core/ports.h"
+#include "debugger/mnemonics.h"
+#include "video/renderer.h"
+
+namespace k8 {
+
+namespace {
+
+constexpr std::array<const char*, 18> kCrtCaptions = {
+    "char\\col", "char\\col*", "H sync",   "HV width", "rows\\screen", "---",
+    "row\\screen*", "V sync",  "interlace", "row\\chrow", "Cursor IT", "---",
+    "H memory", "L memory", "H cursor", "L cursor", "H pen", "L pen",
+};
+
+// Text stays readable on any background: white on dark colours, black on light ones.
+Rgb textColourOn(Rgb background) {
+    const int luma = 299 * background.r + 587 * background.g + 114 * background.b;
+    return luma < 128000 ? kWhiteText : kBlackText;
+}
+
+Cell cellOn(std::string text, Rgb background) {
+    return Cell{std::move(text), background, textColourOn(background)};
+}
+
+Cell valueCell(long long value) {
+    return cellOn(std::to_string(value), kButtonFace);
+}
+
+Cell indicator(const char* caption, bool on) {
+    return cellOn(caption, on ? kIndicatorOn : kIndicatorOff);
+}
+
+IndicatorGroup indicatorGroup(std::initializer_list<const char*> captions, int selected) {
+    IndicatorGroup group;
+    group.selected = selected;
+    int k = 0;
+    for (const char* caption : captions) {
+        group.indicators.push_back(indicator(caption, k == selected));
+        ++k;
+    }
+    return group;
+}
+
+// Four bytes as the characters the window shows: printable ASCII as it is, the upper half as
+// its Latin-1 character, control codes as ".".
+std::string bytesAsText(const std::array<int, 4>& bytes) {
+    std::string text;
+    for (const int b : bytes) {
+        if (b >= 0x20 && b < 0x7F) {
+            text += static_cast<char>(b);
+        } else if (b >= 0xA0 && b <= 0xFF) {
+            text += static_cast<char>(0xC0 | (b >> 6));
+            text += static_cast<char>(0x80 | (b & 0x3F));
+        } else {
+            text += '.';
+        }
+    }
+    return text;
+}
+
+// round(twice / 2) with halves going to the even neighbour.
+int roundHalfToEven(int twice) {
+    const int down = twice / 2;
+    if (twice % 2 == 0) {
+        return down;
+    }
+    return down % 2 == 0 ? down : down + 1;
+}
+
+void refreshCpu(DebugView& view, const Machine& m) {
+    view.interrupt = cellOn("INT", m.loop.intRequest != 0 ? kAlarmRed : kIndicatorOff);
+    view.iff1 = valueCell(m.cpu.iff1);
+    view.pc = valueCell(m.cpu.pc);
+    view.mnemonic = cellOn(mnemonicOf(m.mnemonics, m.cpu.opcode, ""), kButtonFace);
+}
+
+void refreshMemoryBank(DebugView& view, const Machine& m) {
+    const int p2 = m.latches[0x02];
+    view.pages[0] = indicatorGroup({"SYS", "CART", "U0", "U3**"}, (p2 >> 3) & 3);
+    view.pages[1] = indicatorGroup({"U1", "VID*"}, (p2 >> 2) & 1);
+    view.pages[2] = indicatorGroup({"VID", "U2"}, (p2 >> 5) & 1);
+    view.pages[3] = indicatorGroup({"CART", "SYS", "U3", "EXT"}, (p2 >> 6) & 3);
+    view.videoBank = indicatorGroup({"VID0", "VID1", "VID2", "VID3"}, m.latches[0x0F] & 3);
+    view.expansionSlot = indicatorGroup({"IOM0", "IOM1", "IOM2", "IOM3"}, (m.latches[0x03] >> 6) & 3);
+    view.floppyRomBank = indicatorGroup({"HBF0", "HBF1", "HBF2", "HBF3"}, (m.latches[0x18] >> 4) & 3);
+    if (((p2 >> 6) & 3) == 3) {
+        view.extText = cellOn(bytesAsText({readWrapped(m, 0xC000), readWrapped(m, 0xC001),
+                                           readWrapped(m, 0xC002), readWrapped(m, 0xC003)}),
+                              kButtonFace);
+    }
+    if constexpr (kFullBuild) {
+        const auto& rom = m.memory.bytes;
+        view.hbfRomText = cellOn(
+            bytesAsText({rom[kHbfRom], rom[kHbfRom + 1], rom[kHbfRom + 2], rom[kHbfRom + 3]}),
+            kButtonFace);
+    }
+}
+
+void refreshTapeAndFloppy(DebugView& view, Machine& m) {
+    view.tapeA = indicator("A", (m.latches[0x05] & 0x40) != 0);
+    view.tapeB = indicator("B", (m.latches[0x05] & 0x80) != 0);
+    view.hbf = indicator("HBF", portIn(m, 0x5A) == 254);
+    static constexpr std::array<const char*, 4> kDriveNames = {"A", "B", "C", "D"};
+    for (int drive = 0; drive < 4; ++drive) {
+        view.drives[drive] = indicator(kDriveNames[drive], m.floppy.currentDrive == drive);
+        view.track[drive] = valueCell(m.floppy.track[drive]);
+        view.sector[drive] = valueCell(m.floppy.sector[drive]);
+    }
+}
+
+std::string videoBankName(const Machine& m) {
+    switch (displayedBankOffset(m)) {
+        case 0x20000: return "VID1";
+        case 0x24000: return "VID2";
+        case 0x28000: return "VID3";
+        default: return "VID0";
+    }
+}
+
+void refreshCrt(DebugView& view, const Machine& m) {
+    for (int r = 0; r < 18; ++r) {
+        const bool blue = r == 8 || r == 10 || r == 12 || r == 13;
+        view.crt[r].caption = cellOn(kCrtCaptions[r], blue ? kCaptionBlue : kCaptionGrey);
+        const bool cursorOff = r == 10 && (m.crtc[10] & 0x20) == 0;
+        view.crt[r].value = cellOn(hex2(m.crtc[r]), cursorOff ? kAlarmRed : kButtonFace);
+    }
+    for (int n = 0; n < 4; ++n) {
+        const int value = tvcColor(m, n);
+        view.palette[n] = cellOn(std::to_string(value), paletteRgb(value));
+    }
+    const int borderCode = oddColourCode(m.latches[0x00]);
+    view.border = cellOn(std::to_string(borderCode), color16Rgb(borderCode));
+    static constexpr std::array<const char*, 4> kModes = {"2", "4", "16", "16"};
+    view.mode = cellOn(kModes[m.latches[0x06] & 3], kButtonFace);
+    view.framePeriod = valueCell(m.loop.framePeriod);
+    view.videoPage = Cell{videoBankName(m), kIndicatorOff, kGreenText};
+}
+
+void refreshSound(DebugView& view, const Machine& m) {
+    const int p5 = m.latches[0x05];
+    view.soundIt = cellOn(std::to_string(p5), (p5 & 0x20) != 0 ? kAlarmRed : kButtonFace);
+    view.soundReset = cellOn("0", kButtonFace);
+    view.pitch = valueCell((p5 & 0x0F) * 256 + m.latches[0x04]);
+    view.volume = valueCell((m.latches[0x06] >> 2) & 0x0F);
+    view.outEnable = cellOn(std::to_string(p5), (p5 & 0x10) != 0 ? kIndicatorOn : kButtonFace);
+    view.counter = valueCell(m.loop.soundIntCounter);
+    view.waveform.clear();
+    view.waveform.push_back({0, 23});
+    for (int i = 0; i < 440; ++i) {
+        const int sample = m.wave[roundHalfToEven(i + 90) - 1];
+        view.waveform.push_back({i / 2.0, 39 - sample / 8.0});
+    }
+}
+
+}  // namespace
+
+void refreshDebugView(DebugView& view, Machine& m) {
+    refreshCpu(view, m);
+    refreshMemoryBank(view, m);
+    refreshTapeAndFloppy(view, m);
+    refreshCrt(view, m);
+    refreshSound(view, m);
+}
+
+double speedMhz(int64_t sliceCount) {
+    return std::floor(static_cast<double>(sliceCount) * 6.5) / 100 * 2;
+}
+
+std::string speedText(int64_t sliceCount, char decimalSeparator) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.15g", speedMhz(sliceCount));
+    std::string text = digits;
+    for (char& c : text) {
+        if (c == '.') {
+            c = decimalSeparator;
+        }
+    }
+    return text;
+}
+
+std::string takeSpeedReadout(DebugView& view, Machine& m, char decimalSeparator) {
+    const std::string text = speedText(m.loop.sliceCount, decimalSeparator);
+    view.mhz = cellOn(text, kButtonFace);
+    m.loop.sliceCount = 0;
+    return "KESTREL8   cpu: " + text;
+}
+
+Rgb tapeBlinkerRgb(double random) {
+    const double whole = std::floor(random);
+    const double fraction = random - whole;
+    int index = static_cast<int>(whole);
+    if (fraction > 0.5 || (fraction == 0.5 && index % 2 != 0)) {
+        ++index;
+    }
+    return kPalette16[std::clamp(index, 0, 15)];
+}
+
+}  // namespace k8

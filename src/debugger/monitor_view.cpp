@@ -1,0 +1,35 @@
+#include "debugger/monitor_view.h"
+
+#include "debugger/mnemonics.h"
+
+namespace k8 {
+
+namespace {
+
+int pair(int high, int low) {
+    return high * 256 + low;
+}
+
+std::string flagString(const Flags& f) {
+    std::string text;
+    for (const int cell : {int{f.s}, int{f.z}, -1, int{f.h}, -1, int{f.pv}, int{f.n}, int{f.c}}) {
+        text += cell < 0 ? std::string("x") : std::to_string(cell);
+    }
+    return text;
+}
+
+}  // namespace
+
+MonitorLines monitorLines(const Machine& m) {
+    const CpuState& cpu = m.cpu;
+    return {
+        "AF:" + hex4(pair(cpu.a, packFlags(cpu.f))) + ",BC:" + hex4(pair(cpu.b, cpu.c)) +
+            ",DE:" + hex4(pair(cpu.d, cpu.e)) + ",HL:" + hex4(pair(cpu.h, cpu.l)) + "|SZ-H-PNC",
+        "IX:" + hex4(cpu.ix) + ",IY:" + hex4(cpu.iy) + ",SP:" + hex4(cpu.sp) + ",I:" + hex2(cpu.i) +
+            "    " + flagString(cpu.f),
+        std::string(65, '-'),
+        hex4(cpu.pc) + "   " + mnemonicOf(m.mnemonics, cpu.opcode, ""),
+    };
+}
+
+}  // namespace k8
