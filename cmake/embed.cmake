@@ -5,10 +5,13 @@
 function(k8_embed_resources target)
   file(GLOB data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/data/*)
   set(out ${CMAKE_BINARY_DIR}/gen/resources_data.cpp)
+  # A list would be split into separate command arguments: hand it over joined by '|'.
+  string(REPLACE ";" "|" file_list "${data_files}")
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${data_files}" -P ${CMAKE_SOURCE_DIR}/cmake/embed_files.cmake
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${file_list}" -P ${CMAKE_SOURCE_DIR}/cmake/embed_files.cmake
     DEPENDS ${data_files} ${CMAKE_SOURCE_DIR}/cmake/embed_files.cmake
-    COMMENT "Embedding resources")
+    COMMENT "Embedding resources"
+    VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
