@@ -1,0 +1,176 @@
+// The pacing of a slice against real time, over a fake clock.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/pacing.h"
+
+namespace k8 {
+namespace {
+
+enum class Speed { Slow, Normal, Fast, None, SlowAndNormal };
+
+Settings settingsFor(Speed speed, int32_t s) {
+    Settings settings;
+    settings.slow = speed == Speed::Slow || speed == Speed::SlowAndNormal;
+    settings.normal = speed == Speed::Normal || speed == Speed::SlowAndNormal;
+    settings.fast = speed == Speed::Fast;
+    settings.speedValue = s;
+    return settings;
+}
+
+// A clock that moves only when it is read (a spin round costs `readCost`) or slept on (a sleep
+// overruns its request by `overrun`, as host sleeps do).
+struct FakeClock {
+    double now = 0;
+    double readCost = 0.5;
+    double overrun = 60;
+    double sleptUs = 0;
+    double sleepPhaseEnd = -1;   // the time of the first reading after the last sleep
+    int sleeps = 0;
+    int reads = 0;
+    bool sleptLast = false;
+
+    double read() {
+        ++reads;
+        if (sleptLast || sleepPhaseEnd < 0) {
+            sleepPhaseEnd = now;
+        }
+        sleptLast = false;
+        const double value = now;
+        now += readCost;
+        return value;
+    }
+    void sleep(double us) {
+        ++sleeps;
+        sleptLast = true;
+        sleptUs += us + overrun;
+        now += us + overrun;
+    }
+};
+
+float pace(const Settings& settings, FakeClock& clock) {
+    return paceSlice(settings, [&] { return clock.read(); }, [&](double us) { clock.sleep(us); });
+}
+
+const double kOffset = kFullBuild ? 17000 : 16000;
+
+TEST(Pacing, NormalHoldsTheSliceToFourTimesTheSpeedValue) {
+    struct Case {
+        int32_t s;
+        double sliceUs;
+    };
+    for (const Case c : {Case{9950, 39800}, Case{10000, 40000}, Case{5000, 20000}}) {
+        FakeClock clock;
+        clock.now = 3000;   // the emulation of the slice took 3 ms
+        const float e = pace(settingsFor(Speed::Normal, c.s), clock);
+        EXPECT_GE(clock.now, c.sliceUs) << "s = " << c.s;
+        EXPECT_LE(clock.now, c.sliceUs + 1) << "s = " << c.s;
+        EXPECT_GE(e, c.sliceUs);
+        EXPECT_LT(e, c.sliceUs + 1);
+        // Sleeping stops once less than the offset is left; the rest is spun.
+        const double sleepEnd = 4.0 * c.s - kOffset;
+        if (sleepEnd > 3000) {
+            EXPECT_GE(clock.sleepPhaseEnd, sleepEnd) << "s = " << c.s;
+            EXPECT_LT(clock.sleepPhaseEnd, sleepEnd + 1000 + clock.overrun) << "s = " << c.s;
+        } else {
+            EXPECT_EQ(clock.sleeps, 0) << "s = " << c.s;
+        }
+    }
+}
+
+TEST(Pacing, NormalAtStartSleepsTo22800AndSpinsTo39800) {
+    FakeClock clock;
+    clock.now = 1000;
+    pace(settingsFor(Speed::Normal, 9950), clock);
+    EXPECT_GE(clock.sleepPhaseEnd, kFullBuild ? 22800 : 23800);
+    EXPECT_LT(clock.sleepPhaseEnd, (kFullBuild ? 22800 : 23800) + 1060);
+    EXPECT_GE(clock.now, 39800);
+    EXPECT_LE(clock.now, 39801);
+}
+
+TEST(Pacing, SlowSleepsToEightTimesTheSpeedValueLessTheOffsetAndDoesNotSpin) {
+    FakeClock clock;
+    clock.now = 2000;
+    const float e = pace(settingsFor(Speed::Slow, 9950), clock);
+    const double sleepEnd = kFullBuild ? 62600 : 63600;
+    EXPECT_GE(clock.sleepPhaseEnd, sleepEnd);
+    EXPECT_LT(clock.sleepPhaseEnd, sleepEnd + 1000 + clock.overrun);
+    // One reading with the offset ends the sleep phase, one without it ends the busy phase.
+    EXPECT_LE(clock.now, clock.sleepPhaseEnd + 2 * clock.readCost);
+    EXPECT_FLOAT_EQ(e, static_cast<float>(clock.sleepPhaseEnd + clock.readCost));
+}
+
+TEST(Pacing, SlowAndNormalTogetherSleepAsSlow) {
+    FakeClock clock;
+    pace(settingsFor(Speed::SlowAndNormal, 9950), clock);
+    EXPECT_GE(clock.now, kFullBuild ? 62600 : 63600);
+}
+
+TEST(Pacing, FastNeitherSleepsNorSpinsAndReportsTheTimeWithTheOffset) {
+    FakeClock clock;
+    clock.now = 12345;
+    const float e = pace(settingsFor(Speed::Fast, 9950), clock);
+    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_EQ(clock.reads, 1);
+    EXPECT_FLOAT_EQ(e, static_cast<float>(12345 + kOffset));
+}
+
+TEST(Pacing, NoSpeedChosenSpinsToFourTimesTheSpeedValueWithoutSleeping) {
+    FakeClock clock;
+    clock.now = 1000;
+    pace(settingsFor(Speed::None, 9950), clock);
+    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_GE(clock.now, 39800);
+    EXPECT_LE(clock.now, 39801);
+}
+
+TEST(Pacing, ASliceThatRanLongIsNotHeldBack) {
+    FakeClock clock;
+    clock.now = 55000;
+    const float e = pace(settingsFor(Speed::Normal, 9950), clock);
+    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_EQ(clock.reads, 2);
+    EXPECT_FLOAT_EQ(e, 55000.5f);
+}
+
+TEST(PacingPlan, DeadlinesForEachSpeed) {
+    struct Case {
+        Speed speed;
+        int32_t s;
+        double sleepUntil;
+        double spinUntil;
+    };
+    const Case cases[] = {
+        {Speed::Normal, 9950, 39800 - kOffset, 39800},
+        {Speed::Normal, 10000, 40000 - kOffset, 40000},
+        {Speed::Slow, 9950, 79600 - kOffset, 39800},
+        {Speed::SlowAndNormal, 9950, 79600 - kOffset, 39800},
+        {Speed::Fast, 9950, 0, 0},
+        {Speed::None, 9950, 0, 39800},
+        {Speed::Normal, 1000, 0, 4000},   // 4 * s below the offset: nothing to sleep
+    };
+    for (const Case& c : cases) {
+        const PacingPlan plan = pacingPlan(settingsFor(c.speed, c.s));
+        EXPECT_DOUBLE_EQ(plan.sleepUntilUs, c.sleepUntil) << static_cast<int>(c.speed) << " s=" << c.s;
+        EXPECT_DOUBLE_EQ(plan.spinUntilUs, c.spinUntil) << static_cast<int>(c.speed) << " s=" << c.s;
+    }
+}
+
+TEST(PacingPlan, AgreesWithTheWaitOverAFakeClock) {
+    for (Speed speed : {Speed::Slow, Speed::Normal, Speed::Fast, Speed::None}) {
+        const Settings settings = settingsFor(speed, 9950);
+        const PacingPlan plan = pacingPlan(settings);
+        FakeClock clock;
+        clock.overrun = 0;
+        clock.readCost = 0.25;
+        pace(settings, clock);
+        const double expectedEnd = std::max(plan.sleepUntilUs, plan.spinUntilUs);
+        EXPECT_GE(clock.now, expectedEnd) << static_cast<int>(speed);
+        EXPECT_LE(clock.now, expectedEnd + kSleepStepUs + 1) << static_cast<int>(speed);
+    }
+}
+
+}  // namespace
+}  // namespace k8

@@ -1,0 +1,360 @@
+// The I/O map: latches, the ports that do more, the logs of unhandled ports, the differences of
+// the small build, and the interrupt entry.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/memory.h"
+#include "core/ports.h"
+
+namespace k8 {
+namespace {
+
+// A machine without ROM files: latches zero (port 0x5A preset as a cold start leaves it).
+std::unique_ptr<Machine> freshMachine() {
+    std::unique_ptr<Machine> m = makeMachine();
+    if constexpr (kFullBuild) {
+        m->latches[0x5A] = 0xFF;
+    }
+    refreshPaging(*m);
+    return m;
+}
+
+std::string newestLine(const LogList& log) {
+    return log.lines.empty() ? std::string("(empty)") : log.lines.back();
+}
+
+TEST(PortsCrtc, SelectMasksToFiveBitsAndDataSetsFramePeriodFromCursorAddress) {
+    auto m = freshMachine();
+    m->crtc[15] = 0x5C;
+    portOut(*m, 0x70, 0x2E);
+    EXPECT_EQ(m->crtc[kCrtcSelect], 14);
+    EXPECT_EQ(m->latches[0x70], 0x2E);
+    portOut(*m, 0x71, 0x0E);
+    EXPECT_EQ(m->crtc[14], 14);
+    EXPECT_EQ(m->loop.framePeriod, 62492);
+    EXPECT_EQ(m->latches[0x71], 0) << "the data port has no latch";
+}
+
+TEST(PortsCrtc, EveryDataWriteRecomputesThePeriodWhicheverRegisterItHits) {
+    auto m = freshMachine();
+    m->crtc[14] = 0x01;
+    m->crtc[15] = 0x02;
+    m->loop.framePeriod = 5;
+    portOut(*m, 0x70, 12);
+    portOut(*m, 0x71, 0xFF);
+    EXPECT_EQ(m->crtc[12], 0xFF) << "all eight bits are kept";
+    EXPECT_EQ(m->loop.framePeriod, 17 * 0x0102);
+}
+
+TEST(PortsCrtc, RegisterNumberAbove17ChangesNothingButThePeriod) {
+    auto m = freshMachine();
+    m->crtc[14] = 0x0E;
+    m->crtc[15] = 0x5C;
+    m->loop.framePeriod = 1;
+    const CrtcRegisters before = m->crtc;
+    portOut(*m, 0x70, 0x12);
+    portOut(*m, 0x71, 5);
+    for (int n = 0; n <= 17; ++n) {
+        EXPECT_EQ(m->crtc[n], before[n]) << "R" << n;
+    }
+    EXPECT_EQ(m->loop.framePeriod, 62492);
+}
+
+TEST(PortsKeyboard, Port58ReadsTheInvertedRowSelectedByPort03) {
+    auto m = freshMachine();
+    portOut(*m, 0x03, 0x85);
+    EXPECT_EQ(portIn(*m, 0x58), 0xFF) << "no key held";
+    m->keys[5] = 0x12;
+    EXPECT_EQ(portIn(*m, 0x58), 255 - 0x12);
+    for (int row = 9; row <= 15; ++row) {
+        portOut(*m, 0x03, row);
+        EXPECT_EQ(portIn(*m, 0x58), 0xFF) << "row " << row;
+    }
+}
+
+TEST(PortsDisplayType, Port59ForcesBit6FromScreenBWAndKeepsIt) {
+    struct Case {
+        bool screenBW;
+        int latch;
+        int expected;
+    };
+    const Case cases[] = {
+        {false, 0x01, 0x41}, {true, 0x01, 0x01}, {true, 0x41, 0x01}, {false, 0xFF, 0xFF}, {true, 0xFF, 0xBF},
+    };
+    for (const Case& c : cases) {
+        auto m = freshMachine();
+        m->settings.screenBW = c.screenBW;
+        m->latches[0x59] = static_cast<uint8_t>(c.latch);
+        EXPECT_EQ(portIn(*m, 0x59), c.expected) << "screenBW " << c.screenBW << " latch " << c.latch;
+        EXPECT_EQ(m->latches[0x59], c.expected) << "the forced bit is stored";
+    }
+}
+
+TEST(PortsSoundCounter, Port5BReadsZeroAndResetsTheCounter) {
+    auto m = freshMachine();
+    m->loop.soundIntCounter = 9;
+    portOut(*m, 0x5B, 0x33);
+    EXPECT_EQ(portIn(*m, 0x5B), 0);
+    EXPECT_EQ(m->loop.soundIntCounter, 0);
+    EXPECT_EQ(m->latches[0x5B], 0x33);
+}
+
+TEST(PortsVolume, Port06LatchesAndDrawsVolumeSamplesAtTheSlicePosition) {
+    auto m = freshMachine();
+    m->wave.fill(0x80);
+    m->loop.sliceCycles = 10 * 142;
+    portOut(*m, 0x06, 0x3D);
+    EXPECT_EQ(m->latches[0x06], 0x3D);
+    EXPECT_EQ(m->wave[kWaveDataOffset + 9], 0x80);
+    EXPECT_EQ(m->wave[kWaveDataOffset + 10], 128 + 2 * 0x3C);
+    EXPECT_EQ(m->wave[kWaveDataOffset + 25], 128 + 2 * 0x3C);
+    EXPECT_EQ(m->wave[kWaveDataOffset + 26], 0x80);
+}
+
+TEST(PortsPaging, Port02RebuildsThePageTable) {
+    auto m = freshMachine();
+    m->memory.bytes[kSys + 0x0100] = 0xAA;
+    m->memory.bytes[0x0100] = 0x55;
+    int32_t address = 0x0100;
+    portOut(*m, 0x02, 0x10);
+    EXPECT_EQ(readByte(*m, address), 0x55) << "U0 in page 0";
+    portOut(*m, 0x02, 0x00);
+    EXPECT_EQ(readByte(*m, address), 0xAA) << "SYS in page 0";
+}
+
+TEST(PortsPaging, VideoBankPort0FPagesInTheFullBuildAndIsReportedInTheSmallOne) {
+    auto m = freshMachine();
+    portOut(*m, 0x02, 0x04);   // page 1 shows video RAM
+    const uint32_t before = readOffset(*m, 0x4000);
+    portOut(*m, 0x0F, 0x01);
+    EXPECT_EQ(m->latches[0x0F], 0x01);
+    if constexpr (kFullBuild) {
+        EXPECT_NE(readOffset(*m, 0x4000), before) << "page 1 shows another video bank";
+        EXPECT_TRUE(m->logs.message.lines.empty());
+    } else {
+        EXPECT_EQ(readOffset(*m, 0x4000), before) << "the small build has VID0 only";
+        portOut(*m, 0x0F, 0x01);
+        ASSERT_EQ(m->logs.message.lines.size(), 2u) << "one line for every write";
+        EXPECT_EQ(m->logs.message.lines[0], "64k+ Lapozas!");
+        EXPECT_EQ(m->logs.message.lines[1], "64k+ Lapozas!");
+    }
+}
+
+TEST(PortsPaging, SlotAndHbfRomPortsPageOnlyInTheFullBuild) {
+    auto m = freshMachine();
+    portOut(*m, 0x02, 0xC0);   // page 3 shows EXT and the slot windows
+    const uint32_t slotWindow = readOffset(*m, 0xC000);
+    portOut(*m, 0x03, 0x40);
+    const uint32_t afterSlot = readOffset(*m, 0xC000);
+    portOut(*m, 0x03, 0x00);
+    portOut(*m, 0x18, 0x10);
+    const uint32_t afterHbfPage = readOffset(*m, 0xC000);
+    EXPECT_EQ(m->latches[0x18], 0x10);
+    if constexpr (kFullBuild) {
+        EXPECT_NE(afterSlot, slotWindow);
+        EXPECT_NE(afterHbfPage, slotWindow);
+    } else {
+        EXPECT_EQ(afterSlot, slotWindow);
+        EXPECT_EQ(afterHbfPage, slotWindow);
+    }
+}
+
+TEST(PortsBorder, Port00NoticesTheBorderAtOnceOnlyInTheFullBuild) {
+    auto m = freshMachine();
+    portOut(*m, 0x00, 0xAA);
+    EXPECT_EQ(m->latches[0x00], 0xAA);
+    EXPECT_EQ(m->notices.borderChanged, kFullBuild) << "the small build repaints at the next frame";
+}
+
+TEST(PortsTape, Port50BlinksTheTapeLampInTheFullBuildAndIsALatchInTheSmallOne) {
+    auto m = freshMachine();
+    portOut(*m, 0x50, 3);
+    portOut(*m, 0x50, 4);
+    if constexpr (kFullBuild) {
+        EXPECT_EQ(m->notices.tapeBlinks, 2);
+        EXPECT_EQ(m->latches[0x50], 0);
+    } else {
+        EXPECT_EQ(m->notices.tapeBlinks, 0);
+        EXPECT_EQ(m->latches[0x50], 4);
+    }
+    EXPECT_TRUE(m->logs.portWrite.lines.empty());
+}
+
+TEST(PortsInterfacePresent, Port5AFollowsTheFloppyOptionAndIgnoresWrites) {
+    auto m = freshMachine();
+    if constexpr (kFullBuild) {
+        EXPECT_EQ(portIn(*m, 0x5A), 0xFE);
+        m->settings.floppy = false;
+        EXPECT_EQ(portIn(*m, 0x5A), 0xFF) << "no reset needed";
+        portOut(*m, 0x5A, 0x12);
+        EXPECT_EQ(m->latches[0x5A], 0xFF) << "not even the latch changes";
+        EXPECT_TRUE(m->logs.portWrite.lines.empty());
+    } else {
+        EXPECT_EQ(portIn(*m, 0x5A), 0) << "a plain latch, not preset";
+        portOut(*m, 0x5A, 0x12);
+        EXPECT_EQ(portIn(*m, 0x5A), 0x12);
+    }
+}
+
+TEST(PortsUnhandled, UnknownPortIsLoggedThenLatchedInTheFullBuildAndSilentInTheSmallOne) {
+    auto m = freshMachine();
+    portOut(*m, 0x33, 7);
+    EXPECT_EQ(m->latches[0x33], 7);
+    EXPECT_EQ(portIn(*m, 0x33), 7);
+    if constexpr (kFullBuild) {
+        ASSERT_EQ(m->logs.portWrite.lines.size(), 1u);
+        EXPECT_EQ(m->logs.portWrite.lines[0], "out:51 - 7");
+        ASSERT_EQ(m->logs.portRead.lines.size(), 1u);
+        EXPECT_EQ(m->logs.portRead.lines[0], "in: 51 - 7");
+    } else {
+        EXPECT_TRUE(m->logs.portWrite.lines.empty());
+        EXPECT_TRUE(m->logs.portRead.lines.empty());
+    }
+}
+
+TEST(PortsUnhandled, LogLinesUseThePortNumberAndValueInDecimal) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build logs no port traffic";
+    }
+    auto m = freshMachine();
+    portOut(*m, 0xC8, 0);
+    EXPECT_EQ(newestLine(m->logs.portWrite), "out:200 - 0");
+    portOut(*m, 0x09, 255);
+    EXPECT_EQ(newestLine(m->logs.portWrite), "out:9 - 255");
+    m->latches[0x71] = 42;   // as a snapshot may leave it
+    EXPECT_EQ(portIn(*m, 0x71), 42);
+    EXPECT_EQ(newestLine(m->logs.portRead), "in: 113 - 42");
+}
+
+TEST(PortsHandled, HandledPortsLeaveNoLogLine) {
+    auto m = freshMachine();
+    const int writes[] = {0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0F, 0x18, 0x58, 0x59, 0x5B, 0x60, 0x61, 0x62, 0x63, 0x70, 0x71};
+    for (int port : writes) {
+        portOut(*m, port, 0);
+    }
+    const int reads[] = {0x02, 0x07, 0x18, 0x58, 0x59, 0x5A, 0x5B, 0x15, 0x16, 0x78};
+    for (int port : reads) {
+        portIn(*m, port);
+    }
+    EXPECT_TRUE(m->logs.portWrite.lines.empty()) << newestLine(m->logs.portWrite);
+    EXPECT_TRUE(m->logs.portRead.lines.empty()) << newestLine(m->logs.portRead);
+}
+
+TEST(PortsHandled, LatchedPortsReadBackTheirLatch) {
+    auto m = freshMachine();
+    for (int port : {0x02, 0x07, 0x18}) {
+        portOut(*m, port, 0x10 + port);
+        EXPECT_EQ(portIn(*m, port), 0x10 + port) << "port " << port;
+    }
+}
+
+TEST(PortsHandled, Port07DoesNotClearTheInterruptRequest) {
+    auto m = freshMachine();
+    m->loop.intRequest = 1;
+    portOut(*m, 0x07, 0xFF);
+    EXPECT_EQ(m->loop.intRequest, 1);
+    EXPECT_EQ(m->latches[0x07], 0xFF);
+}
+
+TEST(PortsConstant, Ports15_16_78ReadFFInTheFullBuildAndTheirLatchInTheSmallOne) {
+    for (int port : {0x15, 0x16, 0x78}) {
+        auto m = freshMachine();
+        portOut(*m, port, 0x21);
+        EXPECT_EQ(portIn(*m, port), kFullBuild ? 0xFF : 0x21) << "port " << port;
+    }
+}
+
+TEST(PortsFloppy, ControllerPortsReachTheControllerInTheFullBuildAndAreLatchesInTheSmallOne) {
+    auto m = freshMachine();
+    portOut(*m, 0x11, 5);
+    portOut(*m, 0x12, 6);
+    if constexpr (kFullBuild) {
+        EXPECT_EQ(m->floppy.track[m->floppy.currentDrive], 5);
+        EXPECT_EQ(m->floppy.sector[m->floppy.currentDrive], 6);
+        EXPECT_EQ(m->latches[0x11], 0);
+        EXPECT_EQ(m->latches[0x12], 0);
+        EXPECT_EQ(portIn(*m, 0x10), 0) << "status register";
+        EXPECT_TRUE(m->logs.portWrite.lines.empty());
+        EXPECT_TRUE(m->logs.portRead.lines.empty());
+    } else {
+        EXPECT_EQ(m->latches[0x11], 5);
+        EXPECT_EQ(m->latches[0x12], 6);
+        EXPECT_EQ(portIn(*m, 0x12), 6);
+    }
+}
+
+TEST(PortsLastPort, PortFFHasNoLatchInTheSmallBuild) {
+    auto m = freshMachine();
+    portOut(*m, 0xFF, 0x12);
+    if constexpr (kFullBuild) {
+        EXPECT_EQ(m->latches[0xFF], 0x12);
+        EXPECT_EQ(portIn(*m, 0xFF), 0x12);
+    } else {
+        EXPECT_EQ(m->latches[0xFF], 0) << "the write is dropped";
+        EXPECT_EQ(portIn(*m, 0xFF), 0xFF);
+    }
+}
+
+TEST(PortsDecode, OnlyTheLowEightBitsOfTheAddressSelectThePort) {
+    auto m = freshMachine();
+    portOut(*m, 0x3F03, 0x04);
+    EXPECT_EQ(m->latches[0x03], 0x04);
+    m->keys[4] = 0x01;
+    EXPECT_EQ(portIn(*m, 0xAB58), 0xFE);
+}
+
+TEST(PortsBare, BareMachineReadsTheHighAddressByteAndIgnoresWrites) {
+    auto m = makeMachine();
+    m->bare = true;
+    refreshPaging(*m);
+    EXPECT_EQ(portIn(*m, 0x1258), 0x12);
+    EXPECT_EQ(portIn(*m, 0x00FE), 0x00);
+    portOut(*m, 0x33, 7);
+    portOut(*m, 0x70, 14);
+    EXPECT_EQ(m->latches[0x33], 0);
+    EXPECT_EQ(m->crtc[kCrtcSelect], 0);
+    EXPECT_TRUE(m->logs.portWrite.lines.empty());
+}
+
+TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
+    auto m = freshMachine();
+    portOut(*m, 0x02, 0x04);   // page 1 (0x4000-0x7FFF) shows video RAM
+    m->cpu.pc = 0x1234;
+    m->cpu.sp = 0x8000;
+    m->cpu.iff1 = 1;
+    m->cpu.iff2 = 1;
+    m->cpu.cycles = 4;
+    m->cpu.r = 0x85;
+    m->loop.intRequest = 1;
+    acceptInterrupt(*m);
+    EXPECT_EQ(m->cpu.sp, 0x7FFE);
+    EXPECT_EQ(m->memory.bytes[readOffset(*m, 0x7FFF)], 0x12);
+    EXPECT_EQ(m->memory.bytes[readOffset(*m, 0x7FFE)], 0x34);
+    EXPECT_EQ(m->memory.bytes[kVid0 + 0x3FFF], 0x12) << "the write went to video RAM";
+    EXPECT_EQ(m->memory.bytes[0x7FFF], 0) << "not to U1";
+    EXPECT_EQ(m->cpu.pc, 0x0038);
+    EXPECT_EQ(m->cpu.cycles, 15);
+    EXPECT_EQ(m->cpu.r, 0x86);
+    EXPECT_EQ(m->cpu.iff1, 1);
+    EXPECT_EQ(m->cpu.iff2, 1);
+    EXPECT_EQ(m->loop.intRequest, 1);
+}
+
+TEST(InterruptEntry, StackPointerWrapsAndRKeepsBit7) {
+    auto m = freshMachine();
+    portOut(*m, 0x02, 0xB0);   // RAM in every page
+    m->cpu.pc = 0xBEEF;
+    m->cpu.sp = 0x0001;
+    m->cpu.r = 0xFF;
+    acceptInterrupt(*m);
+    EXPECT_EQ(m->cpu.sp, 0xFFFF);
+    EXPECT_EQ(m->memory.bytes[0x0000], 0xBE);
+    EXPECT_EQ(m->memory.bytes[0xFFFF], 0xEF);
+    EXPECT_EQ(m->cpu.r, 0x80);
+}
+
+}  // namespace
+}  // namespace k8
