@@ -1,0 +1,67 @@
+#include "cpu/interrupts.h"
+
+#include "cpu/z80_ops.h"
+
+namespace k8 {
+
+namespace {
+
+// An interrupt ends the halted state; the address pushed is then the one after the HALT.
+void leaveHalt(Machine& m) {
+    CpuState& c = m.cpu;
+    if (c.halted) {
+        c.halted = false;
+        if (readWrapped(m, c.pc) == 0x76) {
+            c.pc = (c.pc + 1) & 0xFFFF;
+        }
+    }
+}
+
+void enter(Machine& m, int target, int tStates) {
+    CpuState& c = m.cpu;
+    pushWord(m, c.pc & 0xFFFF);
+    c.pc = target;
+    c.memptr = target;
+    c.cycles += tStates;
+    countFetch(c);
+}
+
+}  // namespace
+
+void acceptFullZ80Interrupt(Machine& m) {
+    CpuState& c = m.cpu;
+    LoopValues& loop = m.loop;
+    if constexpr (kFullBuild) {
+        if (loop.forcedIntRequest != 0) {
+            loop.forcedIntRequest = 0;
+            c.iff1 = 0;
+            leaveHalt(m);
+            acceptInterrupt(m);
+        }
+    }
+    if (c.eiDelay) {
+        c.eiDelay = false;
+        return;
+    }
+    if (loop.intRequest == 0 || c.iff1 == 0) {
+        return;
+    }
+    loop.intRequest = 0;
+    c.iff1 = 0;
+    c.iff2 = 0;
+    leaveHalt(m);
+    if (c.im == 2) {
+        const int vector = (c.i << 8) | 0xFF;
+        enter(m, readWrapped(m, vector) | (readWrapped(m, vector + 1) << 8), 19);
+    } else {
+        enter(m, 0x0038, 13);
+    }
+}
+
+void triggerNmi(Machine& m) {
+    leaveHalt(m);
+    m.cpu.iff1 = 0;
+    enter(m, 0x0066, 11);
+}
+
+}  // namespace k8

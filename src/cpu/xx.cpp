@@ -1,0 +1,430 @@
+// The unprefixed instructions: 252 complete Z80 instructions and the four prefix bytes CB, DD,
+// ED and FD, which hand the next byte to another executor.
+
+#include "cpu/executors.h"
+#include "cpu/z80_ops.h"
+
+namespace k8 {
+
+namespace {
+
+// A sequential instruction of `length` bytes and `tStates` T-states. The prefix state is already
+// empty here (or was emptied by the DD/FD executor that handed the opcode over).
+inline void finish(CpuState& c, int length, int tStates) {
+    c.pc += length;
+    c.cycles += tStates;
+    countFetch(c);
+}
+
+inline void consumePrefix(CpuState& c, Prefix prefix) {
+    c.pc += 1;
+    countFetch(c);
+    c.prefix = prefix;
+}
+
+inline void jumpIf(Machine& m, bool condition) {
+    CpuState& c = m.cpu;
+    const int target = operandWord(m);
+    c.memptr = target;
+    if (condition) {
+        c.pc = target;
+        finish(c, 0, 10);
+    } else {
+        finish(c, 3, 10);
+    }
+}
+
+inline void callIf(Machine& m, bool condition) {
+    CpuState& c = m.cpu;
+    const int target = operandWord(m);
+    c.memptr = target;
+    if (condition) {
+        callTo(m, target);
+        finish(c, 0, 17);
+    } else {
+        finish(c, 3, 10);
+    }
+}
+
+inline void returnIf(Machine& m, bool condition) {
+    CpuState& c = m.cpu;
+    if (condition) {
+        returnFrom(m);
+        finish(c, 0, 11);
+    } else {
+        finish(c, 1, 5);
+    }
+}
+
+inline void jumpRelativeIf(Machine& m, bool condition) {
+    CpuState& c = m.cpu;
+    if (condition) {
+        jumpRelative(m);
+        finish(c, 0, 12);
+    } else {
+        finish(c, 2, 7);
+    }
+}
+
+inline void restart(Machine& m, int address) {
+    restartTo(m, address);
+    finish(m.cpu, 0, 11);
+}
+
+// OUT (n),A and IN A,(n): the port number n alone, or A * 256 + n on the full Z80.
+inline int portOfN(const Machine& m, int n) {
+    return m.settings.fullZ80 ? (m.cpu.a << 8) | n : n;
+}
+
+// HALT. The faithful CPU has no halted state: it leaves the HALT when NOHALT is on or an
+// interrupt is requested (enabled or not), and otherwise runs it again in the next step. The
+// full Z80 halts: PC stays on the HALT until an interrupt takes it past.
+inline void halt(Machine& m) {
+    CpuState& c = m.cpu;
+    c.cycles += 4;
+    countFetch(c);
+    if (m.settings.fullZ80) {
+        c.halted = true;
+    } else if (m.settings.nohalt || m.loop.intRequest) {
+        c.pc += 1;
+    }
+}
+
+inline void exchangeAF(CpuState& c) {
+    const int32_t a = c.a;
+    c.a = c.aAlt;
+    c.aAlt = a;
+    const Flags f = c.f;
+    c.f = c.fAlt;
+    c.fAlt = f;
+}
+
+inline void exchangeRegisters(CpuState& c) {
+    int32_t* main[6] = {&c.b, &c.c, &c.d, &c.e, &c.h, &c.l};
+    int32_t* alternate[6] = {&c.bAlt, &c.cAlt, &c.dAlt, &c.eAlt, &c.hAlt, &c.lAlt};
+    for (int k = 0; k < 6; ++k) {
+        const int32_t v = *main[k];
+        *main[k] = *alternate[k];
+        *alternate[k] = v;
+    }
+}
+
+// SCF and CCF: on the full Z80 bits 5 and 3 take A's.
+inline void setCarry(Machine& m, int carry, int halfCarry) {
+    Flags& f = m.cpu.f;
+    f.c = static_cast<uint8_t>(carry);
+    f.h = static_cast<uint8_t>(halfCarry);
+    f.n = 0;
+    setUndocumented(m, m.cpu.a);
+}
+
+}  // namespace
+
+void xx(Machine& m) {
+    CpuState& c = m.cpu;
+    const int op = c.opcode;
+    switch (op) {
+        // --- 8-bit loads ---
+        case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x47:
+        case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4F:
+        case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x57:
+        case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5F:
+        case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x67:
+        case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6F:
+        case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7F:
+            reg8(c, (op >> 3) & 7) = reg8(c, op & 7);
+            finish(c, 1, 4);
+            return;
+        case 0x46: case 0x4E: case 0x56: case 0x5E: case 0x66: case 0x6E: case 0x7E:
+            reg8(c, (op >> 3) & 7) = readWrapped(m, pairHL(c));
+            finish(c, 1, 7);
+            return;
+        case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x77:
+            writeWrapped(m, pairHL(c), reg8(c, op & 7));
+            finish(c, 1, 7);
+            return;
+        case 0x06: case 0x0E: case 0x16: case 0x1E: case 0x26: case 0x2E: case 0x3E:
+            reg8(c, (op >> 3) & 7) = operandByte(m);
+            finish(c, 2, 7);
+            return;
+        case 0x36:
+            writeWrapped(m, pairHL(c), operandByte(m));
+            finish(c, 2, 10);
+            return;
+        case 0x0A:
+            c.a = readWrapped(m, pairBC(c));
+            c.memptr = (pairBC(c) + 1) & 0xFFFF;
+            finish(c, 1, 7);
+            return;
+        case 0x1A:
+            c.a = readWrapped(m, pairDE(c));
+            c.memptr = (pairDE(c) + 1) & 0xFFFF;
+            finish(c, 1, 7);
+            return;
+        case 0x02:
+            writeWrapped(m, pairBC(c), c.a);
+            c.memptr = ((pairBC(c) + 1) & 0xFF) | (c.a << 8);
+            finish(c, 1, 7);
+            return;
+        case 0x12:
+            writeWrapped(m, pairDE(c), c.a);
+            c.memptr = ((pairDE(c) + 1) & 0xFF) | (c.a << 8);
+            finish(c, 1, 7);
+            return;
+        case 0x32: {
+            const int nn = operandWord(m);
+            writeWrapped(m, nn, c.a);
+            c.memptr = ((nn + 1) & 0xFF) | (c.a << 8);
+            finish(c, 3, 13);
+            return;
+        }
+        case 0x3A: {
+            const int nn = operandWord(m);
+            c.a = readWrapped(m, nn);
+            c.memptr = (nn + 1) & 0xFFFF;
+            finish(c, 3, 13);
+            return;
+        }
+
+        // --- 16-bit loads and exchanges ---
+        case 0x01: setBC(c, operandWord(m)); finish(c, 3, 10); return;
+        case 0x11: setDE(c, operandWord(m)); finish(c, 3, 10); return;
+        case 0x21: setHL(c, operandWord(m)); finish(c, 3, 10); return;
+        case 0x31: c.sp = operandWord(m); finish(c, 3, 10); return;
+        case 0x22: {
+            const int nn = operandWord(m);
+            writeWrapped(m, nn, c.l);
+            writeWrapped(m, nn + 1, c.h);
+            c.memptr = (nn + 1) & 0xFFFF;
+            finish(c, 3, 16);
+            return;
+        }
+        case 0x2A: {
+            const int nn = operandWord(m);
+            c.l = readWrapped(m, nn);
+            c.h = readWrapped(m, nn + 1);
+            c.memptr = (nn + 1) & 0xFFFF;
+            finish(c, 3, 16);
+            return;
+        }
+        case 0xF9: c.sp = pairHL(c); finish(c, 1, 6); return;
+        case 0xC1: setBC(c, popWord(m)); finish(c, 1, 10); return;
+        case 0xD1: setDE(c, popWord(m)); finish(c, 1, 10); return;
+        case 0xE1: setHL(c, popWord(m)); finish(c, 1, 10); return;
+        case 0xF1: {
+            const int af = popWord(m);
+            c.a = af >> 8;
+            unpackFlags(c.f, af & 0xFF);
+            finish(c, 1, 10);
+            return;
+        }
+        case 0xC5: pushWord(m, pairBC(c)); finish(c, 1, 11); return;
+        case 0xD5: pushWord(m, pairDE(c)); finish(c, 1, 11); return;
+        case 0xE5: pushWord(m, pairHL(c)); finish(c, 1, 11); return;
+        case 0xF5: {
+            const int f = m.settings.fullZ80 ? packFlagsExact(c.f) : packFlags(c.f);
+            pushWord(m, (c.a << 8) | f);
+            finish(c, 1, 11);
+            return;
+        }
+        case 0x08: exchangeAF(c); finish(c, 1, 4); return;
+        case 0xD9: exchangeRegisters(c); finish(c, 1, 4); return;
+        case 0xEB: {
+            const int32_t d = c.d, e = c.e;
+            c.d = c.h;
+            c.e = c.l;
+            c.h = d;
+            c.l = e;
+            finish(c, 1, 4);
+            return;
+        }
+        case 0xE3: {
+            const int low = readWrapped(m, c.sp);
+            const int high = readWrapped(m, c.sp + 1);
+            writeWrapped(m, c.sp, c.l);
+            writeWrapped(m, c.sp + 1, c.h);
+            c.l = low;
+            c.h = high;
+            c.memptr = pairHL(c);
+            finish(c, 1, 19);
+            return;
+        }
+
+        // --- 8-bit arithmetic and logic ---
+        case 0x80: case 0x81: case 0x82: case 0x83: case 0x84: case 0x85: case 0x87:
+            add8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
+        case 0x88: case 0x89: case 0x8A: case 0x8B: case 0x8C: case 0x8D: case 0x8F:
+            adc8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
+        case 0x90: case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x97:
+            sub8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
+        case 0x98: case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9F:
+            sbc8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
+        case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5: case 0xA7:
+            and8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
+        case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAF:
+            xor8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
+        case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB7:
+            or8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
+        case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBF:
+            cp8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
+        case 0x86: add8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
+        case 0x8E: adc8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
+        case 0x96: sub8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
+        case 0x9E: sbc8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
+        case 0xA6: and8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
+        case 0xAE: xor8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
+        case 0xB6: or8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
+        case 0xBE: cp8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
+        case 0xC6: add8(m, operandByte(m)); finish(c, 2, 7); return;
+        case 0xCE: adc8(m, operandByte(m)); finish(c, 2, 7); return;
+        case 0xD6: sub8(m, operandByte(m)); finish(c, 2, 7); return;
+        case 0xDE: sbc8(m, operandByte(m)); finish(c, 2, 7); return;
+        case 0xE6: and8(m, operandByte(m)); finish(c, 2, 7); return;
+        case 0xEE: xor8(m, operandByte(m)); finish(c, 2, 7); return;
+        case 0xF6: or8(m, operandByte(m)); finish(c, 2, 7); return;
+        case 0xFE: cp8(m, operandByte(m)); finish(c, 2, 7); return;
+        case 0x04: case 0x0C: case 0x14: case 0x1C: case 0x24: case 0x2C: case 0x3C: {
+            int32_t& r = reg8(c, (op >> 3) & 7);
+            r = inc8(m, r);
+            finish(c, 1, 4);
+            return;
+        }
+        case 0x05: case 0x0D: case 0x15: case 0x1D: case 0x25: case 0x2D: case 0x3D: {
+            int32_t& r = reg8(c, (op >> 3) & 7);
+            r = dec8(m, r);
+            finish(c, 1, 4);
+            return;
+        }
+        case 0x34: {
+            const int hl = pairHL(c);
+            writeWrapped(m, hl, inc8(m, readWrapped(m, hl)));
+            finish(c, 1, 11);
+            return;
+        }
+        case 0x35: {
+            const int hl = pairHL(c);
+            writeWrapped(m, hl, dec8(m, readWrapped(m, hl)));
+            finish(c, 1, 11);
+            return;
+        }
+        case 0x27: decimalAdjust(m); finish(c, 1, 4); return;
+        case 0x2F:
+            c.a ^= 0xFF;
+            c.f.h = 1;
+            c.f.n = 1;
+            setUndocumented(m, c.a);
+            finish(c, 1, 4);
+            return;
+        case 0x37: setCarry(m, 1, 0); finish(c, 1, 4); return;
+        case 0x3F: setCarry(m, !c.f.c, c.f.c); finish(c, 1, 4); return;
+
+        // --- 16-bit arithmetic ---
+        case 0x09: setHL(c, add16(m, pairHL(c), pairBC(c))); finish(c, 1, 11); return;
+        case 0x19: setHL(c, add16(m, pairHL(c), pairDE(c))); finish(c, 1, 11); return;
+        case 0x29: setHL(c, add16(m, pairHL(c), pairHL(c))); finish(c, 1, 11); return;
+        case 0x39: setHL(c, add16(m, pairHL(c), c.sp)); finish(c, 1, 11); return;
+        case 0x03: setBC(c, pairBC(c) + 1); finish(c, 1, 6); return;
+        case 0x13: setDE(c, pairDE(c) + 1); finish(c, 1, 6); return;
+        case 0x23: setHL(c, pairHL(c) + 1); finish(c, 1, 6); return;
+        case 0x33: c.sp = (c.sp + 1) & 0xFFFF; finish(c, 1, 6); return;
+        case 0x0B: setBC(c, pairBC(c) - 1); finish(c, 1, 6); return;
+        case 0x1B: setDE(c, pairDE(c) - 1); finish(c, 1, 6); return;
+        case 0x2B: setHL(c, pairHL(c) - 1); finish(c, 1, 6); return;
+        case 0x3B: c.sp = (c.sp - 1) & 0xFFFF; finish(c, 1, 6); return;
+
+        // --- accumulator rotates ---
+        case 0x07: rotateAccumulator(m, ((c.a << 1) | (c.a >> 7)) & 0xFF, c.a >> 7); finish(c, 1, 4); return;
+        case 0x0F: rotateAccumulator(m, (c.a >> 1) | ((c.a & 1) << 7), c.a & 1); finish(c, 1, 4); return;
+        case 0x17: rotateAccumulator(m, ((c.a << 1) | c.f.c) & 0xFF, c.a >> 7); finish(c, 1, 4); return;
+        case 0x1F: rotateAccumulator(m, (c.a >> 1) | (c.f.c << 7), c.a & 1); finish(c, 1, 4); return;
+
+        // --- jumps, calls, returns ---
+        case 0xC3: c.pc = operandWord(m); c.memptr = c.pc; finish(c, 0, 10); return;
+        case 0xC2: jumpIf(m, !c.f.z); return;
+        case 0xCA: jumpIf(m, c.f.z); return;
+        case 0xD2: jumpIf(m, !c.f.c); return;
+        case 0xDA: jumpIf(m, c.f.c); return;
+        case 0xE2: jumpIf(m, !c.f.pv); return;
+        case 0xEA: jumpIf(m, c.f.pv); return;
+        case 0xF2: jumpIf(m, !c.f.s); return;
+        case 0xFA: jumpIf(m, c.f.s); return;
+        case 0xE9: c.pc = pairHL(c); finish(c, 0, 4); return;
+        case 0x18: jumpRelative(m); finish(c, 0, 12); return;
+        case 0x20: jumpRelativeIf(m, !c.f.z); return;
+        case 0x28: jumpRelativeIf(m, c.f.z); return;
+        case 0x30: jumpRelativeIf(m, !c.f.c); return;
+        case 0x38: jumpRelativeIf(m, c.f.c); return;
+        case 0x10:
+            c.b = (c.b - 1) & 0xFF;
+            if (c.b != 0) {
+                jumpRelative(m);
+                finish(c, 0, 13);
+            } else {
+                finish(c, 2, 8);
+            }
+            return;
+        case 0xCD: {
+            const int target = operandWord(m);
+            callTo(m, target);
+            finish(c, 0, 17);
+            return;
+        }
+        case 0xC4: callIf(m, !c.f.z); return;
+        case 0xCC: callIf(m, c.f.z); return;
+        case 0xD4: callIf(m, !c.f.c); return;
+        case 0xDC: callIf(m, c.f.c); return;
+        case 0xE4: callIf(m, !c.f.pv); return;
+        case 0xEC: callIf(m, c.f.pv); return;
+        case 0xF4: callIf(m, !c.f.s); return;
+        case 0xFC: callIf(m, c.f.s); return;
+        case 0xC9: returnFrom(m); finish(c, 0, 10); return;
+        case 0xC0: returnIf(m, !c.f.z); return;
+        case 0xC8: returnIf(m, c.f.z); return;
+        case 0xD0: returnIf(m, !c.f.c); return;
+        case 0xD8: returnIf(m, c.f.c); return;
+        case 0xE0: returnIf(m, !c.f.pv); return;
+        case 0xE8: returnIf(m, c.f.pv); return;
+        case 0xF0: returnIf(m, !c.f.s); return;
+        case 0xF8: returnIf(m, c.f.s); return;
+        case 0xC7: case 0xCF: case 0xD7: case 0xDF: case 0xE7: case 0xEF: case 0xF7: case 0xFF:
+            restart(m, op & 0x38);
+            return;
+
+        // --- ports ---
+        case 0xD3: {
+            const int n = operandByte(m);
+            portOut(m, portOfN(m, n), c.a);
+            c.memptr = ((n + 1) & 0xFF) | (c.a << 8);
+            finish(c, 2, 11);
+            return;
+        }
+        case 0xDB: {
+            const int n = operandByte(m);
+            c.memptr = (((c.a << 8) | n) + 1) & 0xFFFF;
+            c.a = portIn(m, portOfN(m, n)) & 0xFF;
+            finish(c, 2, 11);
+            return;
+        }
+
+        // --- CPU control ---
+        case 0x00: finish(c, 1, 4); return;
+        case 0x76: halt(m); return;
+        case 0xF3: c.iff1 = 0; c.iff2 = 0; finish(c, 1, 4); return;
+        case 0xFB:
+            c.iff1 = 1;
+            c.iff2 = 1;
+            if (m.settings.fullZ80) {
+                c.eiDelay = true;
+            }
+            finish(c, 1, 4);
+            return;
+
+        // --- prefixes ---
+        case 0xCB: consumePrefix(c, Prefix::CB); return;
+        case 0xDD: consumePrefix(c, Prefix::DD); return;
+        case 0xED: consumePrefix(c, Prefix::ED); return;
+        case 0xFD: consumePrefix(c, Prefix::FD); return;
+    }
+}
+
+}  // namespace k8
