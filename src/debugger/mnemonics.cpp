@@ -41,26 +41,26 @@ std::string_view mnemonicTableText() {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Every line's key gets the text the substring search would find for it. A key is looked up by
-// its first occurrence, so only the first line of a key counts (as in the search).
 void loadMnemonicTable(MnemonicTable& table) {
-    table.text = std::string(mnemonicTableText());
+    loadMnemonicTable(table, mnemonicTableText());
+}
+
+// Every ">" followed by a key and a space, visited in text order, gives that key the text the
+// substring search would find: the search finds the first occurrence, so the first visit wins.
+void loadMnemonicTable(MnemonicTable& table, std::string_view source) {
+    table.text = std::string(source);
     table.byKey.clear();
     const std::string_view text = table.text;
-    std::size_t start = text.find('>');
-    while (start != std::string_view::npos) {
+    for (std::size_t start = text.find('>'); start != std::string_view::npos;
+         start = text.find('>', start + 1)) {
         const std::size_t keyEnd = text.find_first_of(" \r", start + 1);
         if (keyEnd == std::string_view::npos) {
             break;
         }
         if (text[keyEnd] == ' ') {
-            const std::string key(text.substr(start + 1, keyEnd - start - 1));
-            const std::string search = ">" + key + " ";
-            if (!table.byKey.contains(key) && text.find(search) == start) {
-                table.byKey.emplace(key, std::string(textAt(text, start)));
-            }
+            table.byKey.try_emplace(std::string(text.substr(start + 1, keyEnd - start - 1)),
+                                    textAt(text, start));
         }
-        start = text.find('>', keyEnd);
     }
 }
 
@@ -71,8 +71,8 @@ std::string mnemonicOf(const MnemonicTable& table, int opcode, std::string_view 
     if (found != table.byKey.end()) {
         return found->second;
     }
-    // A prefix text that is not one of the machine's own could still match somewhere in the
-    // text; the plain search answers it exactly as the map would have.
+    // The map holds no key with a space or CR in it; the plain search answers such a prefix text
+    // exactly.
     const std::size_t start = std::string_view(table.text).find(">" + key + " ");
     if (start == std::string_view::npos) {
         return std::string(kNoValid);

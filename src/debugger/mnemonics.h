@@ -20,6 +20,8 @@ std::string_view mnemonicTableText();
 
 // Fills the table from the embedded text.
 void loadMnemonicTable(MnemonicTable& table);
+// Fills the table from any text of the same format (tests use small ones).
+void loadMnemonicTable(MnemonicTable& table, std::string_view text);
 
 // The mnemonic of opcode after prefix, or "NO VALID!" when the table has no line for the pair.
 std::string mnemonicOf(const MnemonicTable& table, int opcode, Prefix prefix);
