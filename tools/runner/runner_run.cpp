@@ -1,7 +1,308 @@
+// Run commands of the runner: run, run until, step, out, in, key, type, and the loop values and
+// loop options that set/print/expect know.
+//
+// The runner drives the emulation pass unpaced. Its slice work is the machine's part of the
+// program's: SliceCount + 1, the slice's sound (handed to the audio sink), the after-slice hooks
+// where the program would process its events, then the wave cleared and SliceCycles = 0. The main
+// program enters the loop once after the cold start; a Step by step or BreakPoint stop leaves it,
+// and the next run or step enters it again (with the entry resets), as the Start button does.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/emulation.h"
+#include "core/keyboard.h"
+#include "core/ports.h"
 #include "runner.h"
 
 namespace k8::runner {
 
-void registerRunCommands(Runner&) {}
+namespace {
+
+constexpr int64_t kDefaultUntilSlices = 1000;
+constexpr int64_t kDefaultTypeSlices = 2;
+
+struct LoopState {
+    bool entered = true;   // the main program enters the loop after its cold start
+};
+using LoopStatePtr = std::shared_ptr<LoopState>;
+
+void ensureEntered(Runner& runner, LoopState& loop) {
+    if (!loop.entered) {
+        enterEmulation(machineOf(runner));
+        loop.entered = true;
+    }
+}
+
+void sliceWork(Runner& runner) {
+    Machine& m = machineOf(runner);
+    m.loop.sliceCount++;
+    if (sliceSound(m) && runner.playWave) {
+        runner.playWave(runner, m.wave.data() + kWaveDataOffset, kWaveSamples);
+    }
+    for (const auto& hook : runner.afterSlice) {
+        hook(runner);
+    }
+    sliceReset(m);
+}
+
+void reportStop(Runner& runner, LoopState& loop) {
+    loop.entered = false;
+    *runner.out << "stopped pc=" << machineOf(runner).cpu.pc << "\n";
+}
+
+// Runs `slices` slices; false when the pass stopped on the way.
+bool runSlices(Runner& runner, LoopState& loop, int64_t slices) {
+    for (int64_t k = 0; k < slices; ++k) {
+        ensureEntered(runner, loop);
+        if (runPass(machineOf(runner)) == PassResult::Stopped) {
+            reportStop(runner, loop);
+            return false;
+        }
+        sliceWork(runner);
+    }
+    return true;
+}
+
+// A count argument: absent gives the default, present must be a number from 1 up.
+bool countArgument(const Words& args, std::size_t index, int64_t fallback, int64_t& count) {
+    count = fallback;
+    if (index >= args.size()) {
+        return true;
+    }
+    return parseNumber(args[index], count) && count >= 1;
+}
+
+bool numberInRange(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+    return parseNumber(text, value) && value >= low && value <= high;
+}
+
+Result runCommand(Runner& runner, LoopState& loop, const Words& args) {
+    int64_t slices = 0;
+    if (args.size() != 1 || !countArgument(args, 0, 1, slices)) {
+        return scriptError("run needs a number of slices");
+    }
+    runSlices(runner, loop, slices);
+    return ok();
+}
+
+// run until pc=ADDR [N]: until PC equals ADDR after an instruction, at most N slices.
+Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
+    int64_t address = 0;
+    int64_t slices = 0;
+    const bool wellFormed = (args.size() == 1 || args.size() == 2) && args[0].rfind("pc=", 0) == 0 &&
+                            numberInRange(args[0].substr(3), 0, 0xFFFF, address) &&
+                            countArgument(args, 1, kDefaultUntilSlices, slices);
+    if (!wellFormed) {
+        return scriptError("run until needs pc=ADDR and an optional number of slices");
+    }
+    Machine& m = machineOf(runner);
+    for (int64_t k = 0; k < slices; ++k) {
+        ensureEntered(runner, loop);
+        const PassResult result = runPassUntilPc(m, static_cast<int32_t>(address));
+        if (result == PassResult::ReachedPc) {
+            return ok();
+        }
+        if (result == PassResult::Stopped) {
+            reportStop(runner, loop);
+            return {Status::ExpectFailed, "pc=" + std::to_string(address) + " not reached: stopped at pc=" +
+                                              std::to_string(m.cpu.pc)};
+        }
+        sliceWork(runner);
+    }
+    return {Status::ExpectFailed,
+            "pc=" + std::to_string(address) + " not reached in " + std::to_string(slices) + " slices"};
+}
+
+// step [N]: N whole instructions, the slice work done wherever the pass would do it. A stop
+// leaves the loop and the next instruction enters it again, as pressing Start does.
+Result stepCommand(Runner& runner, LoopState& loop, const Words& args) {
+    int64_t steps = 0;
+    if (args.size() > 1 || !countArgument(args, 0, 1, steps)) {
+        return scriptError("step needs an optional number of instructions");
+    }
+    Machine& m = machineOf(runner);
+    for (int64_t k = 0; k < steps; ++k) {
+        ensureEntered(runner, loop);
+        if (m.loop.sliceCycles > kSliceLength) {
+            sliceWork(runner);
+        }
+        runStep(m);
+        if (stopRequested(m)) {
+            loop.entered = false;
+        }
+    }
+    return ok();
+}
+
+Result outCommand(Runner& runner, const Words& args) {
+    int64_t port = 0;
+    int64_t value = 0;
+    if (args.size() != 2 || !numberInRange(args[0], 0, 0xFFFF, port) || !numberInRange(args[1], 0, 255, value)) {
+        return scriptError("out needs a port and a byte");
+    }
+    portOut(machineOf(runner), static_cast<int>(port), static_cast<int>(value));
+    return ok();
+}
+
+Result inCommand(Runner& runner, const Words& args) {
+    int64_t port = 0;
+    if (args.size() != 1 || !numberInRange(args[0], 0, 0xFFFF, port)) {
+        return scriptError("in needs a port");
+    }
+    *runner.out << "in=" << portIn(machineOf(runner), static_cast<int>(port)) << "\n";
+    return ok();
+}
+
+Result keyCommand(Runner& runner, const Words& args) {
+    int64_t code = 0;
+    if (args.size() != 2 || (args[0] != "down" && args[0] != "up") || !numberInRange(args[1], 0, 255, code)) {
+        return scriptError("key needs down or up and a virtual-key code");
+    }
+    if (args[0] == "down") {
+        keyDown(machineOf(runner), static_cast<int>(code));
+    } else {
+        keyUp(machineOf(runner), static_cast<int>(code));
+    }
+    return ok();
+}
+
+// The virtual-key code that types `c`, or -1: letters (either case), digits, space.
+int keyForCharacter(char c) {
+    if (c >= 'a' && c <= 'z') {
+        return vk::LetterA + (c - 'a');
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return vk::LetterA + (c - 'A');
+    }
+    if (c >= '0' && c <= '9') {
+        return vk::Digit0 + (c - '0');
+    }
+    return c == ' ' ? vk::Space : -1;
+}
+
+// The keys of a quoted text, "\r" standing for Enter; false on a character with no key.
+bool keysOfText(const std::string& word, std::vector<int>& keys, std::string& problem) {
+    if (word.size() < 2 || word.front() != '"' || word.back() != '"') {
+        problem = "type needs a text in double quotes";
+        return false;
+    }
+    const std::string text = word.substr(1, word.size() - 2);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\\' && k + 1 < text.size() && text[k + 1] == 'r') {
+            keys.push_back(vk::Enter);
+            ++k;
+            continue;
+        }
+        const int key = keyForCharacter(text[k]);
+        if (key < 0) {
+            problem = std::string("type has no key for '") + text[k] + "'";
+            return false;
+        }
+        keys.push_back(key);
+    }
+    return true;
+}
+
+// type "TEXT" [SLICES]: every key held for SLICES slices, then released for as long.
+Result typeCommand(Runner& runner, LoopState& loop, const Words& args) {
+    std::vector<int> keys;
+    std::string problem;
+    int64_t slices = 0;
+    if (args.empty() || args.size() > 2) {
+        return scriptError("type needs a text in double quotes and an optional number of slices");
+    }
+    if (!keysOfText(args[0], keys, problem)) {
+        return scriptError(problem);
+    }
+    if (!countArgument(args, 1, kDefaultTypeSlices, slices)) {
+        return scriptError("type needs a number of slices from 1 up");
+    }
+    Machine& m = machineOf(runner);
+    for (int key : keys) {
+        keyDown(m, key);
+        const bool ran = runSlices(runner, loop, slices);
+        keyUp(m, key);
+        if (!ran || !runSlices(runner, loop, slices)) {
+            break;
+        }
+    }
+    return ok();
+}
+
+template <typename T>
+Variable loopValue(T LoopValues::*field, int64_t low, int64_t high) {
+    return {
+        [field](Runner& r) { return std::to_string(machineOf(r).loop.*field); },
+        [field, low, high](Runner& r, int64_t v) {
+            if (v < low || v > high) return false;
+            machineOf(r).loop.*field = static_cast<T>(v);
+            return true;
+        },
+    };
+}
+
+Variable flagOption(bool Settings::*field) {
+    return {
+        [field](Runner& r) { return std::to_string(machineOf(r).settings.*field ? 1 : 0); },
+        [field](Runner& r, int64_t v) {
+            if (v != 0 && v != 1) return false;
+            machineOf(r).settings.*field = v != 0;
+            return true;
+        },
+    };
+}
+
+Variable numberOption(int32_t Settings::*field, int64_t high) {
+    return {
+        [field](Runner& r) { return std::to_string(machineOf(r).settings.*field); },
+        [field, high](Runner& r, int64_t v) {
+            if (v < 0 || v > high) return false;
+            machineOf(r).settings.*field = static_cast<int32_t>(v);
+            return true;
+        },
+    };
+}
+
+void addVariables(Runner& runner) {
+    constexpr int64_t kInt32Max = 0x7FFFFFFF;
+    runner.variables["intrequest"] = loopValue(&LoopValues::intRequest, 0, 1);
+    runner.variables["forcedintrequest"] = loopValue(&LoopValues::forcedIntRequest, 0, 1);
+    runner.variables["frameperiod"] = loopValue(&LoopValues::framePeriod, 0, kInt32Max);
+    runner.variables["framecounter"] = loopValue(&LoopValues::frameCounter, 0, kInt32Max);
+    runner.variables["slicecycles"] = loopValue(&LoopValues::sliceCycles, 0, kInt32Max);
+    runner.variables["slicecount"] = loopValue(&LoopValues::sliceCount, 0, kInt32Max);
+    runner.variables["totalcycles"] = {
+        [](Runner& r) { return std::to_string(machineOf(r).loop.totalCycles); },
+        {},
+    };
+    runner.variables["crtit"] = flagOption(&Settings::crtIt);
+    runner.variables["nohalt"] = flagOption(&Settings::nohalt);
+    runner.variables["stepbystep"] = flagOption(&Settings::stepByStep);
+    runner.variables["breakpoint"] = flagOption(&Settings::breakpoint);
+    runner.variables["screenbw"] = flagOption(&Settings::screenBW);
+    runner.variables["bpaddr"] = numberOption(&Settings::bpAddress, 0xFFFF);
+    runner.variables["speed"] = numberOption(&Settings::speedValue, 1000000);
+}
+
+}  // namespace
+
+void registerRunCommands(Runner& runner) {
+    const LoopStatePtr loop = std::make_shared<LoopState>();
+    runner.commands["run"] = [loop](Runner& r, const Words& args) {
+        if (!args.empty() && args[0] == "until") {
+            return runUntilCommand(r, *loop, Words(args.begin() + 1, args.end()));
+        }
+        return runCommand(r, *loop, args);
+    };
+    runner.commands["step"] = [loop](Runner& r, const Words& args) { return stepCommand(r, *loop, args); };
+    runner.commands["type"] = [loop](Runner& r, const Words& args) { return typeCommand(r, *loop, args); };
+    runner.commands["out"] = outCommand;
+    runner.commands["in"] = inCommand;
+    runner.commands["key"] = keyCommand;
+    addVariables(runner);
+}
 
 }  // namespace k8::runner
