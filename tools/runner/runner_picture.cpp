@@ -1,7 +1,66 @@
+// The runner's picture command: `screenshot FILE.png` writes the 512 x 480 picture of the
+// current machine state as a PNG; `screenshot FILE.png border` puts it inside a 32-pixel frame
+// of the border colour (576 x 544), as the main window shows it.
+
+#include <memory>
+#include <vector>
+
+#include "png_writer.h"
 #include "runner.h"
+#include "video/colour.h"
+#include "video/renderer.h"
 
 namespace k8::runner {
 
-void registerPictureCommands(Runner&) {}
+namespace {
+
+constexpr int kBorderWidth = 32;
+
+// The picture as R, G, B rows, optionally framed by the border colour.
+std::vector<uint8_t> pictureRgb(const Machine& m, bool withBorder, int& width, int& height) {
+    auto bits = std::make_unique<ScreenBits>();
+    renderFrame(m, *bits);
+    const int frame = withBorder ? kBorderWidth : 0;
+    width = kScreenWidth + 2 * frame;
+    height = kScreenHeight + 2 * frame;
+
+    const Rgb border = borderRgb(m);
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t k = 0; k < rgb.size(); k += 3) {
+        rgb[k] = border.r;
+        rgb[k + 1] = border.g;
+        rgb[k + 2] = border.b;
+    }
+    for (int row = 0; row < kScreenHeight; ++row) {
+        const uint8_t* from = bits->bytes.data() + row * kScreenRowBytes;
+        uint8_t* to = rgb.data() + (static_cast<std::size_t>(row + frame) * width + frame) * 3;
+        for (int x = 0; x < kScreenWidth; ++x, from += 4, to += 3) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+    return rgb;
+}
+
+Result screenshot(Runner& runner, const Words& args) {
+    const bool withBorder = args.size() == 2 && args[1] == "border";
+    if (args.empty() || args.size() > 2 || (args.size() == 2 && !withBorder)) {
+        return scriptError("usage: screenshot FILE.png [border]");
+    }
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> rgb = pictureRgb(machineOf(runner), withBorder, width, height);
+    if (!writeBinaryFile(args[0], encodePng(width, height, rgb))) {
+        return scriptError("cannot write " + args[0]);
+    }
+    return ok();
+}
+
+}  // namespace
+
+void registerPictureCommands(Runner& runner) {
+    runner.commands["screenshot"] = screenshot;
+}
 
 }  // namespace k8::runner
