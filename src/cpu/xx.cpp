@@ -109,13 +109,13 @@ inline void exchangeRegisters(CpuState& c) {
     }
 }
 
-// SCF and CCF: on the full Z80 bits 5 and 3 take A's.
+// SCF and CCF. On the full Z80 bits 5 and 3 become A's ORed into the old ones.
 inline void setCarry(Machine& m, int carry, int halfCarry) {
     Flags& f = m.cpu.f;
     f.c = static_cast<uint8_t>(carry);
     f.h = static_cast<uint8_t>(halfCarry);
     f.n = 0;
-    setUndocumented(m, m.cpu.a);
+    setUndocumented(m, m.cpu.a | packFlagsExact(f));
 }
 
 }  // namespace
