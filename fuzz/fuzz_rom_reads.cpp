@@ -1,0 +1,195 @@
+// ROM-set, cartridge and disk-image reads of any length, then the HBF controller's ports.
+//
+// One file of the set is replaced by the case's file (of any length up to 5 MB, or a directory,
+// or missing) and the machine is cold-started. A file that is there must land exactly: its first
+// bytes in its slot, zeros after a short file, nothing past the slot, the rest of the machine as
+// a cold start with the plain set leaves it. A file that is not there must stop the cold start
+// and name that file. Then the case's port traffic drives the floppy controller, whose Read
+// Sector may form any offset from its 8-bit registers.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "core/machine.h"
+#include "core/ports.h"
+#include "core/reset.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace k8;
+namespace fs = std::filesystem;
+
+struct Slot {
+    const char* name;
+    int offset;          // into MemoryImage; -1: drive A's disk buffer
+    std::size_t size;
+    bool tvc64plus;
+    bool floppyOnly;
+};
+
+const Slot kSlots[] = {
+    {"TVC12_D4.rom", kSys, 0x2000, false, false},
+    {"TVC12_D3.rom", kSys + 0x2000, 0x2000, false, false},
+    {"TVC12_D7.rom", kExt, 0x2000, false, false},
+    {"TVC22_D6.rom", kSys, 0x2000, true, false},
+    {"TVC22_D4.rom", kSys + 0x2000, 0x2000, true, false},
+    {"TVC22_D7.rom", kExt, 0x2000, true, false},
+    {"cart.crt", kCart, 0x4000, false, false},
+    {"hbf.rom", kHbfRom, 0x4000, false, true},
+    {"proba.dsk", -1, kDiskImageBytes, false, true},
+};
+constexpr int kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
+constexpr std::size_t kMaxFileLength = 5 * 1024 * 1024;
+
+enum class FileKind { Regular, Missing, Directory };
+
+struct World {
+    fs::path directory;
+    std::vector<uint8_t> original[kSlotCount];
+    // The cold-start result with the plain set, by model (TVC64+ off, on).
+    std::unique_ptr<Machine> baseline[2];
+    std::unique_ptr<Machine> machine;
+};
+
+void configure(Machine& m, const fs::path& directory, bool tvc64plus, bool withCartridge) {
+    m.directory = directory.string();
+    m.settings.tvc64plus = tvc64plus;
+    m.settings.floppy = true;
+    m.cartridgeFile = withCartridge ? "cart.crt" : "";
+}
+
+World& world() {
+    static World* w = [] {
+        auto* created = new World;
+        created->directory = fuzz::scratchDirectory() / "roms";
+        fs::create_directories(created->directory);
+        fuzz::writeRomSet(created->directory);
+        const std::vector<uint8_t> cartridge(0x4000, 0xA5);
+        fuzz::writeBytes(created->directory / "cart.crt", cartridge.data(), cartridge.size());
+        for (int k = 0; k < kSlotCount; ++k) {
+            created->original[k] = fuzz::readBytes(created->directory / kSlots[k].name);
+        }
+        for (int model = 0; model < 2; ++model) {
+            created->baseline[model] = makeMachine();
+            configure(*created->baseline[model], created->directory, model == 1, true);
+            if (!coldStart(*created->baseline[model]).ok) {
+                fuzz::fail("the plain ROM set does not cold-start");
+            }
+        }
+        created->machine = makeMachine();
+        return created;
+    }();
+    return *w;
+}
+
+void placeFile(const fs::path& path, FileKind kind, const std::vector<uint8_t>& content) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (kind == FileKind::Regular) {
+        fuzz::writeBytes(path, content.data(), content.size());
+    } else if (kind == FileKind::Directory) {
+        fs::create_directory(path);
+    }
+}
+
+// The case's file: its length from the input (0 .. 5 MB), its bytes the rest of the input
+// repeated, so long files need no long inputs.
+std::vector<uint8_t> caseFile(fuzz::FuzzInput& input) {
+    const std::size_t length = input.dword() % (kMaxFileLength + 1);
+    const std::vector<uint8_t> pattern = input.bytes(64);
+    std::vector<uint8_t> file(length, 0x5C);
+    if (!pattern.empty()) {
+        for (std::size_t k = 0; k < length; ++k) {
+            file[k] = pattern[k % pattern.size()];
+        }
+    }
+    return file;
+}
+
+void checkLoaded(const Machine& m, const Machine& baseline, const Slot& slot,
+                 const std::vector<uint8_t>& file) {
+    const std::size_t used = std::min(file.size(), slot.size);
+    const uint8_t* landed = slot.offset >= 0 ? m.memory.bytes.data() + slot.offset
+                                             : m.floppy.diskImages[0].data();
+    if (std::memcmp(landed, file.data(), used) != 0) {
+        fuzz::fail(std::string(slot.name) + ": the file's bytes did not land in the slot");
+    }
+    for (std::size_t k = used; k < slot.size; ++k) {
+        if (landed[k] != 0) {
+            fuzz::fail(std::string(slot.name) + ": a byte after a short file is not zero");
+        }
+    }
+    for (std::size_t k = 0; k < m.memory.bytes.size(); ++k) {
+        const bool inSlot = slot.offset >= 0 && k >= static_cast<std::size_t>(slot.offset) &&
+                            k < slot.offset + slot.size;
+        if (!inSlot && m.memory.bytes[k] != baseline.memory.bytes[k]) {
+            fuzz::fail(std::string(slot.name) + ": MemoryImage changed outside the slot");
+        }
+    }
+    if constexpr (kFullBuild) {
+        if (slot.offset >= 0 &&
+            m.floppy.diskImages[0] != baseline.floppy.diskImages[0]) {
+            fuzz::fail(std::string(slot.name) + ": the disk buffer changed");
+        }
+    }
+}
+
+// The controller's ports 0x10-0x14 (and 0x5A) with the case's values; after each Read Sector
+// whose offset lies in drive A's buffer, the data register must hold that byte.
+void drivePorts(Machine& m, fuzz::FuzzInput& input) {
+    while (input.remaining() >= 2) {
+        const int port = 0x10 + input.byte() % 6;
+        const int value = input.byte();
+        if (port == 0x15) {
+            portIn(m, 0x10 + value % 5);
+            continue;
+        }
+        portOut(m, port, value);
+        if constexpr (kFullBuild) {
+            const FloppyState& f = m.floppy;
+            if (port == 0x10 && (value & 0xE0) == 0x80 && f.currentDrive < kNoDrive) {
+                const int d = f.currentDrive;
+                const long offset = (f.track[d] * 9L + f.sector[d]) * 512 + f.side[d] * 195120L;
+                if (offset < kDiskBufferSize && portIn(m, 0x13) != f.diskImages[0][offset]) {
+                    fuzz::fail("Read Sector gave a byte other than the one at its offset");
+                }
+            }
+        }
+        m.notices.queue.clear();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    World& w = world();
+    fuzz::FuzzInput input(data, size);
+    int slotIndex = input.byte() % kSlotCount;
+    if (kSlots[slotIndex].floppyOnly && !kFullBuild) {
+        slotIndex = 0;
+    }
+    const Slot& used = kSlots[slotIndex];
+    const FileKind kind = static_cast<FileKind>(input.byte() % 3);
+    const std::vector<uint8_t> file = caseFile(input);
+    const fs::path path = w.directory / used.name;
+
+    placeFile(path, kind, file);
+    Machine& m = *w.machine;
+    configure(m, w.directory, used.tvc64plus, true);
+    const RomLoadResult result = coldStart(m);
+    if (kind == FileKind::Regular) {
+        if (!result.ok) {
+            fuzz::fail(std::string(used.name) + ": a readable file stopped the cold start");
+        }
+        checkLoaded(m, *w.baseline[used.tvc64plus ? 1 : 0], used, file);
+    } else if (result.ok || result.failedFile != used.name) {
+        fuzz::fail(std::string(used.name) + ": a file that is not there did not stop the cold start");
+    }
+    drivePorts(m, input);
+    placeFile(path, FileKind::Regular, w.original[slotIndex]);
+    return 0;
+}

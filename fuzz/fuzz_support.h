@@ -1,0 +1,55 @@
+#pragma once
+// Shared pieces of the fuzz targets: reading structured values off the fuzzer's bytes, a private
+// scratch directory per process, and a ROM set to cold-start from.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace k8::fuzz {
+
+// The fuzzer's bytes as a stream of values. Past the end every read gives 0, so a short input
+// is still a complete case.
+class FuzzInput {
+public:
+    FuzzInput(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    uint8_t byte();
+    uint16_t word();
+    uint32_t dword();
+    bool flag() { return (byte() & 1) != 0; }
+    // The next `count` bytes (fewer at the end of the input).
+    std::vector<uint8_t> bytes(std::size_t count);
+    // Everything not yet read.
+    std::vector<uint8_t> rest();
+    std::size_t remaining() const { return size_ - position_; }
+
+private:
+    const uint8_t* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};
+
+// A small deterministic generator for decisions that need more bits than the input holds.
+struct Random {
+    uint64_t state;
+    uint32_t next();
+};
+
+// A directory of this process alone (under /dev/shm when it exists), created on first use and
+// kept for the life of the process.
+const std::filesystem::path& scratchDirectory();
+
+void writeBytes(const std::filesystem::path& path, const uint8_t* data, std::size_t size);
+std::vector<uint8_t> readBytes(const std::filesystem::path& path);
+
+// Writes a complete ROM set (both models), "hbf.rom" and "proba.dsk" into `directory`: the free
+// firmware from the build when it is there, otherwise small images of NOPs that loop back.
+void writeRomSet(const std::filesystem::path& directory);
+
+// Stops the process with a message: a broken invariant is a finding like a sanitizer report.
+[[noreturn]] void fail(const std::string& message);
+
+}  // namespace k8::fuzz
