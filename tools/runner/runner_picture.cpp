@@ -1,8 +1,11 @@
-// The runner's picture command: `screenshot FILE.png` writes the 512 x 480 picture of the
+// The runner's picture and sound: `screenshot FILE.png` writes the 512 x 480 picture of the
 // current machine state as a PNG; `screenshot FILE.png border` puts it inside a 32-pixel frame
-// of the border colour (576 x 544), as the main window shows it.
+// of the border colour (576 x 544), as the main window shows it. The options that decide
+// whether a slice's sound block is played, `sound` and `nobeep`, are names for set/print/expect.
+// (The --wav sink that receives the blocks is wav_sink.h.)
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "png_writer.h"
@@ -57,10 +60,25 @@ Result screenshot(Runner& runner, const Words& args) {
     return ok();
 }
 
+Variable soundOption(bool Settings::*field) {
+    return {
+        [field](Runner& r) { return std::to_string(machineOf(r).settings.*field ? 1 : 0); },
+        [field](Runner& r, int64_t value) {
+            if (value != 0 && value != 1) {
+                return false;
+            }
+            machineOf(r).settings.*field = value != 0;
+            return true;
+        },
+    };
+}
+
 }  // namespace
 
 void registerPictureCommands(Runner& runner) {
     runner.commands["screenshot"] = screenshot;
+    runner.variables["sound"] = soundOption(&Settings::sound);
+    runner.variables["nobeep"] = soundOption(&Settings::nobeep);
 }
 
 }  // namespace k8::runner
