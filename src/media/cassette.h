@@ -1,0 +1,33 @@
+#pragma once
+// Cassette files (".cas"): a TVC program moved straight between a file and RAM; no tape signal.
+//
+//   offset 0, 144 bytes: a header nobody interprets. The writer keeps the old file's bytes there
+//                        (its first 44 bytes are written back as read, 44..143 are left alone),
+//                        or zeros in a new file.
+//   offset 144 on:       the program bytes for consecutive addresses from 0x19EF upwards.
+//
+// Loading copies the program bytes into the flat MemoryImage from index 0x19EF (RAM U0 at that
+// address whatever the paging; a long program runs on into U1, U2, U3 and beyond) and stops at
+// the end of MemoryImage, saying so in the message log. Saving writes the CPU's view (readByte,
+// through the current paging) from the address held in the word at 0x1722 up to 0xFFFF; the
+// file is never shortened, so the bytes of an older, longer file stay past the new end.
+
+#include <string>
+
+#include "core/machine.h"
+
+namespace k8 {
+
+constexpr int kCassetteHeaderSize = 144;
+constexpr int kCassetteKeptHeader = 44;       // the part of the header the writer writes back
+constexpr int kCassetteStartWord = 0x1722;    // where the TVC system keeps the first address to save
+constexpr const char* kCassetteExtension = ".cas";
+
+// The panel's "Load cas". A refused name is an error box; a file that cannot be read loads
+// nothing (a line in the message log says so); a file of 144 bytes or fewer loads nothing.
+void loadCas(Machine& m, const std::string& file);
+
+// The panel's "Save cas": `name` + ".cas" in the machine's directory.
+void saveCas(Machine& m, const std::string& name);
+
+}  // namespace k8

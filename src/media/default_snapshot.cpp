@@ -1,0 +1,34 @@
+#include "media/default_snapshot.h"
+
+#include "core/emulation.h"
+#include "core/reset.h"
+#include "media/snapshot.h"
+
+namespace k8 {
+
+std::optional<std::vector<uint8_t>> buildDefaultSnapshot(const Machine& live) {
+    std::unique_ptr<Machine> scratch = makeMachine();
+    scratch->directory = live.directory;
+    scratch->settings = live.settings;
+    Settings& settings = scratch->settings;
+    settings.tvc64plus = false;
+    settings.crtIt = true;
+    settings.stepByStep = false;
+    settings.breakpoint = false;
+    settings.pause = false;
+    if (!coldStart(*scratch).ok) {
+        return std::nullopt;
+    }
+    enterEmulation(*scratch);
+    for (int slice = 0; slice < kDefaultSnapshotSlices; ++slice) {
+        runPass(*scratch);
+        sliceReset(*scratch);
+    }
+    return serialiseSnapshot(*scratch, kDefaultSnapshotMemoryBlock);
+}
+
+void restoreDefaultSnapshot(Machine& m) {
+    loadSnapshot(m, kDefaultSnapshotName);
+}
+
+}  // namespace k8

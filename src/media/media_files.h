@@ -1,0 +1,47 @@
+#pragma once
+// The media files as the file panel names them: plain names in the machine's directory.
+//
+// Every name comes from the user (a listed file or a typed name), so it is checked before any
+// file is touched: a name with a path separator or "..", or an absolute path, is refused with an
+// error box and nothing changes. Saving never destroys the old file when the new one cannot be
+// written: the new content goes to a temporary file in the same directory, which is then renamed
+// over the old one; a write error is an error box and the program goes on.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/machine.h"
+
+namespace k8 {
+
+// Whether a name can be used as a file name in the machine's directory: no '/', '\\' or NUL, no
+// "..". (An empty name is accepted: each loader and writer handles it as the panel passes it.)
+bool isPlainFileName(const std::string& name);
+
+// The path of `name` in the machine's directory, or nothing after posting the refusal box.
+std::optional<std::filesystem::path> mediaPath(Machine& m, const std::string& name);
+
+// The directory's regular files whose names match `pattern` ('*' any run, '?' one character,
+// letters compared without case, as the file list shows "ALAP.TVS" for "*.tvs"), sorted by name
+// without case. Names only, no directory. An unreadable directory lists nothing.
+std::vector<std::string> listMediaFiles(const std::string& directory, const std::string& pattern);
+
+// What reading a whole media file found.
+struct FileBytes {
+    bool readable = false;          // a regular file that could be read
+    std::uintmax_t length = 0;      // its full length
+    std::vector<uint8_t> bytes;     // its first bytes, at most the limit asked for
+};
+FileBytes readFileBytes(const std::filesystem::path& path, std::size_t limit);
+
+// Writes `bytes` as the whole new content of `name` in the machine's directory, through a
+// temporary file renamed over the old one. On failure the old file is left as it was, an error
+// box names the file, and the result is false.
+bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes);
+
+}  // namespace k8

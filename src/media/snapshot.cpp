@@ -1,0 +1,213 @@
+#include "media/snapshot.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/notices.h"
+#include "core/reset.h"
+#include "media/default_snapshot.h"
+#include "media/media_files.h"
+
+namespace k8 {
+
+namespace {
+
+constexpr char kMagic[] = "KESTREL801";
+constexpr std::size_t kMagicSize = 10;
+constexpr int kRegisterOffset = 19;
+constexpr int kFlagsOffset = 33;
+constexpr int kAltFlagsOffset = 41;
+constexpr int kLatchOffset = 99;
+constexpr int kCrtcOffset = 499;
+
+// The 8-bit registers in file order.
+constexpr std::array<int32_t CpuState::*, 14> kByteRegisters = {
+    &CpuState::a,    &CpuState::b,    &CpuState::c,    &CpuState::d,    &CpuState::e,
+    &CpuState::h,    &CpuState::l,    &CpuState::aAlt, &CpuState::bAlt, &CpuState::cAlt,
+    &CpuState::dAlt, &CpuState::eAlt, &CpuState::hAlt, &CpuState::lAlt,
+};
+
+// The flag cells in rising bit order of F.
+constexpr std::array<uint8_t Flags::*, 8> kFlagBits = {
+    &Flags::c, &Flags::n, &Flags::pv, &Flags::f3, &Flags::h, &Flags::f5, &Flags::z, &Flags::s,
+};
+
+// How a loaded word is brought into the range its cell holds.
+enum class Range { Any, Bit, Byte, Word, Mode };
+
+int32_t inRange(int32_t value, Range range) {
+    switch (range) {
+        case Range::Bit: return value != 0 ? 1 : 0;
+        case Range::Byte: return value & 0xFF;
+        case Range::Word: return value & 0xFFFF;
+        case Range::Mode: return value >= 0 && value <= 2 ? value : 0;
+        case Range::Any: break;
+    }
+    return value;
+}
+
+// The 32-bit word fields outside the CRTC block, for a machine or a const machine.
+template <class MachineRef>
+auto wordFields(MachineRef& m) {
+    using Cell = decltype(&m.cpu.ix);
+    struct Field {
+        int offset;
+        Cell cell;
+        Range range;
+    };
+    return std::array<Field, 13>{{
+        {49, &m.cpu.ix, Range::Word},
+        {53, &m.cpu.iy, Range::Word},
+        {57, &m.cpu.sp, Range::Word},
+        {61, &m.cpu.pc, Range::Word},
+        {65, &m.cpu.i, Range::Byte},
+        {69, &m.cpu.r, Range::Byte},
+        {73, &m.cpu.iff1, Range::Bit},
+        {77, &m.cpu.iff2, Range::Bit},
+        {81, &m.cpu.im, Range::Mode},
+        {403, &m.reservedA, Range::Any},
+        {407, &m.loop.intRequest, Range::Bit},
+        {411, &m.loop.forcedIntRequest, Range::Bit},
+        {415, &m.reservedB, Range::Any},
+    }};
+}
+
+// R0..R17 are bytes; the selected number is kept as a port 0x70 write leaves it.
+int32_t crtcInRange(int32_t value, int index) {
+    return index == kCrtcSelect ? (value & 0x1F) : (value & 0xFF);
+}
+
+void putWord(std::vector<uint8_t>& bytes, int offset, int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (int k = 0; k < 4; ++k) {
+        bytes[offset + k] = static_cast<uint8_t>(bits >> (8 * k));
+    }
+}
+
+int32_t wordAt(std::span<const uint8_t> bytes, int offset) {
+    uint32_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        bits |= uint32_t{bytes[offset + k]} << (8 * k);
+    }
+    return static_cast<int32_t>(bits);
+}
+
+// Reads what a possibly short file holds: a field past its end is not there.
+struct Reader {
+    std::span<const uint8_t> bytes;
+    bool has(int offset, int size) const {
+        return static_cast<std::size_t>(offset + size) <= bytes.size();
+    }
+};
+
+void loadFlags(const Reader& file, int offset, Flags& flags) {
+    for (std::size_t bit = 0; bit < kFlagBits.size(); ++bit) {
+        const int at = offset + static_cast<int>(bit);
+        if (file.has(at, 1)) {
+            flags.*kFlagBits[bit] = file.bytes[at] != 0 ? 1 : 0;
+        }
+    }
+}
+
+void saveFlags(std::vector<uint8_t>& bytes, int offset, const Flags& flags) {
+    for (std::size_t bit = 0; bit < kFlagBits.size(); ++bit) {
+        bytes[offset + bit] = flags.*kFlagBits[bit];
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> serialiseSnapshot(const Machine& m, std::size_t memoryBlock) {
+    std::vector<uint8_t> bytes(kSnapshotHeaderSize + memoryBlock, 0);
+    std::memcpy(bytes.data(), kMagic, kMagicSize);
+    for (std::size_t k = 0; k < kByteRegisters.size(); ++k) {
+        bytes[kRegisterOffset + k] = static_cast<uint8_t>(m.cpu.*kByteRegisters[k]);
+    }
+    saveFlags(bytes, kFlagsOffset, m.cpu.f);
+    saveFlags(bytes, kAltFlagsOffset, m.cpu.fAlt);
+    for (const auto& field : wordFields(m)) {
+        putWord(bytes, field.offset, *field.cell);
+    }
+    std::copy_n(m.latches.begin(), kPortLatchCount, bytes.begin() + kLatchOffset);
+    for (int k = 0; k < static_cast<int>(m.crtc.size()); ++k) {
+        putWord(bytes, kCrtcOffset + 4 * k, m.crtc[k]);
+    }
+    const std::size_t fromMemory = std::min<std::size_t>(memoryBlock, kMemoryImageSize);
+    std::copy_n(m.memory.bytes.begin(), fromMemory, bytes.begin() + kSnapshotHeaderSize);
+    return bytes;
+}
+
+bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
+    if (bytes.size() < kMagicSize || std::memcmp(bytes.data(), kMagic, kMagicSize) != 0) {
+        return false;
+    }
+    const Reader file{bytes};
+    CpuState& cpu = m.cpu;
+    for (std::size_t k = 0; k < kByteRegisters.size(); ++k) {
+        const int at = kRegisterOffset + static_cast<int>(k);
+        if (file.has(at, 1)) {
+            cpu.*kByteRegisters[k] = bytes[at];
+        }
+    }
+    loadFlags(file, kFlagsOffset, cpu.f);
+    loadFlags(file, kAltFlagsOffset, cpu.fAlt);
+    for (const auto& field : wordFields(m)) {
+        if (file.has(field.offset, 4)) {
+            *field.cell = inRange(wordAt(bytes, field.offset), field.range);
+        }
+    }
+    for (int port = 0; port < kPortLatchCount; ++port) {
+        if (file.has(kLatchOffset + port, 1)) {
+            m.latches[port] = bytes[kLatchOffset + port];
+        }
+    }
+    for (int k = 0; k < static_cast<int>(m.crtc.size()); ++k) {
+        if (file.has(kCrtcOffset + 4 * k, 4)) {
+            m.crtc[k] = crtcInRange(wordAt(bytes, kCrtcOffset + 4 * k), k);
+        }
+    }
+    if (bytes.size() > static_cast<std::size_t>(kSnapshotHeaderSize)) {
+        const std::size_t block =
+            std::min<std::size_t>(bytes.size() - kSnapshotHeaderSize, kMemoryImageSize);
+        std::copy_n(bytes.begin() + kSnapshotHeaderSize, block, m.memory.bytes.begin());
+    }
+    // A snapshot is taken between two whole instructions: no prefix, no half-done step. A halted
+    // full Z80 sits on its HALT and simply halts again.
+    cpu.prefix = Prefix::None;
+    cpu.cycles = 0;
+    cpu.halted = false;
+    cpu.eiDelay = false;
+    refreshPaging(m);
+    return true;
+}
+
+void loadSnapshot(Machine& m, const std::string& file) {
+    const std::optional<std::filesystem::path> path = mediaPath(m, file);
+    if (!path) {
+        return;
+    }
+    if (file == kDefaultSnapshotName) {
+        const std::optional<std::vector<uint8_t>> standard = buildDefaultSnapshot(m);
+        if (!standard) {
+            postNotice(m.notices, NoticeKind::ErrorBox, "Error", kRomFileError);
+            return;
+        }
+        // The file is rewritten so that choosing it always restores the default; if it cannot
+        // be written (the box says so), the default is restored all the same.
+        replaceFile(m, file, *standard);
+        applySnapshot(m, *standard);
+        return;
+    }
+    const FileBytes read = readFileBytes(*path, kSnapshotSize);
+    if (!read.readable || !applySnapshot(m, read.bytes)) {
+        postNotice(m.notices, NoticeKind::ErrorBox, "Error", kSnapshotNotValid);
+    }
+}
+
+void saveSnapshot(Machine& m, const std::string& name) {
+    replaceFile(m, name + kSnapshotExtension, serialiseSnapshot(m));
+}
+
+}  // namespace k8
