@@ -1,0 +1,231 @@
+#include "ui/emulator.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "core/emulation.h"
+#include "core/pacing.h"
+#include "core/reset.h"
+#include "sound/wave.h"
+#include "ui/debug_window.h"
+#include "ui/main_window.h"
+#include "ui/monitor_window.h"
+#include "ui/screen_picture.h"
+
+namespace k8::ui {
+
+namespace {
+
+// The pacing sleeps with the system timer to this long before its deadline and spins the rest,
+// so that a late wake-up never makes a slice longer.
+constexpr double kSpinMarginUs = 300.0;
+
+void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
+             const std::string& text) {
+    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace
+
+Emulator::Emulator(Machine& m) : m_(m) {
+    // The debug window comes first: it is the owner of the loop in the machine's own start-up.
+    debug_ = std::make_unique<DebugWindow>(*this);
+    monitor_ = std::make_unique<MonitorWindow>(m_);
+    main_ = std::make_unique<MainWindow>(*this);
+    sliceStart_ = std::chrono::steady_clock::now();
+}
+
+Emulator::~Emulator() {
+    audio_.stop();
+}
+
+bool Emulator::startUp() {
+    if constexpr (kFullBuild) {
+        main_->show();
+        main_->repaint();
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    loadWaveTemplate(m_);
+    if (!k8::coldStart(m_).ok) {
+        romFileError();
+        return false;
+    }
+    main_->show();
+    main_->activateWindow();
+    main_->focusPicture();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // An X11 true-colour display reports depth 24 for its 32-bit pixels: only less than 24
+    // bits cannot show the picture's colours.
+    if (screen != nullptr && screen->depth() < 24) {
+        showBox(main_.get(), QMessageBox::Critical, "Screen Error!",
+                "Screen Color Depth Error! Set to 32 bits/pixel!");
+    }
+    audio_.open();
+    gamepads_.open();
+    return true;
+}
+
+int Emulator::run() {
+    enterLoop();
+    while (!quit_) {
+        if (running_) {
+            runSlice();
+        } else {
+            // Stopped: nothing is emulated, but the windows, their timers and the keys live on.
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            gamepads_.poll(m_);
+            showNotices();
+        }
+    }
+    audio_.stop();
+    return exitStatus_;
+}
+
+void Emulator::enterLoop() {
+    sliceStart_ = std::chrono::steady_clock::now();
+    enterEmulation(m_);
+    running_ = true;
+}
+
+bool Emulator::runSlice() {
+    const PassResult result = runPass(m_);
+    showNotices();
+    if (quit_) {
+        return false;
+    }
+    if (result != PassResult::SliceEnded) {
+        running_ = false;
+        return false;
+    }
+    sliceWork();
+    return !quit_;
+}
+
+void Emulator::sliceWork() {
+    if constexpr (kFullBuild) {
+        main_->drawBorder();
+    }
+    while (m_.settings.pause) {
+        processEvents();
+        if (quit_) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseSleepMs));
+    }
+    m_.loop.sliceCount += 1;
+    const PacingPlan plan = pacingPlan(m_.settings);
+    if (plan.sleepUntilUs > 0) {
+        // The sleep phase ends at the first 1 ms step past its deadline, and at Normal the busy
+        // phase then spins to 4 x s: sleeping precisely to shortly before the later of the two
+        // ends the wait at the same time with the host idle.
+        const double target = std::max(plan.sleepUntilUs, plan.spinUntilUs - kSpinMarginUs);
+        std::this_thread::sleep_until(
+            sliceStart_ + std::chrono::microseconds(static_cast<int64_t>(target)));
+    }
+    double measured = 0;
+    if (plan.spinUntilUs > 0) {
+        do {
+            measured = elapsedUs();
+        } while (measured < plan.spinUntilUs);
+    } else {
+        measured = elapsedUs() + kSleepPhaseOffsetUs;
+    }
+    if (sliceSound(m_)) {
+        audio_.play(m_.wave.data() + kWaveDataOffset);
+    }
+    sliceStart_ = std::chrono::steady_clock::now();
+    processEvents();
+    if (quit_) {
+        return;
+    }
+    sliceReset(m_);
+    debug_->showSliceTime(measured);
+}
+
+void Emulator::processEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    gamepads_.poll(m_);
+    showNotices();
+}
+
+void Emulator::showNotices() {
+    Notices& notices = m_.notices;
+    if (notices.borderChanged) {
+        notices.borderChanged = false;
+        if constexpr (kFullBuild) {
+            main_->drawBorder();
+        }
+    }
+    if (notices.tapeBlinks > 0) {
+        notices.tapeBlinks = 0;
+        debug_->blinkTape();
+    }
+    std::vector<Notice> queue = std::move(notices.queue);
+    notices.queue.clear();
+    for (const Notice& notice : queue) {
+        const bool info = notice.kind == NoticeKind::InfoBox;
+        showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical,
+                notice.title, notice.text);
+        if (notice.kind == NoticeKind::Fatal) {
+            quit(1);
+            return;
+        }
+    }
+}
+
+double Emulator::elapsedUs() const {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() -
+                                                     sliceStart_)
+        .count();
+}
+
+void Emulator::romFileError() {
+    showBox(main_.get(), QMessageBox::Critical, "Error", kRomFileError);
+    quit(1);
+}
+
+void Emulator::coldStart() {
+    if (!k8::coldStart(m_).ok) {
+        romFileError();
+        return;
+    }
+    if (!running_) {
+        enterLoop();
+    }
+}
+
+void Emulator::warmReset() {
+    k8::warmReset(m_);
+}
+
+void Emulator::start() {
+    if (!running_) {
+        enterLoop();
+    }
+}
+
+void Emulator::setDebugShown(bool shown) {
+    debug_->setVisible(shown);
+    monitor_->setVisible(shown);
+    if (shown) {
+        monitor_->refresh();
+    }
+}
+
+void Emulator::quit(int status) {
+    audio_.stop();
+    if (!quit_) {
+        exitStatus_ = status;
+    }
+    quit_ = true;
+}
+
+}  // namespace k8::ui

@@ -1,0 +1,89 @@
+#pragma once
+// The desktop program's hub: the one live machine, its three windows, the sound and gamepad
+// outputs, and the real-time driver that runs the emulation pass slice by slice.
+//
+// The driver is the program's only loop. It runs runPass until a slice ends, then does the slice
+// work in the machine's order: the border (full build), the pause loop, SliceCount, the pacing
+// (sleeping with a precise timer to shortly before the deadline and spinning only the last
+// stretch), the sound block, the slice start time, the window events (Qt's processEvents: every
+// timer, menu command, key and button handler runs here, between two instructions), the wave
+// cleared and SliceCycles set to 0. A Step by step or BreakPoint stop leaves the driver in the
+// stopped state, where it only waits for events; Start or a cold start leave it again. Nothing
+// ever starts a second loop: the commands only change state that the driver reads.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "core/machine.h"
+#include "ui/audio_out.h"
+#include "ui/gamepad.h"
+
+namespace k8::ui {
+
+class MainWindow;
+class DebugWindow;
+class MonitorWindow;
+
+class Emulator {
+public:
+    explicit Emulator(Machine& m);
+    ~Emulator();
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    Machine& machine() { return m_; }
+    MainWindow& mainWindow() { return *main_; }
+    DebugWindow& debugWindow() { return *debug_; }
+    MonitorWindow& monitorWindow() { return *monitor_; }
+    AudioOut& audio() { return audio_; }
+
+    // Program start-up up to (not including) the loop: windows, wave template, cold start,
+    // focus, colour-depth check. False after the "Rom File error: " box.
+    bool startUp();
+    // The driver loop until the program ends; returns the exit status.
+    int run();
+
+    // Commands of the menus and the debug window.
+    void coldStart();      // Reset2, Cold RESET: a stopped loop is entered again
+    void warmReset();      // Reset, Warm RESET
+    void start();          // Start: enters the loop when it is stopped
+    void setDebugShown(bool shown);   // the Debug mark: both debug windows
+    void quit(int status = 0);        // closing the main window: StopWave, then the end
+
+    // The loop has been entered and has not stopped.
+    bool isRunning() const { return running_; }
+    bool quitRequested() const { return quit_; }
+
+    // Driver steps, public so that the window tests can run the machine without the real loop.
+    // enterLoop: the resets made on entry and the slice start time. runSlice: one emulation
+    // pass and, when it ended the slice, the slice work; false when the loop stopped or the
+    // program is to end.
+    void enterLoop();
+    bool runSlice();
+    // The notices the core left (message boxes; a Fatal one ends the program) and the border
+    // and tape-blinker requests.
+    void showNotices();
+
+    // The time since the slice start, in microseconds.
+    double elapsedUs() const;
+
+private:
+    void sliceWork();
+    void pace();
+    void processEvents();
+    void romFileError();
+
+    Machine& m_;
+    std::unique_ptr<DebugWindow> debug_;
+    std::unique_ptr<MonitorWindow> monitor_;
+    std::unique_ptr<MainWindow> main_;
+    AudioOut audio_;
+    Gamepads gamepads_;
+    std::chrono::steady_clock::time_point sliceStart_;
+    bool running_ = false;
+    bool quit_ = false;
+    int exitStatus_ = 0;
+};
+
+}  // namespace k8::ui
