@@ -12,7 +12,9 @@
 
 #include "core/emulation.h"
 #include "core/reset.h"
+#include "cpm_exerciser.h"
 #include "runner.h"
+#include "wav_sink.h"
 
 namespace {
 
@@ -94,6 +96,9 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
+    if (!line.cpmFile.empty()) {
+        return k8::runner::runCpmExerciser(line.cpmFile, line.fullZ80, std::cout, std::cerr);
+    }
 
     k8::runner::Runner runner;
     runner.machine = k8::makeMachine();
@@ -114,6 +119,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     k8::enterEmulation(*runner.machine);
+    if (!line.wavPath.empty() && !k8::runner::openWavSink(runner, line.wavPath)) {
+        std::cerr << "cannot write " << line.wavPath << "\n";
+        return 2;
+    }
 
     int status = 0;
     if (line.script.empty()) {
