@@ -51,11 +51,14 @@ void acceptPendingInterrupts(Machine& m) {
     }
 }
 
-bool interruptPending(const Machine& m) {
+// Whether the instruction boundary has anything to do: a forced interrupt, or a request that
+// IFF1 lets in. A request held off by IFF1 = 0 (a TVC program running with DI) costs one test.
+bool interruptDue(const Machine& m) {
+    const bool requested = (m.loop.intRequest != 0) & (m.cpu.iff1 != 0);
     if constexpr (kFullBuild) {
-        return (m.loop.intRequest | m.loop.forcedIntRequest) != 0;
+        return requested | (m.loop.forcedIntRequest != 0);
     }
-    return m.loop.intRequest != 0;
+    return requested;
 }
 
 // The end of a frame period: the TVC's cursor interrupt. With the CRT IT patch off the full build
@@ -73,6 +76,8 @@ void endFramePeriod(Machine& m) {
     loop.frameCounter = 0;
 }
 
+// One pass without the slice-end test. The T-states are counted into the slice and the frame
+// here; the running total is brought up to date by the callers, once per pass.
 inline void step(Machine& m) {
     CpuState& cpu = m.cpu;
     cpu.cycles = 0;
@@ -80,7 +85,7 @@ inline void step(Machine& m) {
         addLine(m.logs.message, "Overflow:PC!");
         cpu.pc -= 0x10000;
     }
-    if (interruptPending(m)) [[unlikely]] {
+    if (interruptDue(m)) [[unlikely]] {
         acceptPendingInterrupts(m);
     }
     executeInstruction(m);
@@ -88,21 +93,32 @@ inline void step(Machine& m) {
     LoopValues& loop = m.loop;
     loop.sliceCycles += cpu.cycles;
     loop.frameCounter += cpu.cycles;
-    loop.totalCycles += cpu.cycles;
     if (loop.frameCounter > loop.framePeriod) [[unlikely]] {
         endFramePeriod(m);
     }
 }
 
-template <bool kWatchPc>
-PassResult passLoop(Machine& m, int32_t watchedPc) {
+// The stop settings are the debug window's; it changes them only between passes, so the pass
+// reads them once. kStops = false is the common case: neither box ticked.
+struct StopTest {
+    bool stepByStep;
+    bool breakpoint;
+    int32_t address;
+
+    bool holds(const Machine& m) const { return stepByStep || (breakpoint && m.cpu.pc == address); }
+};
+
+template <bool kStops, bool kWatchPc>
+PassResult passLoop(Machine& m, const StopTest& stops, int32_t watchedPc) {
     for (;;) {
         if (m.loop.sliceCycles > kSliceLength) [[unlikely]] {
             return PassResult::SliceEnded;
         }
         step(m);
-        if (stopRequested(m)) [[unlikely]] {
-            return PassResult::Stopped;
+        if constexpr (kStops) {
+            if (stops.holds(m)) [[unlikely]] {
+                return PassResult::Stopped;
+            }
         }
         if constexpr (kWatchPc) {
             if (m.cpu.pc == watchedPc) {
@@ -110,6 +126,20 @@ PassResult passLoop(Machine& m, int32_t watchedPc) {
             }
         }
     }
+}
+
+template <bool kWatchPc>
+PassResult pass(Machine& m, int32_t watchedPc) {
+    const int32_t sliceCyclesBefore = m.loop.sliceCycles;
+    StopTest stops{m.settings.stepByStep, m.settings.breakpoint, m.settings.bpAddress};
+    if constexpr (!kFullBuild) {
+        stops = {false, false, 0};
+    }
+    const PassResult result = stops.stepByStep || stops.breakpoint
+                                  ? passLoop<true, kWatchPc>(m, stops, watchedPc)
+                                  : passLoop<false, kWatchPc>(m, stops, watchedPc);
+    m.loop.totalCycles += m.loop.sliceCycles - sliceCyclesBefore;
+    return result;
 }
 
 }  // namespace
@@ -122,7 +152,9 @@ void enterEmulation(Machine& m) {
 }
 
 void runStep(Machine& m) {
+    const int32_t sliceCyclesBefore = m.loop.sliceCycles;
     step(m);
+    m.loop.totalCycles += m.loop.sliceCycles - sliceCyclesBefore;
 }
 
 bool stopRequested(const Machine& m) {
@@ -134,11 +166,11 @@ bool stopRequested(const Machine& m) {
 }
 
 PassResult runPass(Machine& m) {
-    return passLoop<false>(m, 0);
+    return pass<false>(m, 0);
 }
 
 PassResult runPassUntilPc(Machine& m, int32_t pc) {
-    return passLoop<true>(m, pc);
+    return pass<true>(m, pc);
 }
 
 bool sliceSound(Machine& m) {
