@@ -12,6 +12,7 @@
 #include "ui/help_panel.h"
 #include "media/cartridge.h"
 #include "ui/screen_picture.h"
+#include "ui/ui_resources.h"
 #include "video/colour.h"
 
 namespace k8::ui {
@@ -54,6 +55,7 @@ MainWindow::MainWindow(Emulator& emulator)
       emulator_(emulator),
       m_(emulator.machine()),
       screenBits_(std::make_unique<ScreenBits>()) {
+    registerUiResources();
     setObjectName("Screen1");
     setWindowTitle("KESTREL8");
     setWindowIcon(QIcon(":/kestrel8/icon.png"));
