@@ -1,6 +1,11 @@
 #pragma once
 // The table of Z80 mnemonic names (one embedded text, loaded at every cold start) and its lookup,
 // plus the two hexadecimal helpers that the debug views use.
+//
+// The text is src/resources/data/mnemonic_table.txt, written by tools/mnemonic_table/make_table.py:
+// lines ">" + key + spaces to column 13 + mnemonic, CR LF between them, ">end of file" last.
+// A lookup finds the first ">" + prefix + Hex2(opcode) + " " in the text and takes at most 50
+// characters from 7 past the ">", cut at CR and trimmed; the map built at load time gives the same.
 
 #include <string>
 #include <string_view>
