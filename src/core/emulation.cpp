@@ -2,6 +2,7 @@
 
 #include "core/ports.h"
 #include "cpu/execute.h"
+#include "cpu/interrupts.h"
 #include "debugger/logs.h"
 #include "sound/wave.h"
 
@@ -61,6 +62,21 @@ bool interruptDue(const Machine& m) {
     return requested;
 }
 
+// The instruction boundary's interrupt work for both CPU modes. The full Z80 mode has its own
+// acceptance (modes 0 and 2, the EI delay, the halted state), which also runs on the instruction
+// right after EI.
+inline void interruptsAtBoundary(Machine& m) {
+    if (m.settings.fullZ80) [[unlikely]] {
+        if (m.loop.intRequest != 0 || m.loop.forcedIntRequest != 0 || m.cpu.eiDelay) {
+            acceptFullZ80Interrupt(m);
+        }
+        return;
+    }
+    if (interruptDue(m)) [[unlikely]] {
+        acceptPendingInterrupts(m);
+    }
+}
+
 // The end of a frame period: the TVC's cursor interrupt. With the CRT IT patch off the full build
 // takes the request back at once and the small build keeps it; both return to the default
 // period. The overshoot past the period is dropped.
@@ -85,9 +101,7 @@ inline void step(Machine& m) {
         addLine(m.logs.message, "Overflow:PC!");
         cpu.pc -= 0x10000;
     }
-    if (interruptDue(m)) [[unlikely]] {
-        acceptPendingInterrupts(m);
-    }
+    interruptsAtBoundary(m);
     executeInstruction(m);
 
     LoopValues& loop = m.loop;

@@ -258,6 +258,37 @@ TEST(EmulationInterrupt, Im0AndIm2AreReportedAndLeftPendingWithOneLogLinePerRun)
     }
 }
 
+TEST(EmulationInterrupt, FullZ80ModeTakesIm2ThroughItsVectorWithoutAReport) {
+    auto m = ramMachine();
+    m->settings.fullZ80 = true;
+    m->cpu.im = 2;
+    m->cpu.i = 0x20;
+    m->cpu.iff1 = 1;
+    m->loop.intRequest = 1;
+    poke(*m, 0x20FF, {0x00, 0x30});
+    runStep(*m);
+    EXPECT_EQ(m->cpu.pc, 0x3001) << "the NOP at the vector's target ran";
+    EXPECT_EQ(peekWord(*m, m->cpu.sp), 0x1000);
+    EXPECT_EQ(m->cpu.cycles, 19 + 4);
+    EXPECT_EQ(m->loop.intRequest, 0);
+    EXPECT_TRUE(m->logs.message.lines.empty());
+}
+
+TEST(EmulationInterrupt, FullZ80ModeAcceptsNoInterruptRightAfterEi) {
+    auto m = ramMachine();
+    m->settings.fullZ80 = true;
+    m->cpu.im = 1;
+    m->loop.intRequest = 1;
+    poke(*m, 0x1000, {kEi, kNop, kNop});
+    runStep(*m);
+    runStep(*m);
+    EXPECT_EQ(m->cpu.pc, 0x1002) << "the instruction after EI runs first";
+    EXPECT_EQ(m->loop.intRequest, 1);
+    runStep(*m);
+    EXPECT_EQ(peekWord(*m, m->cpu.sp), 0x1002);
+    EXPECT_EQ(m->cpu.pc, 0x0039);
+}
+
 TEST(EmulationOverflow, PcPastFFFFIsReportedAndFolded) {
     auto m = ramMachine();
     m->cpu.pc = 0xFFFF;   // a NOP there leaves PC at 0x10000
