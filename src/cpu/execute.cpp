@@ -1,11 +1,8 @@
 #include "cpu/execute.h"
 
-#include "core/memory.h"
-#include "cpu/executors.h"
-
 namespace k8 {
 
-void executeInstruction(Machine& m) {
+void executePrefixedBytes(Machine& m) {
     CpuState& c = m.cpu;
     do {
         switch (c.prefix) {

@@ -125,28 +125,76 @@ void xx(Machine& m) {
     const int op = c.opcode;
     switch (op) {
         // --- 8-bit loads ---
-        case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x47:
-        case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4F:
-        case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x57:
-        case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5F:
-        case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x67:
-        case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6F:
-        case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7F:
-            reg8(c, (op >> 3) & 7) = reg8(c, op & 7);
-            finish(c, 1, 4);
-            return;
-        case 0x46: case 0x4E: case 0x56: case 0x5E: case 0x66: case 0x6E: case 0x7E:
-            reg8(c, (op >> 3) & 7) = readWrapped(m, pairHL(c));
-            finish(c, 1, 7);
-            return;
-        case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x77:
-            writeWrapped(m, pairHL(c), reg8(c, op & 7));
-            finish(c, 1, 7);
-            return;
-        case 0x06: case 0x0E: case 0x16: case 0x1E: case 0x26: case 0x2E: case 0x3E:
-            reg8(c, (op >> 3) & 7) = operandByte(m);
-            finish(c, 2, 7);
-            return;
+        case 0x40: finish(c, 1, 4); return;
+        case 0x41: c.b = c.c; finish(c, 1, 4); return;
+        case 0x42: c.b = c.d; finish(c, 1, 4); return;
+        case 0x43: c.b = c.e; finish(c, 1, 4); return;
+        case 0x44: c.b = c.h; finish(c, 1, 4); return;
+        case 0x45: c.b = c.l; finish(c, 1, 4); return;
+        case 0x47: c.b = c.a; finish(c, 1, 4); return;
+        case 0x48: c.c = c.b; finish(c, 1, 4); return;
+        case 0x49: finish(c, 1, 4); return;
+        case 0x4A: c.c = c.d; finish(c, 1, 4); return;
+        case 0x4B: c.c = c.e; finish(c, 1, 4); return;
+        case 0x4C: c.c = c.h; finish(c, 1, 4); return;
+        case 0x4D: c.c = c.l; finish(c, 1, 4); return;
+        case 0x4F: c.c = c.a; finish(c, 1, 4); return;
+        case 0x50: c.d = c.b; finish(c, 1, 4); return;
+        case 0x51: c.d = c.c; finish(c, 1, 4); return;
+        case 0x52: finish(c, 1, 4); return;
+        case 0x53: c.d = c.e; finish(c, 1, 4); return;
+        case 0x54: c.d = c.h; finish(c, 1, 4); return;
+        case 0x55: c.d = c.l; finish(c, 1, 4); return;
+        case 0x57: c.d = c.a; finish(c, 1, 4); return;
+        case 0x58: c.e = c.b; finish(c, 1, 4); return;
+        case 0x59: c.e = c.c; finish(c, 1, 4); return;
+        case 0x5A: c.e = c.d; finish(c, 1, 4); return;
+        case 0x5B: finish(c, 1, 4); return;
+        case 0x5C: c.e = c.h; finish(c, 1, 4); return;
+        case 0x5D: c.e = c.l; finish(c, 1, 4); return;
+        case 0x5F: c.e = c.a; finish(c, 1, 4); return;
+        case 0x60: c.h = c.b; finish(c, 1, 4); return;
+        case 0x61: c.h = c.c; finish(c, 1, 4); return;
+        case 0x62: c.h = c.d; finish(c, 1, 4); return;
+        case 0x63: c.h = c.e; finish(c, 1, 4); return;
+        case 0x64: finish(c, 1, 4); return;
+        case 0x65: c.h = c.l; finish(c, 1, 4); return;
+        case 0x67: c.h = c.a; finish(c, 1, 4); return;
+        case 0x68: c.l = c.b; finish(c, 1, 4); return;
+        case 0x69: c.l = c.c; finish(c, 1, 4); return;
+        case 0x6A: c.l = c.d; finish(c, 1, 4); return;
+        case 0x6B: c.l = c.e; finish(c, 1, 4); return;
+        case 0x6C: c.l = c.h; finish(c, 1, 4); return;
+        case 0x6D: finish(c, 1, 4); return;
+        case 0x6F: c.l = c.a; finish(c, 1, 4); return;
+        case 0x78: c.a = c.b; finish(c, 1, 4); return;
+        case 0x79: c.a = c.c; finish(c, 1, 4); return;
+        case 0x7A: c.a = c.d; finish(c, 1, 4); return;
+        case 0x7B: c.a = c.e; finish(c, 1, 4); return;
+        case 0x7C: c.a = c.h; finish(c, 1, 4); return;
+        case 0x7D: c.a = c.l; finish(c, 1, 4); return;
+        case 0x7F: finish(c, 1, 4); return;
+        case 0x46: c.b = readWrapped(m, pairHL(c)); finish(c, 1, 7); return;
+        case 0x4E: c.c = readWrapped(m, pairHL(c)); finish(c, 1, 7); return;
+        case 0x56: c.d = readWrapped(m, pairHL(c)); finish(c, 1, 7); return;
+        case 0x5E: c.e = readWrapped(m, pairHL(c)); finish(c, 1, 7); return;
+        case 0x66: c.h = readWrapped(m, pairHL(c)); finish(c, 1, 7); return;
+        case 0x6E: c.l = readWrapped(m, pairHL(c)); finish(c, 1, 7); return;
+        case 0x7E: c.a = readWrapped(m, pairHL(c)); finish(c, 1, 7); return;
+        case 0x70: writeWrapped(m, pairHL(c), c.b); finish(c, 1, 7); return;
+        case 0x71: writeWrapped(m, pairHL(c), c.c); finish(c, 1, 7); return;
+        case 0x72: writeWrapped(m, pairHL(c), c.d); finish(c, 1, 7); return;
+        case 0x73: writeWrapped(m, pairHL(c), c.e); finish(c, 1, 7); return;
+        case 0x74: writeWrapped(m, pairHL(c), c.h); finish(c, 1, 7); return;
+        case 0x75: writeWrapped(m, pairHL(c), c.l); finish(c, 1, 7); return;
+        case 0x77: writeWrapped(m, pairHL(c), c.a); finish(c, 1, 7); return;
+        case 0x06: c.b = operandByte(m); finish(c, 2, 7); return;
+        case 0x0E: c.c = operandByte(m); finish(c, 2, 7); return;
+        case 0x16: c.d = operandByte(m); finish(c, 2, 7); return;
+        case 0x1E: c.e = operandByte(m); finish(c, 2, 7); return;
+        case 0x26: c.h = operandByte(m); finish(c, 2, 7); return;
+        case 0x2E: c.l = operandByte(m); finish(c, 2, 7); return;
+        case 0x3E: c.a = operandByte(m); finish(c, 2, 7); return;
         case 0x36:
             writeWrapped(m, pairHL(c), operandByte(m));
             finish(c, 2, 10);
@@ -251,22 +299,62 @@ void xx(Machine& m) {
         }
 
         // --- 8-bit arithmetic and logic ---
-        case 0x80: case 0x81: case 0x82: case 0x83: case 0x84: case 0x85: case 0x87:
-            add8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
-        case 0x88: case 0x89: case 0x8A: case 0x8B: case 0x8C: case 0x8D: case 0x8F:
-            adc8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
-        case 0x90: case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x97:
-            sub8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
-        case 0x98: case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9F:
-            sbc8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
-        case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5: case 0xA7:
-            and8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
-        case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAF:
-            xor8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
-        case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB7:
-            or8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
-        case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBF:
-            cp8(m, reg8(c, op & 7)); finish(c, 1, 4); return;
+        case 0x80: add8(m, c.b); finish(c, 1, 4); return;
+        case 0x81: add8(m, c.c); finish(c, 1, 4); return;
+        case 0x82: add8(m, c.d); finish(c, 1, 4); return;
+        case 0x83: add8(m, c.e); finish(c, 1, 4); return;
+        case 0x84: add8(m, c.h); finish(c, 1, 4); return;
+        case 0x85: add8(m, c.l); finish(c, 1, 4); return;
+        case 0x87: add8(m, c.a); finish(c, 1, 4); return;
+        case 0x88: adc8(m, c.b); finish(c, 1, 4); return;
+        case 0x89: adc8(m, c.c); finish(c, 1, 4); return;
+        case 0x8A: adc8(m, c.d); finish(c, 1, 4); return;
+        case 0x8B: adc8(m, c.e); finish(c, 1, 4); return;
+        case 0x8C: adc8(m, c.h); finish(c, 1, 4); return;
+        case 0x8D: adc8(m, c.l); finish(c, 1, 4); return;
+        case 0x8F: adc8(m, c.a); finish(c, 1, 4); return;
+        case 0x90: sub8(m, c.b); finish(c, 1, 4); return;
+        case 0x91: sub8(m, c.c); finish(c, 1, 4); return;
+        case 0x92: sub8(m, c.d); finish(c, 1, 4); return;
+        case 0x93: sub8(m, c.e); finish(c, 1, 4); return;
+        case 0x94: sub8(m, c.h); finish(c, 1, 4); return;
+        case 0x95: sub8(m, c.l); finish(c, 1, 4); return;
+        case 0x97: sub8(m, c.a); finish(c, 1, 4); return;
+        case 0x98: sbc8(m, c.b); finish(c, 1, 4); return;
+        case 0x99: sbc8(m, c.c); finish(c, 1, 4); return;
+        case 0x9A: sbc8(m, c.d); finish(c, 1, 4); return;
+        case 0x9B: sbc8(m, c.e); finish(c, 1, 4); return;
+        case 0x9C: sbc8(m, c.h); finish(c, 1, 4); return;
+        case 0x9D: sbc8(m, c.l); finish(c, 1, 4); return;
+        case 0x9F: sbc8(m, c.a); finish(c, 1, 4); return;
+        case 0xA0: and8(m, c.b); finish(c, 1, 4); return;
+        case 0xA1: and8(m, c.c); finish(c, 1, 4); return;
+        case 0xA2: and8(m, c.d); finish(c, 1, 4); return;
+        case 0xA3: and8(m, c.e); finish(c, 1, 4); return;
+        case 0xA4: and8(m, c.h); finish(c, 1, 4); return;
+        case 0xA5: and8(m, c.l); finish(c, 1, 4); return;
+        case 0xA7: and8(m, c.a); finish(c, 1, 4); return;
+        case 0xA8: xor8(m, c.b); finish(c, 1, 4); return;
+        case 0xA9: xor8(m, c.c); finish(c, 1, 4); return;
+        case 0xAA: xor8(m, c.d); finish(c, 1, 4); return;
+        case 0xAB: xor8(m, c.e); finish(c, 1, 4); return;
+        case 0xAC: xor8(m, c.h); finish(c, 1, 4); return;
+        case 0xAD: xor8(m, c.l); finish(c, 1, 4); return;
+        case 0xAF: xor8(m, c.a); finish(c, 1, 4); return;
+        case 0xB0: or8(m, c.b); finish(c, 1, 4); return;
+        case 0xB1: or8(m, c.c); finish(c, 1, 4); return;
+        case 0xB2: or8(m, c.d); finish(c, 1, 4); return;
+        case 0xB3: or8(m, c.e); finish(c, 1, 4); return;
+        case 0xB4: or8(m, c.h); finish(c, 1, 4); return;
+        case 0xB5: or8(m, c.l); finish(c, 1, 4); return;
+        case 0xB7: or8(m, c.a); finish(c, 1, 4); return;
+        case 0xB8: cp8(m, c.b); finish(c, 1, 4); return;
+        case 0xB9: cp8(m, c.c); finish(c, 1, 4); return;
+        case 0xBA: cp8(m, c.d); finish(c, 1, 4); return;
+        case 0xBB: cp8(m, c.e); finish(c, 1, 4); return;
+        case 0xBC: cp8(m, c.h); finish(c, 1, 4); return;
+        case 0xBD: cp8(m, c.l); finish(c, 1, 4); return;
+        case 0xBF: cp8(m, c.a); finish(c, 1, 4); return;
         case 0x86: add8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
         case 0x8E: adc8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
         case 0x96: sub8(m, readWrapped(m, pairHL(c))); finish(c, 1, 7); return;
@@ -283,18 +371,20 @@ void xx(Machine& m) {
         case 0xEE: xor8(m, operandByte(m)); finish(c, 2, 7); return;
         case 0xF6: or8(m, operandByte(m)); finish(c, 2, 7); return;
         case 0xFE: cp8(m, operandByte(m)); finish(c, 2, 7); return;
-        case 0x04: case 0x0C: case 0x14: case 0x1C: case 0x24: case 0x2C: case 0x3C: {
-            int32_t& r = reg8(c, (op >> 3) & 7);
-            r = inc8(m, r);
-            finish(c, 1, 4);
-            return;
-        }
-        case 0x05: case 0x0D: case 0x15: case 0x1D: case 0x25: case 0x2D: case 0x3D: {
-            int32_t& r = reg8(c, (op >> 3) & 7);
-            r = dec8(m, r);
-            finish(c, 1, 4);
-            return;
-        }
+        case 0x04: c.b = inc8(m, c.b); finish(c, 1, 4); return;
+        case 0x0C: c.c = inc8(m, c.c); finish(c, 1, 4); return;
+        case 0x14: c.d = inc8(m, c.d); finish(c, 1, 4); return;
+        case 0x1C: c.e = inc8(m, c.e); finish(c, 1, 4); return;
+        case 0x24: c.h = inc8(m, c.h); finish(c, 1, 4); return;
+        case 0x2C: c.l = inc8(m, c.l); finish(c, 1, 4); return;
+        case 0x3C: c.a = inc8(m, c.a); finish(c, 1, 4); return;
+        case 0x05: c.b = dec8(m, c.b); finish(c, 1, 4); return;
+        case 0x0D: c.c = dec8(m, c.c); finish(c, 1, 4); return;
+        case 0x15: c.d = dec8(m, c.d); finish(c, 1, 4); return;
+        case 0x1D: c.e = dec8(m, c.e); finish(c, 1, 4); return;
+        case 0x25: c.h = dec8(m, c.h); finish(c, 1, 4); return;
+        case 0x2D: c.l = dec8(m, c.l); finish(c, 1, 4); return;
+        case 0x3D: c.a = dec8(m, c.a); finish(c, 1, 4); return;
         case 0x34: {
             const int hl = pairHL(c);
             writeWrapped(m, hl, inc8(m, readWrapped(m, hl)));
@@ -386,9 +476,14 @@ void xx(Machine& m) {
         case 0xE8: returnIf(m, c.f.pv); return;
         case 0xF0: returnIf(m, !c.f.s); return;
         case 0xF8: returnIf(m, c.f.s); return;
-        case 0xC7: case 0xCF: case 0xD7: case 0xDF: case 0xE7: case 0xEF: case 0xF7: case 0xFF:
-            restart(m, op & 0x38);
-            return;
+        case 0xC7: restart(m, 0x00); return;
+        case 0xCF: restart(m, 0x08); return;
+        case 0xD7: restart(m, 0x10); return;
+        case 0xDF: restart(m, 0x18); return;
+        case 0xE7: restart(m, 0x20); return;
+        case 0xEF: restart(m, 0x28); return;
+        case 0xF7: restart(m, 0x30); return;
+        case 0xFF: restart(m, 0x38); return;
 
         // --- ports ---
         case 0xD3: {

@@ -1,0 +1,96 @@
+#include "cpm_exerciser.h"
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <vector>
+
+#include "core/machine.h"
+#include "core/memory.h"
+#include "cpu/execute.h"
+#include "cpu/z80_ops.h"
+
+namespace k8::runner {
+
+namespace {
+
+constexpr int kProgramStart = 0x0100;
+constexpr int kBdosEntry = 0x0005;
+constexpr int kMemoryTop = 0xFE00;
+
+// The BDOS console calls; the RET at 0x0005 then returns to the caller.
+void serveBdos(Machine& m, std::ostream& out) {
+    CpuState& c = m.cpu;
+    if (c.c == 2) {
+        out.put(static_cast<char>(c.e));
+    } else if (c.c == 9) {
+        for (int address = pairDE(c), count = 0; count < 0x10000; ++address, ++count) {
+            const int ch = readWrapped(m, address);
+            if (ch == '$') {
+                break;
+            }
+            out.put(static_cast<char>(ch));
+        }
+    }
+    out.flush();
+}
+
+}  // namespace
+
+int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out, std::ostream& err) {
+    std::ifstream file(comFile, std::ios::binary);
+    if (!file) {
+        err << "cannot read " << comFile << "\n";
+        return 1;
+    }
+    const std::vector<uint8_t> program{std::istreambuf_iterator<char>(file), {}};
+
+    auto machine = makeMachine();
+    Machine& m = *machine;
+    m.bare = true;
+    m.settings.fullZ80 = fullZ80;
+    refreshPaging(m);
+    for (std::size_t k = 0; k < program.size() && kProgramStart + k < kMemoryTop; ++k) {
+        writeWrapped(m, kProgramStart + static_cast<int>(k), program[k]);
+    }
+    writeWrapped(m, kBdosEntry, 0xC9);
+    writeWrapped(m, kBdosEntry + 1, kMemoryTop & 0xFF);
+    writeWrapped(m, kBdosEntry + 2, kMemoryTop >> 8);
+
+    CpuState& c = m.cpu;
+    c.pc = kProgramStart;
+    c.sp = kMemoryTop;
+    pushWord(m, 0x0000);
+
+    int64_t instructions = 0;
+    int64_t tStates = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        if (c.pc == kBdosEntry) [[unlikely]] {
+            serveBdos(m, out);
+        }
+        c.cycles = 0;
+        executeInstruction(m);
+        ++instructions;
+        tStates += c.cycles;
+        correctAddress(c.pc);
+        if (c.pc == 0) [[unlikely]] {
+            break;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    err << "Z80 instructions: " << instructions << "\n"
+        << "T-states: " << tStates << "\n"
+        << "wall time: " << seconds << " s";
+    if (seconds > 0) {
+        err << " (" << static_cast<double>(tStates) / seconds / 1e6 << " emulated MHz)";
+    }
+    err << "\n";
+    return 0;
+}
+
+}  // namespace k8::runner
