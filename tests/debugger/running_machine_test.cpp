@@ -7,6 +7,7 @@
 
 #include "core/emulation.h"
 #include "core/memory.h"
+#include "core/reset.h"
 #include "debugger/debug_view.h"
 #include "debugger/mnemonics.h"
 #include "debugger/monitor_view.h"
@@ -62,6 +63,21 @@ TEST(MonitorAfterColdStart, ShowsPcZeroAndNop) {
     auto m = test::coldMachine(dir.path());
     EXPECT_EQ(monitorLines(*m)[3], "0000   NOP");
     EXPECT_EQ(mnemonicOf(m->mnemonics, 0x08, ""), "EX AF,AF\u2019");
+}
+
+TEST(LogsOverColdStart, ColdStartKeepsEveryLog) {
+    test::TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    addLine(m->logs.message, "OPCODE: ED77 [119] NO VALID!");
+    addLine(m->logs.portWrite, "out:7 - 1");
+    addLine(m->logs.portRead, "in: 7 - 0");
+    addLine(m->logs.floppy, "Restore");
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_EQ(m->logs.message.lines.size(), 1u);
+    EXPECT_EQ(m->logs.portWrite.lines.size(), 1u);
+    EXPECT_EQ(m->logs.portRead.lines.size(), 1u);
+    EXPECT_EQ(m->logs.floppy.lines.size(), 1u);
 }
 
 }  // namespace
