@@ -302,6 +302,45 @@ TEST_F(DebugViewTest, WaveformTakesEverySampleOnce) {
     }
 }
 
+// Every cell of the model, for checks that hold for all of them.
+std::vector<const Cell*> allCells(const DebugView& v) {
+    std::vector<const Cell*> cells = {&v.interrupt, &v.iff1, &v.pc, &v.mnemonic, &v.mhz,
+                                      &v.sliceTime, &v.extText, &v.hbfRomText, &v.tapeA,
+                                      &v.tapeB, &v.hbf, &v.border, &v.mode, &v.framePeriod,
+                                      &v.videoPage, &v.soundIt, &v.soundReset, &v.pitch,
+                                      &v.volume, &v.outEnable, &v.counter};
+    for (const IndicatorGroup* group : {&v.pages[0], &v.pages[1], &v.pages[2], &v.pages[3],
+                                        &v.videoBank, &v.expansionSlot, &v.floppyRomBank}) {
+        for (const Cell& cell : group->indicators) {
+            cells.push_back(&cell);
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        cells.insert(cells.end(), {&v.drives[k], &v.track[k], &v.sector[k], &v.palette[k]});
+    }
+    for (const CrtRow& row : v.crt) {
+        cells.insert(cells.end(), {&row.caption, &row.value});
+    }
+    return cells;
+}
+
+TEST_F(DebugViewTest, EveryCellsTextStandsOutFromItsBackground) {
+    const std::tuple<int, int, int> states[] = {{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF},
+                                                {0x55, 0xAA, 0x3C}, {0xC0, 0x04, 0x80}};
+    for (const auto& [latch, palette, border] : states) {
+        setLatch(0x02, latch);
+        m->latches[0x05] = static_cast<uint8_t>(latch);
+        m->latches[0x60] = static_cast<uint8_t>(palette);
+        m->latches[0x00] = static_cast<uint8_t>(border);
+        m->crtc[10] = latch;
+        m->loop.intRequest = latch & 1;
+        refreshed();
+        for (const Cell* cell : allCells(view)) {
+            EXPECT_NE(cell->foreground, cell->background) << "cell '" << cell->text << "'";
+        }
+    }
+}
+
 struct SpeedCase {
     int64_t slices;
     const char* text;
