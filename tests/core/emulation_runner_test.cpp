@@ -148,6 +148,10 @@ TEST_F(RunnerRun, RunUntilReportsAStopOnTheWay) {
     const auto result = run(kRamMachine + "set breakpoint=1 bpaddr=0x1004\nrun until pc=0x1008\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("stopped at pc=4100"), std::string::npos) << result.err;
+
+    const auto onTheAddress = run(kRamMachine + "set breakpoint=1 bpaddr=0x1004\nrun until pc=0x1004\nprint pc\n");
+    EXPECT_EQ(onTheAddress.exitCode, 0) << onTheAddress.err;
+    EXPECT_EQ(onTheAddress.out, "stopped pc=4100\npc=4100\n") << "a stop on the address itself reaches it";
 }
 
 }  // namespace

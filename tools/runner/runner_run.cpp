@@ -107,6 +107,9 @@ Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
         }
         if (result == PassResult::Stopped) {
             reportStop(runner, loop);
+            if (m.cpu.pc == address) {
+                return ok();
+            }
             return {Status::ExpectFailed, "pc=" + std::to_string(address) + " not reached: stopped at pc=" +
                                               std::to_string(m.cpu.pc)};
         }
