@@ -1,0 +1,55 @@
+#include "ui_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include "core/ports.h"
+#include "sound/wave.h"
+#include "ui/main_window.h"
+
+namespace k8::ui::test {
+
+void UiTest::SetUp() {
+    k8::test::writeTestRomSet(dir_.path());
+    machine_ = k8::test::coldMachine(dir_.path());
+    loadWaveTemplate(*machine_);
+    emulator_ = std::make_unique<Emulator>(*machine_);
+}
+
+void UiTest::TearDown() {
+    emulator_.reset();
+    machine_.reset();
+}
+
+void UiTest::choose(const QString& menu, const QString& item) {
+    QAction* action = item.isEmpty() ? emulator_->mainWindow().menuBarEntry(menu)
+                                     : emulator_->mainWindow().menuItem(menu, item);
+    ASSERT_NE(action, nullptr) << menu.toStdString() << " / " << item.toStdString();
+    action->trigger();
+}
+
+void UiTest::runFromRam() {
+    portOut(*machine_, 0x02, 0x10);
+    machine_->cpu.pc = 0;
+}
+
+BoxSeen closeNextBox(const std::function<void()>& action) {
+    BoxSeen seen;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.shown = true;
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start();
+    action();
+    return seen;
+}
+
+}  // namespace k8::ui::test
