@@ -165,10 +165,11 @@ void enterEmulation(Machine& m) {
     m.loop.frameCounter = 0;
 }
 
-void runStep(Machine& m) {
+bool runStep(Machine& m) {
     const int32_t sliceCyclesBefore = m.loop.sliceCycles;
     step(m);
     m.loop.totalCycles += m.loop.sliceCycles - sliceCyclesBefore;
+    return true;
 }
 
 bool stopRequested(const Machine& m) {

@@ -32,7 +32,9 @@ enum class PassResult {
 void enterEmulation(Machine& m);
 
 // One whole instruction: one loop pass without the slice-end test and without the stop tests.
-void runStep(Machine& m);
+// Returns true when the step completed; the prefix state is an enum, so no step can meet an
+// unknown prefix and every step completes.
+bool runStep(Machine& m);
 
 // After an instruction: Step by step is ticked, or BreakPoint is ticked and PC is on the
 // breakpoint address. Never in the small build, which has neither.
