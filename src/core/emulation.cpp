@@ -67,7 +67,8 @@ bool interruptDue(const Machine& m) {
 // right after EI.
 inline void interruptsAtBoundary(Machine& m) {
     if (m.settings.fullZ80) [[unlikely]] {
-        if (m.loop.intRequest != 0 || m.loop.forcedIntRequest != 0 || m.cpu.eiDelay) {
+        const bool forced = kFullBuild && m.loop.forcedIntRequest != 0;
+        if (m.loop.intRequest != 0 || forced || m.cpu.eiDelay) {
             acceptFullZ80Interrupt(m);
         }
         return;
