@@ -121,7 +121,16 @@ struct StopTest {
     int32_t address;
 
     bool holds(const Machine& m) const { return stepByStep || (breakpoint && m.cpu.pc == address); }
+    bool any() const { return stepByStep || breakpoint; }
 };
+
+// The small build has neither box: its loop never returns.
+StopTest stopTestOf(const Settings& settings) {
+    if constexpr (kFullBuild) {
+        return {settings.stepByStep, settings.breakpoint, settings.bpAddress};
+    }
+    return {false, false, 0};
+}
 
 template <bool kStops, bool kWatchPc>
 PassResult passLoop(Machine& m, const StopTest& stops, int32_t watchedPc) {
@@ -146,13 +155,9 @@ PassResult passLoop(Machine& m, const StopTest& stops, int32_t watchedPc) {
 template <bool kWatchPc>
 PassResult pass(Machine& m, int32_t watchedPc) {
     const int32_t sliceCyclesBefore = m.loop.sliceCycles;
-    StopTest stops{m.settings.stepByStep, m.settings.breakpoint, m.settings.bpAddress};
-    if constexpr (!kFullBuild) {
-        stops = {false, false, 0};
-    }
-    const PassResult result = stops.stepByStep || stops.breakpoint
-                                  ? passLoop<true, kWatchPc>(m, stops, watchedPc)
-                                  : passLoop<false, kWatchPc>(m, stops, watchedPc);
+    const StopTest stops = stopTestOf(m.settings);
+    const PassResult result = stops.any() ? passLoop<true, kWatchPc>(m, stops, watchedPc)
+                                          : passLoop<false, kWatchPc>(m, stops, watchedPc);
     m.loop.totalCycles += m.loop.sliceCycles - sliceCyclesBefore;
     return result;
 }
@@ -174,11 +179,7 @@ bool runStep(Machine& m) {
 }
 
 bool stopRequested(const Machine& m) {
-    if constexpr (kFullBuild) {
-        const Settings& settings = m.settings;
-        return settings.stepByStep || (settings.breakpoint && m.cpu.pc == settings.bpAddress);
-    }
-    return false;
+    return stopTestOf(m.settings).holds(m);
 }
 
 PassResult runPass(Machine& m) {
