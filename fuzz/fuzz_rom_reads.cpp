@@ -28,16 +28,16 @@ struct Slot {
     int offset;          // into MemoryImage; -1: drive A's disk buffer
     std::size_t size;
     bool tvc64plus;
-    bool floppyOnly;
+    bool fullBuildOnly;   // the TVC64+ set and the HBF files
 };
 
 const Slot kSlots[] = {
     {"TVC12_D4.rom", kSys, 0x2000, false, false},
     {"TVC12_D3.rom", kSys + 0x2000, 0x2000, false, false},
     {"TVC12_D7.rom", kExt, 0x2000, false, false},
-    {"TVC22_D6.rom", kSys, 0x2000, true, false},
-    {"TVC22_D4.rom", kSys + 0x2000, 0x2000, true, false},
-    {"TVC22_D7.rom", kExt, 0x2000, true, false},
+    {"TVC22_D6.rom", kSys, 0x2000, true, true},
+    {"TVC22_D4.rom", kSys + 0x2000, 0x2000, true, true},
+    {"TVC22_D7.rom", kExt, 0x2000, true, true},
     {"cart.crt", kCart, 0x4000, false, false},
     {"hbf.rom", kHbfRom, 0x4000, false, true},
     {"proba.dsk", -1, kDiskImageBytes, false, true},
@@ -96,10 +96,18 @@ void placeFile(const fs::path& path, FileKind kind, const std::vector<uint8_t>& 
     }
 }
 
-// The case's file: its length from the input (0 .. 5 MB), its bytes the rest of the input
-// repeated, so long files need no long inputs.
-std::vector<uint8_t> caseFile(fuzz::FuzzInput& input) {
-    const std::size_t length = input.dword() % (kMaxFileLength + 1);
+// The case's file: its length from the input (mostly around the slot's size, now and then up to
+// 5 MB), its bytes the rest of the input repeated, so long files need no long inputs.
+std::vector<uint8_t> caseFile(fuzz::FuzzInput& input, std::size_t slotSize) {
+    const uint8_t shape = input.byte();
+    const uint32_t number = input.dword();
+    const std::size_t edges[] = {0, 1, slotSize - 1, slotSize, slotSize + 1, 2 * slotSize};
+    std::size_t length = number % (2 * slotSize + 2);
+    if (shape < 0x60) {
+        length = edges[shape % 6];
+    } else if (shape >= 0xF0) {
+        length = number % (kMaxFileLength + 1);
+    }
     const std::vector<uint8_t> pattern = input.bytes(64);
     std::vector<uint8_t> file(length, 0x5C);
     if (!pattern.empty()) {
@@ -115,7 +123,7 @@ void checkLoaded(const Machine& m, const Machine& baseline, const Slot& slot,
     const std::size_t used = std::min(file.size(), slot.size);
     const uint8_t* landed = slot.offset >= 0 ? m.memory.bytes.data() + slot.offset
                                              : m.floppy.diskImages[0].data();
-    if (std::memcmp(landed, file.data(), used) != 0) {
+    if (used > 0 && std::memcmp(landed, file.data(), used) != 0) {
         fuzz::fail(std::string(slot.name) + ": the file's bytes did not land in the slot");
     }
     for (std::size_t k = used; k < slot.size; ++k) {
@@ -169,12 +177,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     World& w = world();
     fuzz::FuzzInput input(data, size);
     int slotIndex = input.byte() % kSlotCount;
-    if (kSlots[slotIndex].floppyOnly && !kFullBuild) {
-        slotIndex = 0;
+    if (kSlots[slotIndex].fullBuildOnly && !kFullBuild) {
+        slotIndex %= 3;
     }
     const Slot& used = kSlots[slotIndex];
     const FileKind kind = static_cast<FileKind>(input.byte() % 3);
-    const std::vector<uint8_t> file = caseFile(input);
+    const std::vector<uint8_t> file = caseFile(input, used.size);
     const fs::path path = w.directory / used.name;
 
     placeFile(path, kind, file);

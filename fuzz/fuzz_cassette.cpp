@@ -1,0 +1,150 @@
+// Cassette load and save round trip from any file.
+//
+// Load: the program bytes (everything after the 144-byte header) land in MemoryImage from
+// 0x19EF, as far as MemoryImage reaches, and nothing else in the machine changes. Save: with the
+// case's start address in the word at 0x1722 and the case's paging, the file holds the old
+// file's bytes (or zeros) up to offset 143 and the CPU's view from the start address to 0xFFFF
+// from offset 144, and is never shorter than the old file. Loading the saved file puts those
+// bytes back from 0x19EF.
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/emulation.h"
+#include "core/memory.h"
+#include "core/reset.h"
+#include "fuzz_support.h"
+#include "media/cassette.h"
+#include "media/snapshot.h"
+
+namespace {
+
+using namespace k8;
+namespace fs = std::filesystem;
+
+struct World {
+    fs::path directory;
+    std::unique_ptr<Machine> base;   // cold-started, run for 20 slices
+    std::unique_ptr<Machine> machine;
+    std::unique_ptr<Machine> before;   // the machine before a load, to compare with
+};
+
+World& world() {
+    static World* w = [] {
+        auto* created = new World;
+        created->directory = fuzz::scratchDirectory() / "cassette";
+        fs::create_directories(created->directory);
+        fuzz::writeRomSet(created->directory);
+        created->base = makeMachine();
+        Machine& b = *created->base;
+        b.directory = created->directory.string();
+        b.settings.floppy = false;
+        if (!coldStart(b).ok) {
+            fuzz::fail("the ROM set does not cold-start");
+        }
+        enterEmulation(b);
+        for (int slice = 0; slice < 20; ++slice) {
+            runPass(b);
+            sliceReset(b);
+        }
+        created->machine = makeMachine();
+        created->machine->directory = b.directory;
+        created->before = makeMachine();
+        return created;
+    }();
+    return *w;
+}
+
+void restore(Machine& m, const Machine& base) {
+    m.cpu = base.cpu;
+    m.memory = base.memory;
+    m.latches = base.latches;
+    m.crtc = base.crtc;
+    m.loop = base.loop;
+    refreshPaging(m);
+    m.logs = DebugLogs{};
+    m.notices = Notices{};
+}
+
+void checkLoad(const Machine& m, const Machine& before, const std::vector<uint8_t>& file) {
+    const std::size_t room = kMemoryImageSize - kCassetteStart;
+    const std::size_t program = file.size() > 144 ? std::min(file.size() - 144, room) : 0;
+    for (std::size_t k = 0; k < m.memory.bytes.size(); ++k) {
+        const bool loaded = k >= static_cast<std::size_t>(kCassetteStart) && k < kCassetteStart + program;
+        const uint8_t expected = loaded ? file[144 + k - kCassetteStart] : before.memory.bytes[k];
+        if (m.memory.bytes[k] != expected) {
+            fuzz::fail("after a cassette load MemoryImage[" + std::to_string(k) + "] is wrong");
+        }
+    }
+    if (serialiseSnapshot(m, 0) != serialiseSnapshot(before, 0)) {
+        fuzz::fail("a cassette load changed registers, latches or interrupt state");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    World& w = world();
+    Machine& m = *w.machine;
+    restore(m, *w.base);
+    fuzz::FuzzInput input(data, size);
+    const uint8_t paging = input.byte();
+    const uint16_t start = input.word();
+    const uint8_t target = input.byte() % 3;   // 0: a new file, 1: over the loaded one, 2: a directory
+    const std::vector<uint8_t> file = input.rest();
+
+    fuzz::writeBytes(w.directory / "in.cas", file.data(), file.size());
+    Machine& before = *w.before;
+    restore(before, m);
+    loadCas(m, "in.cas");
+    checkLoad(m, before, file);
+
+    // Save with the case's start address and paging.
+    m.latches[0x02] = paging;
+    refreshPaging(m);
+    writeWrapped(m, kCassetteStartWord, start & 0xFF);
+    writeWrapped(m, kCassetteStartWord + 1, start >> 8);
+    const int first = readWrapped(m, kCassetteStartWord) + 256 * readWrapped(m, kCassetteStartWord + 1);
+    const char* names[] = {"new", "in", "dir"};
+    const fs::path saved = w.directory / (std::string(names[target]) + ".cas");
+    std::error_code error;
+    fs::remove_all(w.directory / "new.cas", error);
+    fs::remove_all(w.directory / "dir.cas", error);
+    if (target == 2) {
+        fs::create_directory(saved);
+    }
+    const std::vector<uint8_t> old = target == 1 ? file : std::vector<uint8_t>{};
+    saveCas(m, names[target]);
+    if (target == 2) {
+        if (m.notices.queue.empty() || !fs::is_directory(saved)) {
+            fuzz::fail("saving over a directory was not refused");
+        }
+        return 0;
+    }
+    if (!m.notices.queue.empty()) {
+        fuzz::fail("a cassette save failed: " + m.notices.queue.front().text);
+    }
+    const std::vector<uint8_t> written = fuzz::readBytes(saved);
+    const std::size_t programEnd = 144 + (0x10000 - first);
+    if (written.size() != std::max(old.size(), programEnd)) {
+        fuzz::fail("the saved cassette has the wrong length");
+    }
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        uint8_t expected = k < old.size() ? old[k] : 0;
+        if (k >= 144 && k < programEnd) {
+            expected = static_cast<uint8_t>(readWrapped(m, static_cast<int>(first + k - 144)));
+        }
+        if (written[k] != expected) {
+            fuzz::fail("saved cassette byte " + std::to_string(k) + " is wrong");
+        }
+    }
+
+    // And back again.
+    restore(before, m);
+    loadCas(m, saved.filename().string());
+    checkLoad(m, before, written);
+    return 0;
+}

@@ -1,0 +1,151 @@
+// Snapshot load from any bytes, on a bare new machine and on a cold-started one that has run.
+//
+// A refused file (no magic) must leave the machine exactly as it was. An accepted one must leave
+// every cell in the range the machine can hold, must survive save and load again unchanged, and
+// the machine must then run, take port writes (the CRTC among them) and draw its screen without
+// reading or writing outside its buffers.
+
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/emulation.h"
+#include "core/machine.h"
+#include "core/ports.h"
+#include "core/reset.h"
+#include "fuzz_support.h"
+#include "media/snapshot.h"
+#include "video/renderer.h"
+
+namespace {
+
+using namespace k8;
+
+constexpr int kInstructions = 3000;
+
+struct World {
+    std::unique_ptr<Machine> fresh;     // made, never cold-started
+    std::unique_ptr<Machine> running;   // cold-started from the ROM set, run for 20 slices
+    std::unique_ptr<Machine> machine;   // the case's machine, copied from one of the two
+    std::unique_ptr<Machine> again;     // the round trip's second machine
+    ScreenBits screen;
+};
+
+World& world() {
+    static World* w = [] {
+        auto* created = new World;
+        created->fresh = makeMachine();
+        created->running = makeMachine();
+        Machine& r = *created->running;
+        const auto directory = fuzz::scratchDirectory() / "snapshot";
+        std::filesystem::create_directories(directory);
+        fuzz::writeRomSet(directory);
+        r.directory = directory.string();
+        r.settings.floppy = false;   // no 4 MB of disk buffers to copy per case
+        if (!coldStart(r).ok) {
+            fuzz::fail("the ROM set does not cold-start");
+        }
+        enterEmulation(r);
+        for (int slice = 0; slice < 20; ++slice) {
+            runPass(r);
+            sliceReset(r);
+        }
+        created->machine = makeMachine();
+        created->again = makeMachine();
+        return created;
+    }();
+    return *w;
+}
+
+void copyMachine(Machine& to, const Machine& from) {
+    to.cpu = from.cpu;
+    to.memory = from.memory;
+    to.pages = from.pages;
+    to.latches = from.latches;
+    to.keys = from.keys;
+    to.crtc = from.crtc;
+    to.loop = from.loop;
+    to.settings = from.settings;
+    to.reservedA = from.reservedA;
+    to.reservedB = from.reservedB;
+    to.logs = DebugLogs{};
+    to.notices = Notices{};
+}
+
+void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
+    if (value < low || value > high) {
+        fuzz::fail(std::string(name) + " = " + std::to_string(value) + " after a load");
+    }
+}
+
+void checkLoaded(const Machine& m) {
+    const CpuState& c = m.cpu;
+    for (const int32_t cell : {c.a, c.b, c.c, c.d, c.e, c.h, c.l, c.aAlt, c.bAlt, c.cAlt, c.dAlt,
+                               c.eAlt, c.hAlt, c.lAlt, c.i, c.r}) {
+        checkRange("an 8-bit register", cell, 0, 255);
+    }
+    for (const int32_t cell : {c.ix, c.iy, c.sp, c.pc}) {
+        checkRange("a 16-bit register", cell, 0, 0xFFFF);
+    }
+    checkRange("IFF1", c.iff1, 0, 1);
+    checkRange("IFF2", c.iff2, 0, 1);
+    checkRange("IM", c.im, 0, 2);
+    checkRange("IntRequest", m.loop.intRequest, 0, 1);
+    checkRange("ForcedIntRequest", m.loop.forcedIntRequest, 0, 1);
+    for (const Flags* f : {&c.f, &c.fAlt}) {
+        for (const uint8_t cell : {f->s, f->z, f->f5, f->h, f->f3, f->pv, f->n, f->c}) {
+            checkRange("a flag cell", cell, 0, 1);
+        }
+    }
+    if (c.prefix != Prefix::None) {
+        fuzz::fail("a load left a prefix pending");
+    }
+}
+
+bool sameMachine(const Machine& a, const Machine& b) {
+    return serialiseSnapshot(a) == serialiseSnapshot(b);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    World& w = world();
+    if (size < 1) {
+        return 0;
+    }
+    const bool onRunningMachine = (data[0] & 1) != 0;
+    const std::span<const uint8_t> file(data + 1, size - 1);
+    Machine& m = *w.machine;
+    const Machine& base = onRunningMachine ? *w.running : *w.fresh;
+    copyMachine(m, base);
+
+    if (!applySnapshot(m, file)) {
+        if (!sameMachine(m, base) || m.loop.framePeriod != base.loop.framePeriod) {
+            fuzz::fail("a refused snapshot changed the machine");
+        }
+        return 0;
+    }
+    checkLoaded(m);
+
+    // Save and load again: the same bytes, the same machine.
+    const std::vector<uint8_t> saved = serialiseSnapshot(m);
+    copyMachine(*w.again, base);
+    if (!applySnapshot(*w.again, saved) || serialiseSnapshot(*w.again) != saved) {
+        fuzz::fail("a loaded snapshot did not survive save and load");
+    }
+
+    renderFrame(m, w.screen);
+    fuzz::Random random{0x5DEECE66DULL ^ size};
+    for (int k = 0; k < kInstructions; ++k) {
+        if ((k & 0xFF) == 0) {
+            // The CRTC with whatever the file selected, and a paging change.
+            portOut(m, 0x71, static_cast<int>(random.next() & 0xFF));
+            portOut(m, 0x02, static_cast<int>(random.next() & 0xFF));
+        }
+        runStep(m);
+    }
+    renderFrame(m, w.screen);
+    return 0;
+}

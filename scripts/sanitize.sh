@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs it there. Any sanitizer report fails the test that triggered it.
+# Extra arguments go to the CMake configure step.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${KESTREL8_ASAN_DIR:-$top/build-asan}
+
+cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTREL8_SANITIZE=ON -DKESTREL8_BENCH=OFF "$@" >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+
+# Leaks in the system's own libraries (fontconfig, the X and GL stacks that Qt loads) are not
+# ours; the suppressions name those libraries only.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$top/scripts/sanitize.supp:print_suppressions=0
+export QT_QPA_PLATFORM=offscreen
+cd "$build_dir"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 1800
