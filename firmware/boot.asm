@@ -16,11 +16,28 @@ reset:
         jp wait_frames          ; ROM_WAIT_FRAMES
 
         ds 0C038h - $, 0FFh
-; The interrupt entry, at 0x0038 of the ROM and copied to 0x0038 of RAM at boot: it brings the
-; system ROM into page 3 whatever the interrupted program had there (a cartridge, say) and
-; puts the program's paging back afterwards.
+; The interrupt entry, at 0x0038 of the ROM and copied to 0x0038 of RAM at boot. The emulated
+; CPU takes the interrupt before a waiting HALT sees the request, so the return address can be
+; the HALT itself, which would wait for ever with NOHALT off; the entry then returns past it,
+; as a Z80 leaving HALT does. It brings the system ROM into page 3 whatever the interrupted
+; program had there (a cartridge, say) and puts the program's paging back afterwards.
 irq_entry:
         push af
+        push hl
+        push de
+        ld hl,6
+        add hl,sp               ; HL = where the return address lies
+        ld e,(hl)
+        inc hl
+        ld d,(hl)
+        ld a,(de)
+        cp 76h                  ; HALT
+        jr nz,irq_paging
+        inc de
+        ld (hl),d
+        dec hl
+        ld (hl),e
+irq_paging:
         in a,(PORT_PAGING)
         push af
         and PAGE3_MASK
@@ -29,6 +46,8 @@ irq_entry:
         call frame_interrupt
         pop af
         out (PORT_PAGING),a
+        pop de
+        pop hl
         pop af
         ei
         reti

@@ -4,10 +4,9 @@
 BLINK_FRAMES    equ 16                  ; the cursor shows 16 frames, then hides 16
 CLICK_LEVEL     equ 20h                 ; volume 8 for the click
 
+; frame_interrupt: called by the entry, which keeps AF, DE and HL.
 frame_interrupt:
         push bc
-        push de
-        push hl
         ld hl,(FRAMES)
         inc hl
         ld (FRAMES),hl
@@ -21,8 +20,6 @@ frame_interrupt:
 fi_keys:
         call scan_keyboard
         call blink_cursor
-        pop hl
-        pop de
         pop bc
         ret
 

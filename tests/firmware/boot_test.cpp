@@ -1,0 +1,141 @@
+// Cold start of the free firmware to its prompt, the machine it leaves set up, the frame
+// interrupt, the idle loop under both HALT settings, and the warm reset.
+
+#include <gtest/gtest.h>
+
+#include "firmware_session.h"
+#include "kestrel8/build_config.h"
+
+namespace k8::test {
+namespace {
+
+// Slices from the cold start to a moment when the prompt is up and its cursor shows.
+constexpr const char* kToPrompt = "run 8\n";
+
+TEST(FirmwareBoot, ColdStartShowsTheBannerAndThePromptWithItsCursor) {
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) + "screenshot " + session.shot("prompt"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const RgbPicture shot = session.picture("prompt");
+    const ScreenText text = readScreenText(shot);
+    ASSERT_EQ(text.rows.size(), 30u);
+    EXPECT_EQ(text.row(0), "KESTREL8 - TVC 64K");
+    EXPECT_EQ(text.row(1), "FREE FIRMWARE 1.0");
+    EXPECT_EQ(text.row(2), "TYPE HELP FOR THE COMMANDS");
+    EXPECT_EQ(text.row(3), "");
+    EXPECT_EQ(text.row(4), ">");
+    EXPECT_EQ(text.cursorRow, 4);
+    EXPECT_EQ(text.cursorColumn, 2);
+    expectMatchesGolden(shot, session.shot("prompt"), "prompt.png");
+    EXPECT_TRUE(unemulatedReports(run).empty());
+    EXPECT_TRUE(run.portWriteLog.empty()) << run.portWriteLog.front();
+    EXPECT_TRUE(run.portReadLog.empty()) << run.portReadLog.front();
+}
+
+TEST(FirmwareBoot, TheSixtyFourPlusSetNamesItsModel) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build has no TVC64+ model";
+    }
+    FirmwareSession session;
+    const FirmwareRun run =
+        session.run(std::string("set tvc64plus=1\ncold\n") + kToPrompt + "screenshot " + session.shot("plus"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const ScreenText text = readScreenText(session.picture("plus"));
+    EXPECT_EQ(text.row(0), "KESTREL8 - TVC 64+");
+    EXPECT_EQ(text.row(4), ">");
+    EXPECT_TRUE(unemulatedReports(run).empty());
+}
+
+TEST(FirmwareBoot, LeavesTheHardwareAndSystemVariablesSetUp) {
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) +
+                                        "print crtc[0] crtc[1] crtc[2] crtc[3] crtc[4] crtc[5] crtc[6] crtc[7]\n"
+                                        "print crtc[8] crtc[9] crtc[10] crtc[11] crtc[12] crtc[13] crtc[14] crtc[15]\n"
+                                        "print frameperiod im iff1 sp\n"
+                                        "print latch[2] latch[0] latch[6] latch[96] latch[97] latch[98] latch[99]\n"
+                                        "print mem[0x1722] mem[0x1723] mem[0x0038] img[0x38] mem[0x0066]\n");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const int crtc[16] = {99, 64, 75, 50, 77, 2, 60, 66, 0, 3, 3, 3, 0, 0, 14, 255};
+    for (int r = 0; r < 16; ++r) {
+        EXPECT_EQ(run.printedValue("crtc[" + std::to_string(r) + "]"), crtc[r]) << "R" << r;
+    }
+    EXPECT_EQ(run.printedValue("frameperiod"), 17 * 0x0EFF);
+    EXPECT_EQ(run.printedValue("im"), 1);
+    EXPECT_EQ(run.printedValue("iff1"), 1);
+    // The stack lies in RAM below the system variables.
+    EXPECT_LE(run.printedValue("sp"), 0x1700);
+    EXPECT_GE(run.printedValue("sp"), 0x1600);
+    // Page 0 RAM, page 1 RAM, page 2 video, page 3 the system ROM.
+    EXPECT_EQ(run.printedValue("latch[2]"), 0x50);
+    EXPECT_EQ(run.printedValue("latch[0]"), 0x02);
+    EXPECT_EQ(run.printedValue("latch[6]") & 3, 1) << "4-colour mode";
+    EXPECT_EQ(run.printedValue("latch[96]"), 0x01);
+    EXPECT_EQ(run.printedValue("latch[97]"), 0x54);
+    EXPECT_EQ(run.printedValue("latch[98]"), 0x51);
+    EXPECT_EQ(run.printedValue("latch[99]"), 0x55);
+    // The cassette start word, and the interrupt entry in RAM (PUSH AF) as in the ROM.
+    EXPECT_EQ(run.printedValue("mem[0x1722]"), 0xEF);
+    EXPECT_EQ(run.printedValue("mem[0x1723]"), 0x19);
+    EXPECT_EQ(run.printedValue("mem[0x0038]"), 0xF5);
+    EXPECT_EQ(run.printedValue("img[0x38]"), 0xF5);
+    EXPECT_EQ(run.printedValue("mem[0x0066]"), 0xED) << "RETN for the NMI button";
+    EXPECT_EQ(firmwareFile("TVC12_D4.rom").at(0x38), 0xF5);
+}
+
+TEST(FirmwareBoot, TheFrameInterruptCountsFramesAtTheCursorAddressRate) {
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) +
+                                        "print mem[0x1700] mem[0x1701]\nrun 50\nprint mem[0x1700] mem[0x1701]\n");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    ASSERT_EQ(run.printed.size(), 2u);
+    auto frames = [&](int line) {
+        FirmwareRun one;
+        one.printed = {run.printed[line]};
+        return one.printedValue("mem[0x1700]") + 256 * one.printedValue("mem[0x1701]");
+    };
+    // 50 slices of 125,000 T-states at one interrupt per 65,263: 95.8 frames.
+    const long long counted = frames(1) - frames(0);
+    EXPECT_GE(counted, 95);
+    EXPECT_LE(counted, 96);
+}
+
+class FirmwareIdle : public testing::TestWithParam<int> {};
+
+TEST_P(FirmwareIdle, TypingWorksWhetherHaltWaitsOrNot) {
+    FirmwareSession session;
+    const std::string nohalt = "set nohalt=" + std::to_string(GetParam()) + "\n";
+    const FirmwareRun run = session.run(nohalt + kToPrompt + "type \"HELP\\r\"\nrun 4\nprint pc\nscreenshot " +
+                                        session.shot("help"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const ScreenText text = readScreenText(session.picture("help"));
+    EXPECT_EQ(text.row(4), "> HELP");
+    EXPECT_EQ(text.find("HELP          THIS LIST"), 5);
+    if (GetParam() == 0) {
+        // Waiting for a key, the CPU sits on a HALT of the system ROM.
+        const long long pc = run.printedValue("pc");
+        ASSERT_GE(pc, 0xC000);
+        EXPECT_EQ(firmwareFile("TVC12_D4.rom").at(pc - 0xC000), 0x76) << "pc=" << pc;
+    }
+    EXPECT_TRUE(unemulatedReports(run).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(HaltSettings, FirmwareIdle, testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "HaltWaits" : "NoHalt"; });
+
+TEST(FirmwareBoot, WarmResetRestartsTheFirmwareAndKeepsTheProgramInRam) {
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) + "load-cas demo.cas\ntype \"CLS\\r\"\nrun 2\n" +
+                                        "warm\n" + kToPrompt + "print mem[0x19EF] mem[0x19F0]\nscreenshot " +
+                                        session.shot("warm"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const ScreenText text = readScreenText(session.picture("warm"));
+    EXPECT_EQ(text.row(0), "KESTREL8 - TVC 64K");
+    EXPECT_EQ(text.row(4), ">");
+    const std::vector<uint8_t> cas = firmwareFile("demo.cas");
+    EXPECT_EQ(run.printedValue("mem[0x19EF]"), cas.at(144));
+    EXPECT_EQ(run.printedValue("mem[0x19F0]"), cas.at(145));
+    EXPECT_TRUE(unemulatedReports(run).empty());
+}
+
+}  // namespace
+}  // namespace k8::test

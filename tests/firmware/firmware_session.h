@@ -1,0 +1,73 @@
+#pragma once
+// Driving the free firmware through this build's headless runner (kestrel8fd-run in the full
+// test program, kestrel8-run in the small one), started on the programs' directory where the
+// firmware files were assembled, and reading back what a session left: the runner's printout,
+// the message, port-write and port-read logs, the WAV capture, screenshots and the text the
+// console shows on them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+#include "support/process.h"
+#include "support/test_support.h"
+
+namespace k8::test {
+
+struct FirmwareRun {
+    ProcessResult process;
+    std::vector<std::string> printed;      // the lines before the logs
+    std::vector<std::string> messageLog;
+    std::vector<std::string> portWriteLog;
+    std::vector<std::string> portReadLog;
+    std::vector<uint8_t> wav;              // the samples of every block played, when captured
+
+    // The value of NAME from the runner's `print` lines (the last one printed), or -1.
+    long long printedValue(const std::string& name) const;
+};
+
+class FirmwareSession {
+public:
+    // The path of a screenshot NAME.png in the session's scratch directory, for the script.
+    std::string shot(const std::string& name) const;
+
+    // Runs the script (cold-started on the firmware), with the WAV capture when asked, and
+    // appends the log printouts.
+    FirmwareRun run(const std::string& script, bool captureWav = false) const;
+
+    RgbPicture picture(const std::string& name) const;
+
+private:
+    TempDir scratch_;
+};
+
+// The lines that a run added to the message log which report an opcode the CPU does not
+// emulate, or that the small build adds for the 64+ paging port.
+std::vector<std::string> unemulatedReports(const FirmwareRun& run);
+
+// The text of the 4-colour console read back from a screenshot with the firmware's own font.
+struct ScreenText {
+    std::vector<std::string> rows;         // 30 rows of 32 characters; '?' marks a cell that is no glyph
+    int cursorRow = -1;                    // the inverted cell of the cursor, -1 when none shows
+    int cursorColumn = -1;
+
+    // The row's text without the trailing blanks.
+    std::string row(int index) const;
+    // The index of the first row that starts with `text`, or -1.
+    int find(const std::string& text) const;
+};
+ScreenText readScreenText(const RgbPicture& shot);
+
+// Compares a screenshot with tests/firmware/golden/NAME pixel by pixel. With the environment
+// variable KESTREL8_UPDATE_GOLDEN=1 the screenshot is stored as the new golden image instead.
+void expectMatchesGolden(const RgbPicture& shot, const std::string& shotPath, const std::string& goldenName);
+
+// The tone frequency of one 890-sample block (from the distance of its rising edges), 0 when the
+// block holds fewer than three.
+double toneFrequency(const uint8_t* block, int count);
+
+// A file of the programs' directory.
+std::vector<uint8_t> firmwareFile(const std::string& name);
+
+}  // namespace k8::test
