@@ -121,3 +121,40 @@ inline bool makeReadOnly(const std::filesystem::path& dir) {
 }
 
 }  // namespace k8::test
+
+#include <sys/mount.h>
+
+namespace k8::test {
+
+// A small file system that is full: a tmpfs mounted over a fresh directory, filled up to its
+// last byte after `keep` has been written into it. Needs the right to mount (root in a
+// container); `mounted()` says whether it worked, so a test can skip.
+class FullDisk {
+public:
+    FullDisk(const std::string& keepName, const std::vector<uint8_t>& keep) {
+        mounted_ = ::mount("tmpfs", dir_.str().c_str(), "tmpfs", 0, "size=256k") == 0;
+        if (!mounted_) {
+            return;
+        }
+        writeFile(dir_ / keepName, keep);
+        std::ofstream filler(dir_ / "filler", std::ios::binary);
+        const std::vector<char> block(4096, 0);
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    ~FullDisk() {
+        if (mounted_) {
+            ::umount2(dir_.str().c_str(), MNT_DETACH);
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
+}  // namespace k8::test

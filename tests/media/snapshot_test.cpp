@@ -404,5 +404,23 @@ TEST_F(Snapshot, ASaveIntoAReadOnlyDirectoryKeepsTheOldFile) {
     EXPECT_EQ(test::readFile(dir_ / "keep.tvs"), old);
 }
 
+TEST_F(Snapshot, ASaveOntoAFullDiskReportsItAndKeepsTheOldFile) {
+    const std::vector<uint8_t> old = test::patternBytes(3000, 0x21);
+    test::FullDisk disk("full.tvs", old);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    m().directory = disk.dir().str();
+    setDistinctState(m());
+    const test::MachineState before = test::stateOf(m());
+    saveSnapshot(m(), "full");
+    ASSERT_EQ(m().notices.queue.size(), 1u);
+    EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox) << "a box; the program goes on";
+    EXPECT_NE(m().notices.queue[0].text.find("full.tvs"), std::string::npos) << m().notices.queue[0].text;
+    EXPECT_EQ(test::readFile(disk.dir() / "full.tvs"), old) << "the old file byte for byte";
+    EXPECT_EQ(test::filesIn(disk.dir().path()), (std::vector<std::string>{"filler", "full.tvs"}));
+    test::expectSameState(test::stateOf(m()), before);
+}
+
 }  // namespace
 }  // namespace k8
