@@ -1,0 +1,71 @@
+// The CPU exerciser mode of the headless runner (--cpm): a CP/M program on a bare machine, its
+// console output through the BDOS calls, the end at a warm boot, the figures on stderr, and the
+// --full-z80 switch.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+RunResult runExerciser(const std::string& arguments) {
+    const auto errFile = std::filesystem::temp_directory_path() / "k8_cpm_exerciser_err.txt";
+    const std::string command = std::string(K8_RUNNER) + " " + arguments + " 2>" + errFile.string();
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    std::array<char, 256> buffer{};
+    std::size_t got = 0;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        result.out.append(buffer.data(), got);
+    }
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    std::ostringstream text;
+    text << err.rdbuf();
+    result.err = text.str();
+    std::filesystem::remove(errFile);
+    return result;
+}
+
+const std::string kProgram = std::string(K8_TEST_DATA_DIR) + "/cpu_bdos.bin";
+
+TEST(CpmExerciser, PrintsThroughTheBdosAndEndsAtWarmBoot) {
+    const RunResult run = runExerciser("--cpm " + kProgram);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "HELLO, CP/M! \n");
+    // 19 instructions, the RETs at 0x0005 included; SLL is reported and takes 2 T-states.
+    EXPECT_NE(run.err.find("Z80 instructions: 19\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("T-states: 183\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("wall time: "), std::string::npos) << run.err;
+}
+
+TEST(CpmExerciser, FullZ80RunsTheUndocumentedInstruction) {
+    const RunResult run = runExerciser("--cpm " + kProgram + " --full-z80");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "HELLO, CP/M!A\n");
+    EXPECT_NE(run.err.find("T-states: 189\n"), std::string::npos) << run.err;
+}
+
+TEST(CpmExerciser, AMissingFileFails) {
+    const RunResult run = runExerciser("--cpm /nonexistent/none.com");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+}
+
+}  // namespace
