@@ -151,7 +151,11 @@ new_line:
         ld hl,VIDEO + TEXT_ROW_BYTES
         ld de,VIDEO
         ld bc,TEXT_ROW_BYTES * (TEXT_ROWS - 1)
-        ldir
+nl_scroll:                              ; 16 LDIs a round: a quarter faster than LDIR
+        rept 16
+        ldi
+        endm
+        jp pe,nl_scroll
         ld hl,VIDEO + (TEXT_ROWS - 1) * TEXT_ROW_BYTES
         ld bc,TEXT_ROW_BYTES
         jp clear_bytes

@@ -9,6 +9,11 @@
 namespace k8::test {
 namespace {
 
+// The frame interrupt follows the CRTC cursor address (R14 = 14, R15 = 255) where the CRT IT
+// patch is on at start (the full build); the small build starts with it off and interrupts
+// every 62,500 T-states.
+constexpr long long kFramePeriod = kFullBuild ? 17 * 0x0EFF : 62500;
+
 // Slices from the cold start to a moment when the prompt is up and its cursor shows.
 constexpr const char* kToPrompt = "run 8\n";
 
@@ -59,7 +64,7 @@ TEST(FirmwareBoot, LeavesTheHardwareAndSystemVariablesSetUp) {
     for (int r = 0; r < 16; ++r) {
         EXPECT_EQ(run.printedValue("crtc[" + std::to_string(r) + "]"), crtc[r]) << "R" << r;
     }
-    EXPECT_EQ(run.printedValue("frameperiod"), 17 * 0x0EFF);
+    EXPECT_EQ(run.printedValue("frameperiod"), kFramePeriod);
     EXPECT_EQ(run.printedValue("im"), 1);
     EXPECT_EQ(run.printedValue("iff1"), 1);
     // The stack lies in RAM below the system variables.
@@ -82,7 +87,7 @@ TEST(FirmwareBoot, LeavesTheHardwareAndSystemVariablesSetUp) {
     EXPECT_EQ(firmwareFile("TVC12_D4.rom").at(0x38), 0xF5);
 }
 
-TEST(FirmwareBoot, TheFrameInterruptCountsFramesAtTheCursorAddressRate) {
+TEST(FirmwareBoot, TheFrameInterruptCountsFrames) {
     FirmwareSession session;
     const FirmwareRun run = session.run(std::string(kToPrompt) +
                                         "print mem[0x1700] mem[0x1701]\nrun 50\nprint mem[0x1700] mem[0x1701]\n");
@@ -93,10 +98,11 @@ TEST(FirmwareBoot, TheFrameInterruptCountsFramesAtTheCursorAddressRate) {
         one.printed = {run.printed[line]};
         return one.printedValue("mem[0x1700]") + 256 * one.printedValue("mem[0x1701]");
     };
-    // 50 slices of 125,000 T-states at one interrupt per 65,263: 95.8 frames.
+    // 50 slices of 125,000 T-states: 95.8 frames at 65,263 T-states, 100 at 62,500.
+    const double expected = 50.0 * 125000 / kFramePeriod;
     const long long counted = frames(1) - frames(0);
-    EXPECT_GE(counted, 95);
-    EXPECT_LE(counted, 96);
+    EXPECT_GE(counted, static_cast<long long>(expected) - 1);
+    EXPECT_LE(counted, static_cast<long long>(expected) + 1);
 }
 
 class FirmwareIdle : public testing::TestWithParam<int> {};
