@@ -1,0 +1,136 @@
+// MODE (the video mode and its colour test) and BEEP (the tone generator) typed at the prompt,
+// and the key click; the picture against golden images, the sound from the WAV capture.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "firmware_session.h"
+
+namespace k8::test {
+namespace {
+
+constexpr const char* kToPrompt = "run 8\n";
+constexpr int kBlock = 890;
+
+struct ModeCase {
+    const char* argument;
+    int modeBits;
+    const char* golden;
+};
+
+class FirmwareMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(FirmwareMode, SwitchesTheModeShowsEveryColourAndComesBackOnAKey) {
+    const ModeCase& c = GetParam();
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"MODE " + c.argument +
+                                        "\\r\"\nrun 4\nprint latch[6]\nscreenshot " + session.shot("pattern") +
+                                        "\ntype \" \"\nrun 4\nprint latch[6]\nscreenshot " + session.shot("back"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    ASSERT_EQ(run.printed.size(), 2u);
+    auto latch6 = [&](int line) {
+        FirmwareRun one;
+        one.printed = {run.printed[line]};
+        return one.printedValue("latch[6]");
+    };
+    EXPECT_EQ(latch6(0) & 3, c.modeBits);
+    EXPECT_EQ(latch6(0) & 0x3C, 0) << "no volume left on";
+    const RgbPicture pattern = session.picture("pattern");
+    expectMatchesGolden(pattern, session.shot("pattern"), c.golden);
+    // A key ends the test picture: 4-colour console, cleared, with the prompt at the top.
+    EXPECT_EQ(latch6(1) & 3, 1);
+    const ScreenText text = readScreenText(session.picture("back"));
+    EXPECT_EQ(text.row(0), ">");
+    EXPECT_TRUE(unemulatedReports(run).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FirmwareMode,
+                         testing::Values(ModeCase{"2", 0, "mode2.png"}, ModeCase{"4", 1, "mode4.png"},
+                                         ModeCase{"16", 2, "mode16.png"}),
+                         [](const auto& info) { return std::string("Mode") + info.param.argument; });
+
+TEST(FirmwareModeColours, SixteenColourBarsShowEveryColourCodeOnce) {
+    FirmwareSession session;
+    const FirmwareRun run =
+        session.run(std::string(kToPrompt) + "type \"MODE 16\\r\"\nrun 4\nscreenshot " + session.shot("bars"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const RgbPicture bars = session.picture("bars");
+    // 16 bars of 32 host pixels; code 8 (intensity alone) shows black like code 0.
+    const uint32_t expected[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                   0x808000, 0xC0C0C0, 0x000000, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                   0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    for (int bar = 0; bar < 16; ++bar) {
+        EXPECT_EQ(bars.pixel(bar * 32 + 16, 100), expected[bar]) << "bar " << bar;
+        EXPECT_EQ(bars.pixel(bar * 32, 479), expected[bar]) << "bar " << bar << " on the last line";
+    }
+}
+
+// The frequencies of the blocks that carry a tone, in order.
+std::vector<double> toneBlocks(const std::vector<uint8_t>& wav) {
+    std::vector<double> tones;
+    for (std::size_t at = 0; at + kBlock <= wav.size(); at += kBlock) {
+        const double f = toneFrequency(&wav[at], kBlock);
+        if (f > 0) {
+            tones.push_back(f);
+        }
+    }
+    return tones;
+}
+
+struct BeepCase {
+    const char* argument;
+    double hertz;   // 195312.5 / (4096 - pitch)
+};
+
+class FirmwareBeep : public testing::TestWithParam<BeepCase> {};
+
+TEST_P(FirmwareBeep, PlaysAToneOfThePitchForAboutHalfASecond) {
+    const BeepCase& c = GetParam();
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"BEEP" + c.argument +
+                                            "\\r\"\nrun 30\nprint latch[5] latch[6]\n",
+                                        true);
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const std::vector<double> tones = toneBlocks(run.wav);
+    // 24 frames of 65,263 T-states (62,500 in the small build) are 12 to 13 slices of 40 ms.
+    EXPECT_GE(tones.size(), 11u);
+    EXPECT_LE(tones.size(), 14u);
+    for (double f : tones) {
+        EXPECT_NEAR(f, c.hertz, c.hertz * 0.02);
+    }
+    EXPECT_EQ(run.printedValue("latch[5]") & 0x10, 0) << "the tone is off again";
+    EXPECT_EQ(run.printedValue("latch[6]") & 0x3C, 0) << "and the volume 0";
+    EXPECT_TRUE(unemulatedReports(run).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pitches, FirmwareBeep,
+                         testing::Values(BeepCase{"", 976.5625}, BeepCase{" 3186", 214.6},
+                                         BeepCase{" 4000", 2034.5}),
+                         [](const auto& info) {
+                             return info.param.argument[0] == 0 ? std::string("Default")
+                                                                : std::string("Pitch") + (info.param.argument + 1);
+                         });
+
+TEST(FirmwareKeyClick, ATypedKeyClicksThroughTheVolumeWithoutATone) {
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"A\"\nrun 2\n", true);
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    EXPECT_TRUE(toneBlocks(run.wav).empty());
+    // The click is volume 8 (128 + 8 x 8) for the 16 samples of one port 0x06 write.
+    // The boot's own slice (the first block) is left out: only the typing is looked at.
+    ASSERT_GT(run.wav.size(), static_cast<std::size_t>(kBlock));
+    int clickSamples = 0;
+    for (std::size_t k = kBlock; k < run.wav.size(); ++k) {
+        const uint8_t sample = run.wav[k];
+        if (sample == 192) {
+            ++clickSamples;
+        } else {
+            EXPECT_EQ(sample, 0x80);
+        }
+    }
+    EXPECT_EQ(clickSamples, 16);
+}
+
+}  // namespace
+}  // namespace k8::test
