@@ -1,0 +1,108 @@
+// CPU speed: the long CP/M workload (cpm_workload.asm: ALU work, loads, 16-bit arithmetic,
+// block moves, jumps, calls, returns) run
+//  - on a bare machine, instruction by instruction as the exerciser mode runs it, in both CPU
+//    modes, and
+//  - on the whole TVC machine through the emulation pass (paging, frame counter, slice ends),
+//    unpaced and with nothing drawn.
+// Counters: Z80 instructions per second (MIPS) and emulated MHz (T-states per second / 10^6).
+//
+//   bench_cpu --benchmark_min_time=2
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/emulation.h"
+#include "core/memory.h"
+#include "cpu/execute.h"
+#include "cpu/z80_ops.h"
+
+namespace {
+
+std::vector<uint8_t> workload() {
+    std::ifstream file(K8_BENCH_WORKLOAD, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The workload at 0x0100 with a RET at 0x0005 (the BDOS calls print nothing here) and, at
+// 0x0000 where it ends, a jump back to its start, so that it runs for ever.
+void loadWorkload(k8::Machine& m) {
+    const std::vector<uint8_t> program = workload();
+    for (std::size_t k = 0; k < program.size(); ++k) {
+        k8::writeWrapped(m, 0x0100 + static_cast<int>(k), program[k]);
+    }
+    const int stub[] = {0xC3, 0x00, 0x01, 0x00, 0x00, 0xC9};
+    for (int k = 0; k < 6; ++k) {
+        k8::writeWrapped(m, k, stub[k]);
+    }
+    m.cpu.pc = 0x0100;
+    m.cpu.sp = 0xFE00;
+}
+
+// instructions < 0: not counted (the emulation pass does not count them).
+void report(benchmark::State& state, int64_t instructions, int64_t tStates) {
+    if (instructions >= 0) {
+        state.counters["MIPS"] = benchmark::Counter(static_cast<double>(instructions) / 1e6,
+                                                    benchmark::Counter::kIsRate);
+    }
+    state.counters["emulated_MHz"] =
+        benchmark::Counter(static_cast<double>(tStates) / 1e6, benchmark::Counter::kIsRate);
+}
+
+// The exerciser mode's loop: one instruction per step on a bare machine.
+void exerciserLoop(benchmark::State& state, bool fullZ80) {
+    auto machine = k8::makeMachine();
+    k8::Machine& m = *machine;
+    m.bare = true;
+    m.settings.fullZ80 = fullZ80;
+    k8::refreshPaging(m);
+    loadWorkload(m);
+    k8::CpuState& c = m.cpu;
+    int64_t instructions = 0;
+    int64_t tStates = 0;
+    constexpr int kBatch = 1'000'000;
+    for (auto _ : state) {
+        for (int k = 0; k < kBatch; ++k) {
+            c.cycles = 0;
+            k8::executeInstruction(m);
+            tStates += c.cycles;
+            k8::correctAddress(c.pc);
+        }
+        instructions += kBatch;
+    }
+    report(state, instructions, tStates);
+}
+
+void BM_ExerciserFaithful(benchmark::State& state) { exerciserLoop(state, false); }
+void BM_ExerciserFullZ80(benchmark::State& state) { exerciserLoop(state, true); }
+
+// The whole machine: the program in RAM (paging port 0x02 = 0xB0 maps U0-U3), interrupts off
+// (the frame counter still requests them), one emulation pass per slice of 125,000 T-states.
+void BM_WholeMachineSlice(benchmark::State& state) {
+    auto machine = k8::makeMachine();
+    k8::Machine& m = *machine;
+    m.latches[0x02] = 0xB0;
+    k8::refreshPaging(m);
+    loadWorkload(m);
+    m.cpu.iff1 = m.cpu.iff2 = 0;
+    m.settings.stepByStep = false;
+    m.settings.breakpoint = false;
+    k8::enterEmulation(m);
+    int64_t tStates = 0;
+    for (auto _ : state) {
+        k8::runPass(m);
+        tStates += m.loop.sliceCycles;
+        m.loop.sliceCycles = 0;
+    }
+    report(state, -1, tStates);
+}
+
+BENCHMARK(BM_ExerciserFaithful)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExerciserFullZ80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMachineSlice)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
