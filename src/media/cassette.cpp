@@ -43,26 +43,28 @@ void saveCas(Machine& m, const std::string& name) {
     if (!path) {
         return;
     }
-    // The new content starts from the old file's bytes, so its header and an older, longer
-    // tail are kept; a file that is there but cannot be read is not overwritten.
+    const int start = readWrapped(m, kCassetteStartWord) + 256 * readWrapped(m, kCassetteStartWord + 1);
+    const std::size_t programEnd = kCassetteHeaderSize + (0x10000 - start);
+    // The new content starts from the old file's bytes, so its header and an older, longer tail
+    // are kept; a file that is there but cannot be read is not overwritten.
     std::vector<uint8_t> content;
+    bool longerOldFile = false;
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(*path, error))) {
-        FileBytes old = readFileBytes(*path, SIZE_MAX);
+        FileBytes old = readFileBytes(*path, programEnd);
         if (!old.readable) {
             postNotice(m.notices, NoticeKind::ErrorBox, "Error",
                        "Cannot save \"" + file + "\": the file there cannot be read. The old file is kept.");
             return;
         }
         content = std::move(old.bytes);
+        longerOldFile = old.length > programEnd;
     }
-    const int start = readWrapped(m, kCassetteStartWord) + 256 * readWrapped(m, kCassetteStartWord + 1);
-    const std::size_t programEnd = kCassetteHeaderSize + (0x10000 - start);
-    content.resize(std::max(content.size(), programEnd), 0);
+    content.resize(programEnd, 0);
     for (int address = start; address <= 0xFFFF; ++address) {
         content[kCassetteHeaderSize + (address - start)] = static_cast<uint8_t>(readWrapped(m, address));
     }
-    replaceFile(m, file, content);
+    replaceFile(m, file, content, longerOldFile);
 }
 
 }  // namespace k8

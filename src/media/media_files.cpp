@@ -72,12 +72,26 @@ std::filesystem::path freeTemporaryPath(const std::filesystem::path& directory) 
     }
 }
 
-bool writeWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+// `bytes`, then (from `tailOf`, when given) that file's bytes past the length of `bytes`.
+bool writeNewContent(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                     const std::filesystem::path* tailOf) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         return false;
     }
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (tailOf != nullptr) {
+        std::ifstream old(*tailOf, std::ios::binary);
+        old.seekg(static_cast<std::streamoff>(bytes.size()));
+        std::vector<char> chunk(1 << 16);
+        while (old && file) {
+            old.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            file.write(chunk.data(), old.gcount());
+        }
+        if (old.bad() || !old.eof()) {
+            return false;
+        }
+    }
     file.close();
     return !file.fail();
 }
@@ -142,7 +156,7 @@ FileBytes readFileBytes(const std::filesystem::path& path, std::size_t limit) {
     return result;
 }
 
-bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes) {
+bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes, bool keepTail) {
     const std::optional<std::filesystem::path> target = mediaPath(m, name);
     if (!target) {
         return false;
@@ -153,7 +167,7 @@ bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> b
         return false;
     }
     const std::filesystem::path temporary = freeTemporaryPath(m.directory);
-    if (!writeWholeFile(temporary, bytes)) {
+    if (!writeNewContent(temporary, bytes, keepTail ? &*target : nullptr)) {
         std::filesystem::remove(temporary, error);
         postWriteError(m, name, {});
         return false;

@@ -41,7 +41,8 @@ FileBytes readFileBytes(const std::filesystem::path& path, std::size_t limit);
 
 // Writes `bytes` as the whole new content of `name` in the machine's directory, through a
 // temporary file renamed over the old one. On failure the old file is left as it was, an error
-// box names the file, and the result is false.
-bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes);
+// box names the file, and the result is false. With `keepTail`, the old file's bytes past the
+// end of `bytes` follow them (a cassette is never shortened), copied without holding them all.
+bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes, bool keepTail = false);
 
 }  // namespace k8
