@@ -49,7 +49,6 @@ struct CpuState {
     int32_t memptr = 0;     // the internal WZ register
     bool halted = false;    // HALT holds PC until an interrupt
     bool eiDelay = false;   // the instruction after EI accepts no interrupt
-    uint8_t q = 0;          // flags written by the last instruction (for SCF/CCF bits 5 and 3)
 };
 
 // F packed as PUSH AF and the debug views show it: bits 5 and 3 are always 0.
