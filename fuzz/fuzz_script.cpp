@@ -2,8 +2,10 @@
 //
 // Each case cold-starts the machine from a ROM set in the process's scratch directory and runs
 // up to 64 lines of the input through runLine, as the runner's main loop does, until one is
-// fatal. The machine's files live in that directory alone. Commands that run the machine get
-// their counts cut down, so a case stays short; every other word reaches the runner unchanged.
+// fatal. The machine's files live in that directory alone; `screenshot`, which writes to any
+// path the script names (the runner trusts its script as a shell trusts its own), is left out so
+// that the fuzzer cannot write over files of the host. Commands that run the machine get their
+// counts cut down, so a case stays short; every other word reaches the runner unchanged.
 
 #include <set>
 #include <sstream>
@@ -49,15 +51,19 @@ World& world() {
 
 // The commands that run the machine for a count of slices, instructions or frames.
 bool runsTheMachine(const std::string& command) {
-    static const std::set<std::string> names = {"run", "step", "type", "key", "out", "in",
-                                                "screenshot"};
+    static const std::set<std::string> names = {"run", "step", "type", "key", "out", "in"};
     return names.count(command) != 0;
 }
 
 std::string shortened(const std::string& line) {
     runner::Words words;
-    if (!runner::splitWords(line.substr(0, line.find('#')), words) || words.empty() ||
-        !runsTheMachine(words[0])) {
+    if (!runner::splitWords(line.substr(0, line.find('#')), words) || words.empty()) {
+        return line;
+    }
+    if (words[0] == "screenshot") {
+        return "";
+    }
+    if (!runsTheMachine(words[0])) {
         return line;
     }
     std::string result;
