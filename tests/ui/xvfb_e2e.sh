@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# End-to-end test of one desktop program under Xvfb: start it on the free firmware, type a
+# command, check the screen shows what it draws, choose a menu item, close the window, and
+# require exit status 0 and no error output.
+#   xvfb_e2e.sh BIN_DIR PROGRAM SEND_CLOSE
+# Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or the close helper is missing.
+set -u
+bin_dir=$1
+program=$2
+send_close=${3:-}
+
+for tool in Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+if [ -z "$send_close" ] || [ ! -x "$send_close" ]; then
+  echo "skipped: no X11 close helper (Xlib headers missing at build time)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/stderr" ] && { echo "--- error output:"; cat "$work/stderr"; }
+  exit 1
+}
+
+# The program reads its ROM files from the working directory: a private copy of the firmware.
+cp "$bin_dir"/*.rom "$bin_dir"/*.dsk "$work"/ 2>/dev/null
+[ -x "$bin_dir/$program" ] || fail "$bin_dir/$program does not exist"
+
+exec 3> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do
+  [ -s "$work/displayfd" ] && break
+  sleep 0.1
+done
+[ -s "$work/displayfd" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=dummy
+unset QT_QPA_PLATFORM
+
+(cd "$work" && exec "$bin_dir/$program" 2> "$work/stderr" > "$work/stdout") &
+program_pid=$!
+
+window=$(xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
+[ -n "$window" ] || fail "no KESTREL8 window"
+sleep 2   # the firmware's boot and banner
+
+# The window's client area (below the menu bar) is 575 x 544; the picture starts 32 px in.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu=$((HEIGHT - 544))
+px=$((X + 32))
+py=$((Y + menu + 32))
+shot() { import -window root "$work/$1.png"; }
+pixel() {  # pixel FILE X Y -> "r,g,b"
+  convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+colours_in_picture() {
+  convert "$work/$1.png" -crop "512x480+$px+$py" +repage -unique-colors -format "%w" info:
+}
+
+# The machine reads its keyboard matrix, so every key is held long enough for the TVC's scan
+# (events reach the matrix once per 40 ms slice).
+press() {
+  for key in "$@"; do
+    xdotool keydown "$key"
+    sleep 0.12
+    xdotool keyup "$key"
+    sleep 0.12
+  done
+}
+xdotool windowfocus --sync "$window"
+press b o r d e r space 1 2 Return
+press m o d e space 1 6 Return
+sleep 1.5
+shot after_command
+# BORDER 12 is bright red around the picture (left border strip or the whole client area).
+border=$(pixel after_command $((X + 20)) $((py + 100)))
+[ "$border" = "255,0,0" ] || fail "border after BORDER 12 is $border, not 255,0,0"
+colours=$(colours_in_picture after_command)
+[ "$colours" -ge 8 ] || fail "MODE 16 drew only $colours colours in the screen area"
+
+# The Help command of the menu bar shows the help panel over the client area.
+help_x=$(( X + 323 ))
+xdotool mousemove "$help_x" $((Y + menu / 2)) click 1
+sleep 0.5
+shot after_help
+panel=$(pixel after_help $((X + 100)) $((Y + menu + 510)))
+[ "$panel" = "0,0,96" ] || fail "the help panel is not shown (pixel $panel)"
+
+"$send_close" "$window"
+for _ in $(seq 50); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then
+  fail "the program did not end after its window was closed"
+fi
+wait "$program_pid"
+status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+if [ -s "$work/stderr" ]; then
+  fail "error output"
+fi
+echo "ok: $program typed, drew, showed help and ended with status 0"
