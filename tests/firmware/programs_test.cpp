@@ -1,0 +1,142 @@
+// RUN with the demo cassette, CART with the demo cartridge, and JOY: the commands that hand the
+// machine to a program or follow the joystick row.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "firmware_session.h"
+
+namespace k8::test {
+namespace {
+
+constexpr const char* kToPrompt = "run 8\n";
+constexpr int kBlock = 890;
+
+void expectCleanLogs(const FirmwareRun& run) {
+    EXPECT_TRUE(unemulatedReports(run).empty()) << unemulatedReports(run).front();
+    EXPECT_TRUE(run.portWriteLog.empty()) << run.portWriteLog.front();
+    EXPECT_TRUE(run.portReadLog.empty()) << run.portReadLog.front();
+}
+
+TEST(FirmwareRun, RunStartsTheDemoCassetteWhichDrawsItsPictureAndPlaysItsTune) {
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) + "load-cas demo.cas\ntype \"RUN\\r\"\nrun 60\n" +
+                                            "print latch[6] latch[5]\nscreenshot " + session.shot("demo") +
+                                            "\ntype \" \"\nrun 4\nprint latch[6]\nscreenshot " + session.shot("back"),
+                                        true);
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    ASSERT_EQ(run.printed.size(), 2u);
+    FirmwareRun during;
+    during.printed = {run.printed[0]};
+    EXPECT_EQ(during.printedValue("latch[6]") & 3, 2) << "16 colours";
+    EXPECT_EQ(during.printedValue("latch[5]") & 0x10, 0) << "the tune has ended";
+    expectMatchesGolden(session.picture("demo"), session.shot("demo"), "demo_cassette.png");
+
+    // The tune: C, E, G, high C, G, high C, each note a run of blocks at its frequency.
+    std::vector<double> notes;
+    for (std::size_t at = 0; at + kBlock <= run.wav.size(); at += kBlock) {
+        const double f = toneFrequency(&run.wav[at], kBlock);
+        if (f > 0 && (notes.empty() || std::abs(notes.back() - f) > 10)) {
+            notes.push_back(f);
+        }
+    }
+    const double tune[] = {523.6, 659.8, 784.4, 1044.5, 784.4, 1044.5};
+    ASSERT_EQ(notes.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_NEAR(notes[k], tune[k], tune[k] * 0.02) << "note " << k;
+    }
+
+    // A key returns from the program to the console.
+    FirmwareRun after;
+    after.printed = {run.printed[1]};
+    EXPECT_EQ(after.printedValue("latch[6]") & 3, 1);
+    EXPECT_EQ(readScreenText(session.picture("back")).row(0), ">");
+    expectCleanLogs(run);
+}
+
+TEST(FirmwareRun, RunWithoutAProgramSaysSo) {
+    FirmwareSession session;
+    const FirmwareRun run =
+        session.run(std::string(kToPrompt) + "type \"RUN\\r\"\nrun 4\nscreenshot " + session.shot("nothing"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const ScreenText text = readScreenText(session.picture("nothing"));
+    EXPECT_EQ(text.row(5), "NO PROGRAM AT 19EF - LOAD A CAS");
+    EXPECT_EQ(text.row(6), ">");
+    expectCleanLogs(run);
+}
+
+// The address of the HALT in the demo cartridge's wait for a key: after LD A,(KEY_TAIL) and
+// LD (KEY_HEAD),A.
+int cartridgeWaitAddress() {
+    const std::vector<uint8_t> cart = firmwareFile("demo.crt");
+    const uint8_t wait[] = {0x3A, 0x03, 0x17, 0x32, 0x02, 0x17, 0x76};
+    const auto at = std::search(cart.begin(), cart.end(), std::begin(wait), std::end(wait));
+    EXPECT_NE(at, cart.end());
+    return 0xC000 + static_cast<int>(at - cart.begin()) + 6;
+}
+
+TEST(FirmwareCart, CartEntersThePluggedCartridgeWhichRunsFromPageThree) {
+    FirmwareSession session;
+    // Stopped in the cartridge's own wait loop, not in the interrupt, which borrows page 3.
+    const FirmwareRun run = session.run(std::string("load-crt demo.crt\ncold\n") + kToPrompt +
+                                        "type \"CART\\r\"\nrun until pc=" + std::to_string(cartridgeWaitAddress()) +
+                                        " 10\nprint latch[2] pc\nscreenshot " +
+                                        session.shot("cart") + "\ntype \" \"\nrun 4\nprint latch[2]\nscreenshot " +
+                                        session.shot("back"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    ASSERT_EQ(run.printed.size(), 2u);
+    FirmwareRun inside;
+    inside.printed = {run.printed[0]};
+    EXPECT_EQ(inside.printedValue("latch[2]"), 0x10) << "page 3 shows the cartridge, page 0 RAM";
+    const RgbPicture cart = session.picture("cart");
+    const ScreenText text = readScreenText(cart);
+    EXPECT_EQ(text.row(2), " RUNNING FROM THE CARTRIDGE");
+    EXPECT_EQ(text.row(4), " PORT 02 = 10");
+    EXPECT_EQ(text.row(6).substr(0, 7), " PC = C");
+    expectMatchesGolden(cart, session.shot("cart"), "demo_cartridge.png");
+
+    // A key: RST 0 back to the firmware, its paging and prompt.
+    FirmwareRun back;
+    back.printed = {run.printed[1]};
+    EXPECT_EQ(back.printedValue("latch[2]"), 0x50);
+    EXPECT_EQ(readScreenText(session.picture("back")).row(0), ">");
+    expectCleanLogs(run);
+}
+
+TEST(FirmwareCart, CartWithAnEmptySlotSaysSo) {
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"CART\\r\"\nrun 4\nprint latch[2]\nscreenshot " +
+                                        session.shot("empty"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    EXPECT_EQ(run.printedValue("latch[2]"), 0x50);
+    const ScreenText text = readScreenText(session.picture("empty"));
+    EXPECT_EQ(text.row(5), "NO CARTRIDGE");
+    EXPECT_EQ(text.row(6), ">");
+    expectCleanLogs(run);
+}
+
+TEST(FirmwareJoy, JoyFollowsTheJoystickRowUntilAKeyIsTyped) {
+    FirmwareSession session;
+    // Left (37) and Up (38) held, then Right (39) and fire (F1, 112) instead.
+    const FirmwareRun run = session.run(
+        std::string(kToPrompt) + "type \"JOY\\r\"\nrun 2\nkey down 37\nkey down 38\nrun 2\nscreenshot " +
+        session.shot("left_up") + "\nkey up 37\nkey up 38\nkey down 39\nkey down 112\nrun 2\nscreenshot " +
+        session.shot("right_fire") + "\nkey up 39\nkey up 112\ntype \" \"\nrun 2\nscreenshot " + session.shot("end"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const ScreenText leftUp = readScreenText(session.picture("left_up"));
+    EXPECT_EQ(leftUp.row(0), "JOYSTICK - TYPE A KEY TO END");
+    EXPECT_EQ(leftUp.row(1), "ROW 8 01000010");
+    EXPECT_EQ(leftUp.row(2), " UP .... LEFT ..... ....");
+    const ScreenText rightFire = readScreenText(session.picture("right_fire"));
+    EXPECT_EQ(rightFire.row(1), "ROW 8 00101000");
+    EXPECT_EQ(rightFire.row(2), " .. .... .... RIGHT FIRE");
+    const ScreenText end = readScreenText(session.picture("end"));
+    EXPECT_EQ(end.row(3), ">");
+    expectCleanLogs(run);
+}
+
+}  // namespace
+}  // namespace k8::test
