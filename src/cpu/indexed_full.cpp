@@ -1,7 +1,7 @@
 // The full Z80's DD and FD forms beyond the documented ones: the undocumented halves of IX and
 // IY (IXH, IXL, IYH, IYL) wherever H and L stand in an unprefixed instruction, and, for every
 // opcode without an indexed form, the prefix as a 4 T-state no-operation after which the opcode
-// runs unprefixed.
+// runs unprefixed (in the same step, unless it is a prefix itself).
 
 #include "cpu/executors.h"
 #include "cpu/indexed.h"
@@ -74,10 +74,14 @@ void indexedFullZ80(Machine& m, int32_t& xy) {
         complete(c, 8);
         return;
     }
-    // No indexed form: the prefix alone, then the opcode as an unprefixed instruction (a
-    // further DD, ED or FD starts a new prefix there).
+    // No indexed form: the prefix alone, then the opcode as an unprefixed instruction.
     c.cycles += 4;
     c.prefix = Prefix::None;
+    if (op == 0xDD || op == 0xED || op == 0xFD) {
+        // A further prefix byte starts the next step, so that a run of prefixes (memory full of
+        // DD, say) still ends every step after a few T-states.
+        return;
+    }
     xx(m);
 }
 

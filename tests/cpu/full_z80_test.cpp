@@ -157,8 +157,11 @@ TEST(FullZ80Executors, PrefixWithoutIndexedFormRunsTheOpcodeUnprefixed) {
     EXPECT_EQ(c.a, 6);
     EXPECT_EQ(c.pc, kOrigin + 2);
     EXPECT_EQ(c.r, 2);
-    load(*m, {0xDD, 0xFD, 0x21, 0x34, 0x12});   // the FD wins
-    EXPECT_EQ(step(*m), 18);
+    // A second prefix ends the step; the FD then starts an instruction of its own.
+    load(*m, {0xDD, 0xFD, 0x21, 0x34, 0x12});
+    EXPECT_EQ(step(*m), 4);
+    EXPECT_EQ(c.pc, kOrigin + 1);
+    EXPECT_EQ(step(*m), 14);
     EXPECT_EQ(c.iy, 0x1234);
     EXPECT_EQ(c.pc, kOrigin + 5);
     EXPECT_TRUE(m->logs.message.lines.empty());
