@@ -105,19 +105,29 @@ TEST(FirmwareBoot, TheFrameInterruptCountsFrames) {
     EXPECT_LE(counted, static_cast<long long>(expected) + 1);
 }
 
-class FirmwareIdle : public testing::TestWithParam<int> {};
+struct IdleCase {
+    int nohalt;
+    bool fullZ80;
+    const char* name;
+};
+
+class FirmwareIdle : public testing::TestWithParam<IdleCase> {};
 
 TEST_P(FirmwareIdle, TypingWorksWhetherHaltWaitsOrNot) {
+    const IdleCase& c = GetParam();
     FirmwareSession session;
-    const std::string nohalt = "set nohalt=" + std::to_string(GetParam()) + "\n";
+    const std::string nohalt = "set nohalt=" + std::to_string(c.nohalt) + "\n";
+    const std::vector<std::string> options = c.fullZ80 ? std::vector<std::string>{"--full-z80"} : std::vector<std::string>{};
     const FirmwareRun run = session.run(nohalt + kToPrompt + "type \"HELP\\r\"\nrun 4\nprint pc\nscreenshot " +
-                                        session.shot("help"));
+                                            session.shot("help"),
+                                        false, options);
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const ScreenText text = readScreenText(session.picture("help"));
     EXPECT_EQ(text.row(4), "> HELP");
     EXPECT_EQ(text.find("HELP          THIS LIST"), 5);
-    if (GetParam() == 0) {
-        // Waiting for a key, the CPU sits on a HALT of the system ROM.
+    EXPECT_EQ(text.row(14), ">");
+    if (c.nohalt == 0 && !c.fullZ80) {
+        // Waiting for a key, the faithful CPU sits on a HALT of the system ROM.
         const long long pc = run.printedValue("pc");
         ASSERT_GE(pc, 0xC000);
         EXPECT_EQ(firmwareFile("TVC12_D4.rom").at(pc - 0xC000), 0x76) << "pc=" << pc;
@@ -125,8 +135,10 @@ TEST_P(FirmwareIdle, TypingWorksWhetherHaltWaitsOrNot) {
     EXPECT_TRUE(unemulatedReports(run).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(HaltSettings, FirmwareIdle, testing::Values(0, 1),
-                         [](const auto& info) { return info.param == 0 ? "HaltWaits" : "NoHalt"; });
+INSTANTIATE_TEST_SUITE_P(HaltSettings, FirmwareIdle,
+                         testing::Values(IdleCase{0, false, "HaltWaits"}, IdleCase{1, false, "NoHalt"},
+                                         IdleCase{0, true, "FullZ80HaltWaits"}, IdleCase{1, true, "FullZ80NoHalt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FirmwareBoot, WarmResetRestartsTheFirmwareAndKeepsTheProgramInRam) {
     FirmwareSession session;

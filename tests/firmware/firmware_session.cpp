@@ -63,8 +63,10 @@ std::string FirmwareSession::shot(const std::string& name) const {
     return (scratch_ / (name + ".png")).string();
 }
 
-FirmwareRun FirmwareSession::run(const std::string& script, bool captureWav) const {
+FirmwareRun FirmwareSession::run(const std::string& script, bool captureWav,
+                                 const std::vector<std::string>& options) const {
     std::vector<std::string> args{"--dir", K8_BIN_DIR};
+    args.insert(args.end(), options.begin(), options.end());
     const std::string wavPath = (scratch_ / "sound.wav").string();
     if (captureWav) {
         args.push_back("--wav");

@@ -32,9 +32,10 @@ public:
     // The path of a screenshot NAME.png in the session's scratch directory, for the script.
     std::string shot(const std::string& name) const;
 
-    // Runs the script (cold-started on the firmware), with the WAV capture when asked, and
-    // appends the log printouts.
-    FirmwareRun run(const std::string& script, bool captureWav = false) const;
+    // Runs the script (cold-started on the firmware), with the WAV capture when asked and any
+    // further runner options, and appends the log printouts.
+    FirmwareRun run(const std::string& script, bool captureWav = false,
+                    const std::vector<std::string>& options = {}) const;
 
     RgbPicture picture(const std::string& name) const;
 
