@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,7 +22,9 @@ struct RunResult {
 };
 
 RunResult runExerciser(const std::string& arguments) {
-    const auto errFile = std::filesystem::temp_directory_path() / "k8_cpm_exerciser_err.txt";
+    // One file per test process: the two builds' test programs may run at the same time.
+    const auto errFile = std::filesystem::temp_directory_path() /
+                         ("k8_cpm_exerciser_err_" + std::to_string(getpid()) + ".txt");
     const std::string command = std::string(K8_RUNNER) + " " + arguments + " 2>" + errFile.string();
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
