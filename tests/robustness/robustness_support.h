@@ -1,0 +1,117 @@
+#pragma once
+// Helpers of the robustness tests: what "the machine is unchanged" and "the files are unchanged"
+// mean as comparable values, a small tmpfs that can be filled up, and a run of a check as an
+// ordinary user (root reads files without read permission).
+
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/machine.h"
+#include "media/snapshot.h"
+#include "support/test_support.h"
+
+namespace k8::test {
+
+// Everything of the machine that a load could change: the snapshot's fields (registers, flags,
+// latches, interrupt words, CRTC, all of MemoryImage), the plugged cartridge, drive A's buffer,
+// the key matrix and the frame period.
+struct MachineWitness {
+    std::vector<uint8_t> snapshot;
+    std::string cartridge;
+    std::vector<uint8_t> driveA;
+    KeyMatrix keys;
+    int32_t framePeriod;
+    bool operator==(const MachineWitness&) const = default;
+};
+
+inline MachineWitness witnessOf(const Machine& m) {
+    return {serialiseSnapshot(m), m.cartridgeFile, m.floppy.diskImages[0], m.keys, m.loop.framePeriod};
+}
+
+// Every entry under a directory: files with their bytes, directories as an empty marker.
+using DirectoryContents = std::map<std::string, std::vector<uint8_t>>;
+
+inline DirectoryContents contentsOf(const std::filesystem::path& directory) {
+    DirectoryContents contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        const std::string name = std::filesystem::relative(entry.path(), directory).string();
+        contents[name] = entry.is_regular_file() ? readFile(entry.path()) : std::vector<uint8_t>{};
+    }
+    return contents;
+}
+
+// A tmpfs of `size` mounted over a fresh directory (root only; `mounted()` says whether it
+// worked, so a test can skip plainly).
+class SmallDisk {
+public:
+    explicit SmallDisk(const char* size) {
+        const std::string options = std::string("size=") + size;
+        mounted_ = ::mount("tmpfs", dir_.str().c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            ::umount2(dir_.str().c_str(), MNT_DETACH);
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const TempDir& dir() const { return dir_; }
+
+    // Writes zeros into `name` until the file system refuses more.
+    void fillUp(const std::string& name) const {
+        std::ofstream filler(dir_ / name, std::ios::binary);
+        const std::vector<char> block(512, 0);
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
+// Runs `check` in a child process that has given up root for the user "nobody" (65534), where
+// a file without read permission really cannot be read. The check returns its verdict: an empty
+// text for success, else what went wrong. Not root: the check runs here, as it is.
+inline std::string asOrdinaryUser(const std::function<std::string()>& check) {
+    if (::geteuid() != 0) {
+        return check();
+    }
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string verdict = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? check() : "setuid failed";
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], verdict.data(), verdict.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string verdict;
+    char buffer[256];
+    ssize_t got;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        verdict.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) {
+        return "the check's process ended abnormally";
+    }
+    return verdict;
+}
+
+}  // namespace k8::test
