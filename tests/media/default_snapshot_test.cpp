@@ -199,5 +199,15 @@ TEST_F(DefaultSnapshot, ARomSetThatCannotBeReadIsARomFileErrorAndChangesNothing)
     EXPECT_EQ(test::readFile(dir_ / "alap.tvs"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
+TEST_F(DefaultSnapshot, AnAlapFileThatCannotBeWrittenIsReportedAndTheDefaultStillComes) {
+    std::filesystem::create_directory(dir_ / "alap.tvs");
+    loadSnapshot(m(), "alap.tvs");
+    ASSERT_EQ(m().notices.queue.size(), 1u);
+    EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox);
+    EXPECT_NE(m().notices.queue[0].text.find("alap.tvs"), std::string::npos) << m().notices.queue[0].text;
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "alap.tvs"));
+    EXPECT_EQ(m().cpu.pc, kTinyRestPc);
+}
+
 }  // namespace
 }  // namespace k8
