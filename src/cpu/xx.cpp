@@ -109,7 +109,9 @@ inline void exchangeRegisters(CpuState& c) {
     }
 }
 
-// SCF and CCF. On the full Z80 bits 5 and 3 become A's ORed into the old ones.
+// SCF and CCF. On the full Z80 bits 5 and 3 become A's ORed into the old ones: what the silicon
+// gives after an instruction that left the flags alone. (After one that set them, a real NMOS
+// Z80 shows A's bits alone; that internal Q latch is not modelled.)
 inline void setCarry(Machine& m, int carry, int halfCarry) {
     Flags& f = m.cpu.f;
     f.c = static_cast<uint8_t>(carry);
