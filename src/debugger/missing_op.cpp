@@ -12,7 +12,9 @@ void missingOp(Machine& m) {
     addLine(m.logs.message, "OPCODE: " + prefix + hex2(cpu.opcode) + " [" +
                                 std::to_string(cpu.opcode) + "] " +
                                 mnemonicOf(m.mnemonics, cpu.opcode, prefix));
-    cpu.pc = (cpu.pc + 1) & 0xFFFF;
+    // Plain addition like every executor: a PC left at 0x10000 is folded and reported by the
+    // emulation pass.
+    cpu.pc += 1;
     cpu.cycles += 2;
     // One opcode fetch: the low seven bits of R count, bit 7 stays as it is.
     cpu.r = (cpu.r & 0x80) | ((cpu.r + 1) & 0x7F);

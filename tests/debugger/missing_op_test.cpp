@@ -73,11 +73,11 @@ TEST_F(MissingOp, RefreshCountWrapsInSevenBitsAndKeepsBit7) {
     }
 }
 
-TEST_F(MissingOp, ProgramCounterWrapsAtTheTopOfMemory) {
+TEST_F(MissingOp, ProgramCounterAtTheTopOfMemoryIsLeftForThePassToFold) {
     m->cpu.pc = 0xFFFF;
     m->cpu.prefix = Prefix::ED;
     missingOp(*m);
-    EXPECT_EQ(m->cpu.pc, 0x0000);
+    EXPECT_EQ(m->cpu.pc, 0x10000) << "plain addition, as every executor moves PC";
 }
 
 }  // namespace

@@ -323,7 +323,11 @@ Result mnemonicCommand(Runner& runner, const Words& args) {
         opcode > 255) {
         return scriptError("mnemonic needs OPCODE [PREFIX]");
     }
-    const std::string prefix = args.size() == 2 ? args[1] : "";
+    // The prefix as a word (DDCB) or quoted ("" for none, as `print prefix` writes it).
+    std::string prefix = args.size() == 2 ? args[1] : "";
+    if (prefix.size() >= 2 && prefix.front() == '"' && prefix.back() == '"') {
+        prefix = prefix.substr(1, prefix.size() - 2);
+    }
     *runner.out << mnemonicOf(runner.machine->mnemonics, static_cast<int>(opcode), prefix) << "\n";
     return ok();
 }
