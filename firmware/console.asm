@@ -42,11 +42,25 @@ set_port6:
         out (PORT_MODE_VOL),a
         ret
 
+; video_paging: the video RAM into page 2; A = the port 0x02 value before, for the caller to
+; write back when it is done with the screen.
+video_paging:
+        in a,(PORT_PAGING)
+        push af
+        and PAGE2_VIDEO
+        out (PORT_PAGING),a
+        pop af
+        ret
+
 ; clear_screen: the whole video bank to palette 0, the cursor home.
 clear_screen:
+        call video_paging
+        push af
         ld hl,VIDEO
         ld bc,4000h
         call clear_bytes
+        pop af
+        out (PORT_PAGING),a
         xor a
         ld (CURSOR_COL),a
         ld (CURSOR_ROW),a
@@ -76,6 +90,8 @@ cell_address:
 ; cursor_toggle: inverts the cursor's cell (the cursor both appears and goes with it).
 ; Changes AF, B, DE, HL.
 cursor_toggle:
+        call video_paging
+        push af
         call cell_address
         ex de,hl
         ld de,VIDEO_LINE - 1
@@ -90,6 +106,8 @@ ct_line:
         ld (hl),a
         add hl,de
         djnz ct_line
+        pop af
+        out (PORT_PAGING),a
         ret
 
 ; putchar: A = a character to print at the cursor; 0Dh starts a new line, 08h steps back over
@@ -99,6 +117,10 @@ putchar:
         push bc
         push de
         push hl
+        ld b,a
+        call video_paging
+        push af
+        ld a,b
         cp 0Dh
         jr z,pc_newline
         cp 08h
@@ -114,6 +136,8 @@ putchar:
 pc_newline:
         call new_line
 pc_done:
+        pop af
+        out (PORT_PAGING),a
         pop hl
         pop de
         pop bc

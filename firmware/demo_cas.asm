@@ -10,7 +10,11 @@
 demo:
         ld a,MODE_16
         out (PORT_MODE_VOL),a
+        ld a,PAGING_VIDEO       ; the video RAM into page 2 while drawing
+        out (PORT_PAGING),a
         call draw_picture
+        ld a,PAGING_SYS
+        out (PORT_PAGING),a
         call play_tune
         jp ROM_WAITKEY          ; and back to RUN
 

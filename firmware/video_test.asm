@@ -65,6 +65,8 @@ text_mode_usage db "USAGE: MODE 2|4|16\r", 0
 ; draw_bars: B bars (2, 4 or 16) across the screen, the bytes from HL, each bar 64 / B bytes
 ; wide on every line.
 draw_bars:
+        call video_paging
+        push af
         ld a,VIDEO_LINE         ; bar width = 64 / B
         ld c,0
 db_width:
@@ -87,4 +89,6 @@ db_byte:
         ld de,VIDEO + VIDEO_LINE
         ld bc,VIDEO_SIZE - VIDEO_LINE
         ldir
+        pop af
+        out (PORT_PAGING),a
         ret

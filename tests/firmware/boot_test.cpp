@@ -70,8 +70,8 @@ TEST(FirmwareBoot, LeavesTheHardwareAndSystemVariablesSetUp) {
     // The stack lies in RAM below the system variables.
     EXPECT_LE(run.printedValue("sp"), 0x1700);
     EXPECT_GE(run.printedValue("sp"), 0x1600);
-    // Page 0 RAM, page 1 RAM, page 2 video, page 3 the system ROM.
-    EXPECT_EQ(run.printedValue("latch[2]"), 0x50);
+    // At rest: RAM U0, U1 and U2 in pages 0-2, the system ROM in page 3.
+    EXPECT_EQ(run.printedValue("latch[2]"), 0x70);
     EXPECT_EQ(run.printedValue("latch[0]"), 0x02);
     EXPECT_EQ(run.printedValue("latch[6]") & 3, 1) << "4-colour mode";
     EXPECT_EQ(run.printedValue("latch[96]"), 0x01);

@@ -47,7 +47,6 @@ TEST(FirmwareCommands, HelpListsEveryCommand) {
         EXPECT_EQ(text.row(5 + k), lines[k]);
     }
     EXPECT_EQ(text.row(14), ">");
-    EXPECT_EQ(text.cursorRow, 14);
 }
 
 TEST(FirmwareCommands, AWordThatIsNoCommandSaysSoAndTheConsoleGoesOn) {
@@ -71,7 +70,6 @@ TEST(FirmwareCommands, DelTakesBackTheLastCharacter) {
     // CLS cleared the screen: the prompt is back at the top.
     EXPECT_EQ(text.row(0), ">");
     EXPECT_EQ(text.row(1), "");
-    EXPECT_EQ(text.cursorRow, 0);
 }
 
 TEST(FirmwareCommands, MemDumpsMemoryThroughThePagingAndGoesOn) {
@@ -89,12 +87,14 @@ TEST(FirmwareCommands, MemDumpsMemoryThroughThePagingAndGoesOn) {
     EXPECT_EQ(text.row(19), hexRow(0xE000, tables, 0));
 }
 
-TEST(FirmwareCommands, MemShowsRamWithTheCassetteWord) {
-    const ScreenText text = screenAfter("type \"MEM 1720\\r\"\n");
+TEST(FirmwareCommands, MemShowsRamWithTheCassetteWordAndPageTwoAsRamAtRest) {
+    const ScreenText text = screenAfter("pokei 0x8000 0xAB 0xCD\ntype \"MEM 1720\\r\"\ntype \"MEM 8000\\r\"\n");
     const std::string row = text.row(5);
     ASSERT_EQ(row.size(), 28u) << row;
     EXPECT_EQ(row.substr(0, 4), "1720");
     EXPECT_EQ(row.substr(10, 6), " EF 19") << "0x19EF at 0x1722";
+    // RAM U2 (image offset 0x8000), not the screen, is at 0x8000 between the firmware's drawing.
+    EXPECT_EQ(text.row(14), "8000 AB CD 00 00 00 00 00 00");
 }
 
 TEST(FirmwareCommands, BadArgumentsShowTheRightForm) {

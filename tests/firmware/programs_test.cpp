@@ -101,7 +101,7 @@ TEST(FirmwareCart, CartEntersThePluggedCartridgeWhichRunsFromPageThree) {
     // A key: RST 0 back to the firmware, its paging and prompt.
     FirmwareRun back;
     back.printed = {run.printed[1]};
-    EXPECT_EQ(back.printedValue("latch[2]"), 0x50);
+    EXPECT_EQ(back.printedValue("latch[2]"), 0x70);
     EXPECT_EQ(readScreenText(session.picture("back")).row(0), ">");
     expectCleanLogs(run);
 }
@@ -111,7 +111,7 @@ TEST(FirmwareCart, CartWithAnEmptySlotSaysSo) {
     const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"CART\\r\"\nrun 4\nprint latch[2]\nscreenshot " +
                                         session.shot("empty"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
-    EXPECT_EQ(run.printedValue("latch[2]"), 0x50);
+    EXPECT_EQ(run.printedValue("latch[2]"), 0x70);
     const ScreenText text = readScreenText(session.picture("empty"));
     EXPECT_EQ(text.row(5), "NO CARTRIDGE");
     EXPECT_EQ(text.row(6), ">");
