@@ -9,8 +9,8 @@ namespace k8 {
 
 namespace {
 
-// Drive A's image as Read Sector addresses it: 512-byte sectors, 9 per track, and the second side
-// 195,120 bytes further on (not one side's 184,320: that is how the interface lays out its disks).
+// Drive A's image as Read Sector addresses it: 512-byte sectors, 9 per track, tracks one after
+// the other, and the second side 195,120 bytes further on (not at one side's 184,320 bytes).
 constexpr int64_t kSectorBytes = 512;
 constexpr int64_t kSectorsPerTrack = 9;
 constexpr int64_t kSecondSideOffset = 195120;
