@@ -167,6 +167,8 @@ DebugWindow::DebugWindow(Emulator& emulator)
     refreshTimer_.start();
     readoutTimer_.setObjectName("Timer4");
     readoutTimer_.setInterval(kSpeedReadoutMs);
+    // A coarse timer may fire 5 % early or late, which would count 24 or 26 slices as often as 25.
+    readoutTimer_.setTimerType(Qt::PreciseTimer);
     connect(&readoutTimer_, &QTimer::timeout, this, &DebugWindow::speedReadout);
     readoutTimer_.start();
 }

@@ -8,6 +8,10 @@
 #include <thread>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include "core/emulation.h"
 #include "core/pacing.h"
 #include "core/reset.h"
@@ -35,6 +39,11 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
 }  // namespace
 
 Emulator::Emulator(Machine& m) : m_(m) {
+#ifdef __linux__
+    // The pacing sleeps to a deadline; the default 50 us timer slack would only add to the
+    // spin that follows.
+    prctl(PR_SET_TIMERSLACK, 1UL);
+#endif
     // The debug window comes first: it is the owner of the loop in the machine's own start-up.
     debug_ = std::make_unique<DebugWindow>(*this);
     monitor_ = std::make_unique<MonitorWindow>(m_);
@@ -213,6 +222,13 @@ void Emulator::start() {
 }
 
 void Emulator::setDebugShown(bool shown) {
+    if (shown && !debugPlaced_) {
+        // The first time: the debug window right of the main window, the monitor below it.
+        debugPlaced_ = true;
+        const QRect frame = main_->frameGeometry();
+        debug_->move(frame.right() + 8, frame.top());
+        monitor_->move(frame.left(), frame.bottom() + 8);
+    }
     debug_->setVisible(shown);
     monitor_->setVisible(shown);
     if (shown) {

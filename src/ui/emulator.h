@@ -82,6 +82,7 @@ private:
     Gamepads gamepads_;
     std::chrono::steady_clock::time_point sliceStart_;
     bool running_ = false;
+    bool debugPlaced_ = false;
     bool quit_ = false;
     int exitStatus_ = 0;
 };

@@ -31,7 +31,16 @@ MonitorWindow::MonitorWindow(Machine& m)
     timer_.setObjectName("Timer1");
     timer_.setInterval(kMonitorRefreshMs);
     connect(&timer_, &QTimer::timeout, this, &MonitorWindow::refresh);
+}
+
+void MonitorWindow::showEvent(QShowEvent* event) {
     timer_.start();
+    QWidget::showEvent(event);
+}
+
+void MonitorWindow::hideEvent(QHideEvent* event) {
+    timer_.stop();
+    QWidget::hideEvent(event);
 }
 
 void MonitorWindow::refresh() {

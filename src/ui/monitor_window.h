@@ -26,6 +26,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Timer1 runs only while the window is shown, so that a hidden monitor does not wake the
+    // event loop every 2 ms.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     Machine& m_;

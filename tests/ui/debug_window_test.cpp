@@ -181,7 +181,10 @@ TEST_F(DebugWindowTest, MonitorShowsFourLinesWholeWhileVisible) {
     m().cpu.f = Flags{0, 1, 0, 0, 0, 0, 0, 1};
     monitor.refresh();
     EXPECT_NE(monitor.lines()[0].substr(0, 7), "AF:1241") << "hidden: no refresh";
+    EXPECT_FALSE(monitor.refreshTimer().isActive());
     choose("Options", "Debug");
+    EXPECT_TRUE(monitor.refreshTimer().isActive());
+    EXPECT_EQ(monitor.refreshTimer().interval(), 2);
     monitor.refresh();
     EXPECT_EQ(monitor.lines()[0].substr(0, 7), "AF:1241");
     EXPECT_EQ(monitor.lines()[1].substr(32), "01x0x001");
