@@ -65,6 +65,12 @@ TEST(CpmExerciser, FullZ80RunsTheUndocumentedInstruction) {
     EXPECT_NE(run.err.find("T-states: 189\n"), std::string::npos) << run.err;
 }
 
+TEST(CpmExerciser, SystemResetEndsTheRun) {
+    const RunResult run = runExerciser("--cpm " + std::string(K8_TEST_DATA_DIR) + "/cpu_bdos_reset.bin");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "X");
+}
+
 TEST(CpmExerciser, AMissingFileFails) {
     const RunResult run = runExerciser("--cpm /nonexistent/none.com");
     EXPECT_EQ(run.status, 1);

@@ -20,9 +20,13 @@ constexpr int kProgramStart = 0x0100;
 constexpr int kBdosEntry = 0x0005;
 constexpr int kMemoryTop = 0xFE00;
 
-// The BDOS console calls; the RET at 0x0005 then returns to the caller.
-void serveBdos(Machine& m, std::ostream& out) {
+// The BDOS calls: 2 and 9 print, and the RET at 0x0005 then returns to the caller; 0 (system
+// reset) is a warm boot and ends the run. Returns false for the warm boot.
+bool serveBdos(Machine& m, std::ostream& out) {
     CpuState& c = m.cpu;
+    if (c.c == 0) {
+        return false;
+    }
     if (c.c == 2) {
         out.put(static_cast<char>(c.e));
     } else if (c.c == 9) {
@@ -35,6 +39,7 @@ void serveBdos(Machine& m, std::ostream& out) {
         }
     }
     out.flush();
+    return true;
 }
 
 }  // namespace
@@ -68,8 +73,8 @@ int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
     int64_t tStates = 0;
     const auto started = std::chrono::steady_clock::now();
     for (;;) {
-        if (c.pc == kBdosEntry) [[unlikely]] {
-            serveBdos(m, out);
+        if (c.pc == kBdosEntry && !serveBdos(m, out)) [[unlikely]] {
+            break;
         }
         c.cycles = 0;
         executeInstruction(m);

@@ -4,7 +4,8 @@
 // The machine is flat 64 KB RAM on the same executors as the TVC: the program at 0x0100, a RET
 // at 0x0005 that serves the console calls of the CP/M BDOS (C = 2: print E; C = 9: print the
 // text at DE up to a '$'), the word at 0x0006 naming the top of the program's memory (0xFE00),
-// and a return address 0x0000 on the stack. The run ends when PC reaches 0x0000 (a warm boot).
+// and a return address 0x0000 on the stack. The run ends when PC reaches 0x0000 (a warm boot)
+// or at BDOS call 0 (system reset).
 // Instruction exercisers print their results through the BDOS; this mode writes them to `out`
 // and, at the end, the instruction count, the T-states and the wall time to `err`.
 
