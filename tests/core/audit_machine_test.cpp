@@ -1,0 +1,228 @@
+// The machine as a whole: Z80 code that switches paging, a warm reset that restarts the system
+// ROM, the frame interrupt that a program sets up through the CRTC, and what a cold start keeps
+// and what it reloads.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+
+#include "core/emulation.h"
+#include "core/memory.h"
+#include "core/ports.h"
+#include "core/reset.h"
+#include "support/test_support.h"
+
+namespace k8 {
+namespace {
+
+using test::patternBytes;
+using test::TempDir;
+using test::TestRomSeeds;
+
+void poke(Machine& m, int address, std::initializer_list<int> bytes) {
+    for (int byte : bytes) {
+        writeWrapped(m, address++, byte);
+    }
+}
+
+void steps(Machine& m, int count) {
+    for (int k = 0; k < count; ++k) {
+        runStep(m);
+    }
+}
+
+TEST(AuditPaging, AnOutToPort02SwitchesPageZeroForTheVeryNextFetch) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    portOut(*m, 0x02, 0x10);   // U0 in page 0
+    // In U0: LD A,0 / OUT (2),A / LD B,0x11. The system ROM has LD B,0x77 where the third
+    // instruction would be fetched from.
+    poke(*m, 0x0100, {0x3E, 0x00, 0xD3, 0x02, 0x06, 0x11});
+    m->memory.bytes[kSys + 0x0104] = 0x06;
+    m->memory.bytes[kSys + 0x0105] = 0x77;
+    m->cpu.pc = 0x0100;
+    steps(*m, 3);
+    EXPECT_EQ(m->latches[0x02], 0);
+    EXPECT_EQ(m->cpu.b, 0x77) << "the instruction after the OUT came from the system ROM";
+    EXPECT_EQ(m->cpu.pc, 0x0106);
+}
+
+TEST(AuditWarmReset, ExecutionResumesAtTheStartOfTheSystemRom) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    portOut(*m, 0x02, 0xB0);   // RAM in every page
+    m->cpu.pc = 0x4000;
+    m->cpu.sp = 0x8000;
+    m->cpu.im = 1;
+    m->cpu.iff1 = 1;
+    m->cpu.iff2 = 1;
+    m->cpu.b = 0x42;
+    warmReset(*m);
+    // The test ROM's first bytes are 0x11, 0x18, 0x1F: LD DE,0x1F18.
+    ASSERT_EQ(m->memory.bytes[kSys], 0x11);
+    runStep(*m);
+    EXPECT_EQ(m->cpu.pc, 3);
+    EXPECT_EQ(m->cpu.d, 0x1F);
+    EXPECT_EQ(m->cpu.e, 0x18);
+    EXPECT_EQ(m->cpu.b, 0x42);
+    EXPECT_EQ(m->cpu.sp, 0x8000);
+    EXPECT_EQ(m->cpu.im, 1);
+    EXPECT_EQ(m->cpu.iff1, 0);
+    EXPECT_EQ(m->cpu.iff2, 0);
+}
+
+// RAM in every page, SP = 0x8000. At 0x1000 the program sets IM 1, points the CRTC cursor
+// address at 0x0020 (R15 first, so the period is never 0: 17 * 32 = 544 T-states), enables
+// interrupts and waits in JR $; the handler at 0x0038 counts in HL: INC HL / EI / RET.
+std::unique_ptr<Machine> cursorInterruptProgram(bool crtIt) {
+    auto m = makeMachine();
+    m->latches[0x02] = 0xB0;
+    refreshPaging(*m);
+    m->settings.crtIt = crtIt;
+    m->cpu.sp = 0x8000;
+    m->cpu.h = 0;
+    m->cpu.l = 0;
+    m->cpu.pc = 0x1000;
+    poke(*m, 0x1000, {0xED, 0x56,                  // IM 1
+                      0x3E, 0x0F, 0xD3, 0x70,      // select R15
+                      0x3E, 0x20, 0xD3, 0x71,      // R15 = 0x20
+                      0x3E, 0x0E, 0xD3, 0x70,      // select R14
+                      0xAF, 0xD3, 0x71,            // R14 = 0
+                      0xFB,                        // EI
+                      0x18, 0xFE});                // JR $
+    poke(*m, 0x0038, {0x23, 0xFB, 0xC9});
+    enterEmulation(*m);
+    return m;
+}
+
+TEST(AuditFrameInterrupt, FollowsTheCursorAddressThatTheProgramWrites) {
+    struct Case {
+        bool crtIt;
+        int fewest;   // interrupts handled in ten slices (1,250,000 T-states and a little)
+        int most;
+        int periodAfter;
+    };
+    // With the patch on, a period of 544 T-states plus the overshoot of the instruction that
+    // ends it. With it off, the full build never interrupts; the small one interrupts at the end
+    // of the first 544 T-states and then every 62,500 (and a few), whatever the CRTC says.
+    const Case onCase{true, 1250000 / (544 + 40), 1250100 / 544 + 1, 544};
+    const Case offCase = kFullBuild ? Case{false, 0, 0, 62500} : Case{false, 20, 20, 62500};
+    for (const Case& c : {onCase, offCase}) {
+        auto m = cursorInterruptProgram(c.crtIt);
+        for (int slice = 0; slice < 10; ++slice) {
+            ASSERT_EQ(runPass(*m), PassResult::SliceEnded);
+            sliceReset(*m);
+        }
+        const int handled = m->cpu.h * 256 + m->cpu.l;
+        EXPECT_GE(handled, c.fewest) << "crtIt " << c.crtIt;
+        EXPECT_LE(handled, c.most) << "crtIt " << c.crtIt;
+        EXPECT_EQ(m->crtc[15], 0x20);
+        EXPECT_EQ(m->loop.framePeriod, c.periodAfter) << "crtIt " << c.crtIt;
+    }
+}
+
+TEST(AuditColdStart, KeepsTheLoopValuesTheCrtcTheWaveAndTheController) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    m->loop.intRequest = 1;
+    m->loop.forcedIntRequest = 1;
+    m->loop.sliceCycles = 4321;
+    m->loop.framePeriod = 999;
+    m->crtc[kCrtcSelect] = 13;
+    m->crtc[13] = 0x44;
+    m->wave[kWaveDataOffset + 7] = 0x99;
+    m->floppy.track[1] = 7;
+    m->floppy.sector[2] = 3;
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_EQ(m->loop.intRequest, 1);
+    EXPECT_EQ(m->loop.forcedIntRequest, 1);
+    EXPECT_EQ(m->loop.sliceCycles, 4321);
+    EXPECT_EQ(m->loop.framePeriod, 999) << "only entering the loop sets the period back";
+    EXPECT_EQ(m->crtc[kCrtcSelect], 13);
+    EXPECT_EQ(m->crtc[13], 0x44);
+    EXPECT_EQ(m->wave[kWaveDataOffset + 7], 0x99);
+    EXPECT_EQ(m->floppy.track[1], 7);
+    EXPECT_EQ(m->floppy.sector[2], 3);
+}
+
+TEST(AuditColdStart, TheFloppyOptionIsReadOnlyByTheNextColdStart) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build has no floppy interface";
+    }
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    ASSERT_EQ(m->memory.bytes[kHbfRom], TestRomSeeds::hbf);
+    ASSERT_EQ(m->floppy.diskImages[0][0], TestRomSeeds::disk);
+
+    m->settings.floppy = false;
+    EXPECT_EQ(portIn(*m, 0x5A), 0xFF) << "the interface answer changes at once";
+    EXPECT_EQ(m->memory.bytes[kHbfRom], TestRomSeeds::hbf) << "the ROM stays until the cold start";
+
+    std::filesystem::remove(dir / "hbf.rom");
+    std::filesystem::remove(dir / "proba.dsk");
+    ASSERT_TRUE(coldStart(*m).ok) << "with the option off neither file is opened";
+    EXPECT_EQ(m->memory.bytes[kHbfRom], 0);
+    EXPECT_EQ(m->latches[0x5A], 0xFF);
+
+    m->settings.floppy = true;
+    const RomLoadResult result = coldStart(*m);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedFile, "hbf.rom");
+}
+
+TEST(AuditColdStart, AMissingFileStopsTheLoadingThere) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    std::filesystem::remove(dir / "TVC12_D3.rom");
+    auto m = makeMachine();
+    m->directory = dir.str();
+    const RomLoadResult result = coldStart(*m);
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.failedFile, "TVC12_D3.rom");
+    EXPECT_EQ(m->memory.bytes[kSys], TestRomSeeds::sysLow) << "the file before it was read";
+    EXPECT_EQ(m->memory.bytes[kSys + 0x2000], 0);
+    EXPECT_EQ(m->memory.bytes[kExt], 0) << "the files after it are not read";
+    if constexpr (kFullBuild) {
+        EXPECT_EQ(m->memory.bytes[kHbfRom], 0);
+    }
+}
+
+TEST(AuditColdStart, ProbaDskIsRequiredWithTheFloppyOptionAfterEveryRomWasFound) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build never reads the disk image";
+    }
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    std::filesystem::remove(dir / "proba.dsk");
+    auto m = makeMachine();
+    m->directory = dir.str();
+    const RomLoadResult result = coldStart(*m);
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.failedFile, "proba.dsk");
+    EXPECT_EQ(m->memory.bytes[kHbfRom], TestRomSeeds::hbf) << "hbf.rom comes before the disk";
+    EXPECT_EQ(m->memory.bytes[kExt], TestRomSeeds::ext);
+}
+
+TEST(AuditColdStart, DriveAIsReloadedFromTheDiskImage) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build has no drives";
+    }
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    const std::vector<uint8_t> disk = patternBytes(kDiskImageBytes, TestRomSeeds::disk);
+    m->floppy.diskImages[0][0] = 0x00;
+    m->floppy.diskImages[0][kDiskImageBytes - 1] = static_cast<uint8_t>(~disk.back());
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_EQ(m->floppy.diskImages[0][0], disk[0]);
+    EXPECT_EQ(m->floppy.diskImages[0][kDiskImageBytes - 1], disk.back());
+}
+
+}  // namespace
+}  // namespace k8
