@@ -2,6 +2,8 @@
 ; ends a key click, scans the keyboard and blinks the cursor.
 
 BLINK_FRAMES    equ 16                  ; the cursor shows 16 frames, then hides 16
+REPEAT_DELAY    equ 24                  ; a held key types again after half a second,
+REPEAT_RATE     equ 4                   ; then 12 times a second
 CLICK_LEVEL     equ 20h                 ; volume 8 for the click
 
 ; frame_interrupt: called by the entry, which keeps AF, DE and HL.
@@ -59,6 +61,43 @@ sk_row:
         ld c,a
         cp 9 * 8
         jr c,sk_row
+        ; fall through to the repeat of a held key
+
+; key_repeat: while the last key that typed a character stays held, it types again, first
+; after REPEAT_DELAY frames, then every REPEAT_RATE.
+key_repeat:
+        ld a,(REPEAT_ON)
+        or a
+        ret z
+        ld a,(REPEAT_KEY)
+        ld e,a
+        rrca                    ; its row: index / 8
+        rrca
+        rrca
+        and 0Fh
+        ld c,a
+        ld b,0
+        ld hl,KEY_NOW
+        add hl,bc
+        ld a,e                  ; its bit: index AND 7
+        and 07h
+        ld b,a
+        ld a,(hl)
+        inc b
+kr_bit:
+        rrca
+        djnz kr_bit
+        jr nc,kr_released       ; the bit went into carry
+        ld hl,REPEAT_COUNT
+        dec (hl)
+        ret nz
+        call key_pressed
+        ld a,REPEAT_RATE
+        ld (REPEAT_COUNT),a
+        ret
+kr_released:
+        xor a
+        ld (REPEAT_ON),a
         ret
 
 ; sk_row_presses: A = the row's new presses, C = the row's first key index. Keeps BC, DE, HL.
@@ -99,7 +138,15 @@ kp_table:
         ld a,(hl)
         or a
         ret z
+        push de
         call queue_key
+        pop de
+        ld a,e                  ; this key repeats while it stays held
+        ld (REPEAT_KEY),a
+        ld a,REPEAT_DELAY
+        ld (REPEAT_COUNT),a
+        ld a,1
+        ld (REPEAT_ON),a
         ld a,(CON_FLAGS)
         bit FLAG_CLICK,a
         ret z

@@ -72,6 +72,17 @@ TEST(FirmwareCommands, DelTakesBackTheLastCharacter) {
     EXPECT_EQ(text.row(1), "");
 }
 
+TEST(FirmwareCommands, AHeldKeyRepeatsAfterHalfASecondAndStopsWhenReleased) {
+    // 20 slices held: about 38 frames, the first A at once, the next after 24 frames, then every 4.
+    const ScreenText text = screenAfter("key down 65\nrun 20\nkey up 65\nrun 10\n");
+    const std::string row = text.row(4);
+    ASSERT_EQ(row.substr(0, 2), "> ");
+    const std::string typed = row.substr(2);
+    EXPECT_EQ(typed.find_first_not_of('A'), std::string::npos) << row;
+    EXPECT_GE(typed.size(), 4u) << row;
+    EXPECT_LE(typed.size(), 6u) << row;
+}
+
 TEST(FirmwareCommands, MemDumpsMemoryThroughThePagingAndGoesOn) {
     const std::vector<uint8_t> code = firmwareFile("TVC12_D4.rom");
     const std::vector<uint8_t> tables = firmwareFile("TVC12_D3.rom");
