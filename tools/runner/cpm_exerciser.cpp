@@ -80,8 +80,8 @@ int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
         executeInstruction(m);
         ++instructions;
         tStates += c.cycles;
-        correctAddress(c.pc);
-        if (c.pc == 0) [[unlikely]] {
+        // The next fetch folds a PC left at 0x10000 or above; 0x10000 is a warm boot too.
+        if ((c.pc & 0xFFFF) == 0) [[unlikely]] {
             break;
         }
     }
