@@ -19,57 +19,84 @@ demo:
         jp ROM_WAITKEY          ; and back to RUN
 
 ; draw_picture: the byte at column x (0-63) of line y (0-239) is ring min(x', y') of the nested
-; frames, x' = min(x, 63 - x) / 2 and y' = min(y, 239 - y) / 7 (at most 15).
+; frames, x' = min(x, 63 - x) / 2 and y' = min(y, 239 - y) / 7 (at most 15). Lines of the same
+; y' are alike, so a line is worked out only where y' changes and copied otherwise.
 draw_picture:
         ld hl,VIDEO
-        ld c,0                  ; line
+        xor a
+        ld (picture_line),a
+        dec a
+        ld (picture_ring),a
 dp_line:
-        ld a,c
+        ld a,(picture_line)
         cp VIDEO_LINES / 2
         jr c,dp_upper
+        ld b,a
         ld a,VIDEO_LINES - 1
-        sub c
+        sub b
 dp_upper:
-        ld d,-1                 ; D = distance from the nearer edge / 7
+        ld b,-1                 ; B = distance from the nearer edge / 7
 dp_seventh:
-        inc d
+        inc b
         sub 7
         jr nc,dp_seventh
-        ld a,d
+        ld a,b
         cp 16
-        jr c,dp_ring_y
-        ld d,15
-dp_ring_y:
-        ld b,0                  ; column
-dp_byte:
+        jr c,dp_ring_known
+        ld b,15
+dp_ring_known:
+        ld a,(picture_ring)
+        cp b
+        jr z,dp_copy
         ld a,b
-        cp VIDEO_LINE / 2
-        jr c,dp_left
-        ld a,VIDEO_LINE - 1
-        sub b
-dp_left:
-        srl a
-        cp d
-        jr c,dp_ring
-        ld a,d
-dp_ring:
-        push hl
-        ld hl,ring_colours
-        add a,l
-        ld l,a
-        ld a,(hl)
-        pop hl
-        ld (hl),a
-        inc hl
-        inc b
-        ld a,b
-        cp VIDEO_LINE
-        jr c,dp_byte
-        inc c
-        ld a,c
+        ld (picture_ring),a
+        call picture_row
+        jr dp_next
+dp_copy:
+        ld d,h                  ; the line above, once more
+        ld e,l
+        ld bc,-VIDEO_LINE
+        add hl,bc
+        ld bc,VIDEO_LINE
+        ldir
+        ex de,hl
+dp_next:
+        ld a,(picture_line)
+        inc a
+        ld (picture_line),a
         cp VIDEO_LINES
         jr c,dp_line
         ret
+
+; picture_row: the 64 bytes of a line of ring y' = B from HL on; HL ends after them.
+picture_row:
+        ld c,0                  ; column
+pr_byte:
+        ld a,c
+        cp VIDEO_LINE / 2
+        jr c,pr_left
+        ld a,VIDEO_LINE - 1
+        sub c
+pr_left:
+        srl a
+        cp b
+        jr c,pr_ring
+        ld a,b
+pr_ring:
+        ld de,ring_colours
+        add a,e
+        ld e,a
+        ld a,(de)
+        ld (hl),a
+        inc hl
+        inc c
+        ld a,c
+        cp VIDEO_LINE
+        jr c,pr_byte
+        ret
+
+picture_line    db 0
+picture_ring    db 0
 
 ; play_tune: each note is its length in frames and its pitch; a length of 0 ends the tune.
 ; Pitch P sounds at 195312.5 / (4096 - P) Hz.

@@ -19,6 +19,7 @@ cbe_play:
         ld a,e
         out (PORT_PITCH_LO),a
         ld a,d
+        ld (PITCH_HI_COPY),a
         or TONE_ON
         out (PORT_PITCH_HI),a
         ld a,(PORT6_COPY)
@@ -33,10 +34,9 @@ cbe_usage:
 
 text_beep_usage db "USAGE: BEEP [PITCH 0-4095]\r", 0
 
-; sound_off: tone off, pitch 0, volume 0; the video mode stays.
+; sound_off: tone off and volume 0; the pitch of the last tone and the video mode stay.
 sound_off:
-        xor a
-        out (PORT_PITCH_LO),a
+        ld a,(PITCH_HI_COPY)
         out (PORT_PITCH_HI),a
         ld a,(PORT6_COPY)
         and 03h

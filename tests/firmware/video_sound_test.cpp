@@ -80,16 +80,17 @@ std::vector<double> toneBlocks(const std::vector<uint8_t>& wav) {
 
 struct BeepCase {
     const char* argument;
-    double hertz;   // 195312.5 / (4096 - pitch)
+    int pitch;
 };
 
 class FirmwareBeep : public testing::TestWithParam<BeepCase> {};
 
 TEST_P(FirmwareBeep, PlaysAToneOfThePitchForAboutHalfASecond) {
     const BeepCase& c = GetParam();
+    const double hertz = 195312.5 / (4096 - c.pitch);
     FirmwareSession session;
     const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"BEEP" + c.argument +
-                                            "\\r\"\nrun 30\nprint latch[5] latch[6]\n",
+                                            "\\r\"\nrun 30\nprint latch[4] latch[5] latch[6]\n",
                                         true);
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const std::vector<double> tones = toneBlocks(run.wav);
@@ -97,16 +98,18 @@ TEST_P(FirmwareBeep, PlaysAToneOfThePitchForAboutHalfASecond) {
     EXPECT_GE(tones.size(), 11u);
     EXPECT_LE(tones.size(), 14u);
     for (double f : tones) {
-        EXPECT_NEAR(f, c.hertz, c.hertz * 0.02);
+        EXPECT_NEAR(f, hertz, hertz * 0.02);
     }
     EXPECT_EQ(run.printedValue("latch[5]") & 0x10, 0) << "the tone is off again";
+    EXPECT_EQ(run.printedValue("latch[4]") + 256 * (run.printedValue("latch[5]") & 0x0F), c.pitch)
+        << "the pitch stays set";
     EXPECT_EQ(run.printedValue("latch[6]") & 0x3C, 0) << "and the volume 0";
     EXPECT_TRUE(unemulatedReports(run).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, FirmwareBeep,
-                         testing::Values(BeepCase{"", 976.5625}, BeepCase{" 3186", 214.6},
-                                         BeepCase{" 4000", 2034.5}),
+                         testing::Values(BeepCase{"", 3896}, BeepCase{" 3186", 3186}, BeepCase{" 4000", 4000},
+                                         BeepCase{" 2600", 2600}),
                          [](const auto& info) {
                              return info.param.argument[0] == 0 ? std::string("Default")
                                                                 : std::string("Pitch") + (info.param.argument + 1);
