@@ -271,10 +271,13 @@ Variable numberOption(int32_t Settings::*field, int64_t high) {
 
 void addVariables(Runner& runner) {
     constexpr int64_t kInt32Max = 0x7FFFFFFF;
+    // The longest frame period the machine can set: 17 x the highest cursor address R14:R15.
+    // Larger values would let the next instruction's count overflow.
+    constexpr int64_t kLongestFramePeriod = 17 * 0xFFFF;
     runner.variables["intrequest"] = loopValue(&LoopValues::intRequest, 0, 1);
     runner.variables["forcedintrequest"] = loopValue(&LoopValues::forcedIntRequest, 0, 1);
-    runner.variables["frameperiod"] = loopValue(&LoopValues::framePeriod, 0, kInt32Max);
-    runner.variables["framecounter"] = loopValue(&LoopValues::frameCounter, 0, kInt32Max);
+    runner.variables["frameperiod"] = loopValue(&LoopValues::framePeriod, 0, kLongestFramePeriod);
+    runner.variables["framecounter"] = loopValue(&LoopValues::frameCounter, 0, kLongestFramePeriod);
     runner.variables["slicecycles"] = loopValue(&LoopValues::sliceCycles, 0, kInt32Max);
     runner.variables["slicecount"] = loopValue(&LoopValues::sliceCount, 0, kInt32Max);
     runner.variables["totalcycles"] = {
