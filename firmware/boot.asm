@@ -111,15 +111,15 @@ warm_start:
         call start_machine
         jp command_loop
 
-; start_machine: keyboard row 0, sound off, the console's screen, interrupts on in mode 1.
+; start_machine: keyboard row 0, sound off, interrupts on in mode 1, the console's screen.
+; Interrupts come first, so that keys typed while the screen clears are not missed.
 start_machine:
         xor a
         out (PORT_KEYROW),a
         call sound_off
-        call console_start
         im 1
         ei
-        ret
+        jp console_start
 
 install_ram_vectors:
         ld ix,ram_vectors

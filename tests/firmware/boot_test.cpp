@@ -37,6 +37,18 @@ TEST(FirmwareBoot, ColdStartShowsTheBannerAndThePromptWithItsCursor) {
     EXPECT_TRUE(run.portReadLog.empty()) << run.portReadLog.front();
 }
 
+TEST(FirmwareBoot, KeysTypedWhileItStillBootsAreKept) {
+    // The interrupt, and with it the keyboard scan, runs before the screen is cleared; keys held
+    // for one slice each from the first instruction on all arrive.
+    FirmwareSession session;
+    const FirmwareRun run = session.run("type \"HELP\\r\" 1\nrun 4\nscreenshot " + session.shot("early"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const ScreenText text = readScreenText(session.picture("early"));
+    EXPECT_EQ(text.row(4), "> HELP");
+    EXPECT_EQ(text.row(5), "HELP          THIS LIST");
+    EXPECT_TRUE(unemulatedReports(run).empty());
+}
+
 TEST(FirmwareBoot, TheSixtyFourPlusSetNamesItsModel) {
     if constexpr (!kFullBuild) {
         GTEST_SKIP() << "the small build has no TVC64+ model";
