@@ -76,6 +76,24 @@ inline int portOfN(const Machine& m, int n) {
     return m.settings.fullZ80 ? (m.cpu.a << 8) | n : n;
 }
 
+// OUT (n),A and IN A,(n). Out of line: the only calls out of xx, so that the other instructions
+// need no stack frame.
+[[gnu::noinline]] void outputA(Machine& m) {
+    CpuState& c = m.cpu;
+    const int n = operandByte(m);
+    portOut(m, portOfN(m, n), c.a);
+    c.memptr = ((n + 1) & 0xFF) | (c.a << 8);
+    finish(c, 2, 11);
+}
+
+[[gnu::noinline]] void inputA(Machine& m) {
+    CpuState& c = m.cpu;
+    const int n = operandByte(m);
+    c.memptr = (((c.a << 8) | n) + 1) & 0xFFFF;
+    c.a = portIn(m, portOfN(m, n)) & 0xFF;
+    finish(c, 2, 11);
+}
+
 // HALT. The faithful CPU has no halted state: it leaves the HALT when NOHALT is on or an
 // interrupt is requested (enabled or not), and otherwise runs it again in the next step. The
 // full Z80 halts: PC stays on the HALT until an interrupt takes it past.
@@ -488,20 +506,8 @@ void xx(Machine& m) {
         case 0xFF: restart(m, 0x38); return;
 
         // --- ports ---
-        case 0xD3: {
-            const int n = operandByte(m);
-            portOut(m, portOfN(m, n), c.a);
-            c.memptr = ((n + 1) & 0xFF) | (c.a << 8);
-            finish(c, 2, 11);
-            return;
-        }
-        case 0xDB: {
-            const int n = operandByte(m);
-            c.memptr = (((c.a << 8) | n) + 1) & 0xFFFF;
-            c.a = portIn(m, portOfN(m, n)) & 0xFF;
-            finish(c, 2, 11);
-            return;
-        }
+        case 0xD3: outputA(m); return;
+        case 0xDB: inputA(m); return;
 
         // --- CPU control ---
         case 0x00: finish(c, 1, 4); return;
