@@ -9,11 +9,14 @@ reset:
         out (PORT_PAGING),a
         jp boot
 
-        ; Entry points for programs (layout.inc names them).
-        jp wait_key             ; ROM_WAITKEY
-        jp putchar              ; ROM_PUTCHAR
-        jp print                ; ROM_PRINT
-        jp wait_frames          ; ROM_WAIT_FRAMES
+        ; Entry points for programs, at the addresses layout.inc gives them.
+entry_waitkey:  jp wait_key
+entry_putchar:  jp putchar
+entry_print:    jp print
+entry_frames:   jp wait_frames
+        if entry_waitkey != ROM_WAITKEY || entry_putchar != ROM_PUTCHAR || entry_print != ROM_PRINT || entry_frames != ROM_WAIT_FRAMES
+        .error An entry point is not where layout.inc says
+        endif
 
         ds 0C038h - $, 0FFh
 ; The interrupt entry, at 0x0038 of the ROM and copied to 0x0038 of RAM at boot. The emulated
@@ -53,6 +56,9 @@ irq_paging:
         reti
 irq_entry_end:
 
+        if $ > 0C066h
+        .error The interrupt entry runs into the NMI entry
+        endif
         ds 0C066h - $, 0FFh
 nmi_entry:
         retn
