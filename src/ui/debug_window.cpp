@@ -97,6 +97,9 @@ DebugWindow::DebugWindow(Emulator& emulator)
         logs_[0] = addLog(debug, 8, 18, 193, 100);
         addButton(debug, "Clear", 8, 120, 60);
         sliceTime_ = cell(debug, 76, 121, 125, 20);
+        QFont bold = sliceTime_->font();
+        bold.setBold(true);
+        sliceTime_->setFont(bold);
         caption(debug, "OUT", 8, 146);
         logs_[1] = addLog(debug, 8, 162, 94, 90);
         addButton(debug, "Clear", 8, 255, 94);

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <functional>
 
 #include "core/memory.h"
 #include "core/ports.h"
@@ -59,26 +60,33 @@ TEST(BreakPointField, DecimalTextOrZero) {
     }
 }
 
+struct PanelCase {
+    const char* what;
+    std::function<void(Machine&)> set;
+    const char* text;      // a cell that must show this text ...
+    QColor background;     // ... on this background
+};
+
 TEST_F(DebugWindowTest, PanelsFollowTheMachine) {
-    m().loop.intRequest = 1;
-    m().cpu.pc = 0x1234;
-    m().latches[0x60] = 0x04;   // palette register 0: red
-    m().latches[0x00] = 0x80;   // border: intensity only
-    portOut(m(), 0x02, 0xC0);   // page 3 shows EXT
-    debug().refreshPanels();
-    EXPECT_TRUE(showsCell("INT", QColor(255, 0, 0)));
-    EXPECT_TRUE(showsCell("4660", QColor(240, 240, 240)));
-    EXPECT_TRUE(showsCell("EXT", QColor(0, 255, 0)));
-    EXPECT_TRUE(showsCell("SYS", QColor(0, 255, 0))) << "page 0 shows SYS";
-    EXPECT_TRUE(showsCell("8", QColor(128, 128, 128))) << "the border cell";
-    bool redSwatch = false;
-    for (const CellLabel* label : debug().findChildren<CellLabel*>()) {
-        redSwatch = redSwatch || label->background() == QColor(124, 0, 0);
+    const QColor on(0, 255, 0), off(0, 0, 0), face(240, 240, 240);
+    const std::vector<PanelCase> cases = {
+        {"pending interrupt", [](Machine& m) { m.loop.intRequest = 1; }, "INT", QColor(255, 0, 0)},
+        {"no interrupt", [](Machine& m) { m.loop.intRequest = 0; }, "INT", off},
+        {"PC in decimal", [](Machine& m) { m.cpu.pc = 0x1234; }, "4660", face},
+        {"page 3 shows EXT", [](Machine& m) { portOut(m, 0x02, 0xC0); }, "EXT", on},
+        {"page 0 shows U0", [](Machine& m) { portOut(m, 0x02, 0x10); }, "U0", on},
+        {"page 2 shows U2", [](Machine& m) { portOut(m, 0x02, 0x20); }, "U2", on},
+        {"border intensity only", [](Machine& m) { m.latches[0x00] = 0x80; }, "8", QColor(128, 128, 128)},
+        {"palette 0 red", [](Machine& m) { m.latches[0x60] = 0x04; }, "4", QColor(124, 0, 0)},
+        {"16-colour mode", [](Machine& m) { m.latches[0x06] = 0x03; }, "16", face},
+        {"frame period", [](Machine& m) { m.loop.framePeriod = 62492; }, "62492", face},
+        {"pitch", [](Machine& m) { m.latches[0x04] = 0x72; m.latches[0x05] = 0x0C; }, "3186", face},
+    };
+    for (const PanelCase& c : cases) {
+        c.set(m());
+        debug().refreshPanels();
+        EXPECT_TRUE(showsCell(c.text, c.background)) << c.what;
     }
-    EXPECT_TRUE(redSwatch) << "palette register 0 = 0x04 is red (124, 0, 0)";
-    m().loop.intRequest = 0;
-    debug().refreshPanels();
-    EXPECT_TRUE(showsCell("INT", QColor(0, 0, 0)));
 }
 
 TEST_F(DebugWindowTest, SpeedReadoutSetsTheCaptionAndTakesTheCount) {
