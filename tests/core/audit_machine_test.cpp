@@ -50,6 +50,21 @@ TEST(AuditPaging, AnOutToPort02SwitchesPageZeroForTheVeryNextFetch) {
     EXPECT_EQ(m->cpu.pc, 0x0106);
 }
 
+// Page 3 showing EXT after a cold start: 0xE000 is the extension ROM in both builds; below it the
+// full build shows the HBF interface's ROM through slot 0 and the small build the never-mapped
+// zero area.
+TEST(AuditPaging, PageThreeShowingExtAfterAColdStart) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    portOut(*m, 0x02, 0xC0);
+    EXPECT_EQ(readWrapped(*m, 0xE000), TestRomSeeds::ext);
+    EXPECT_EQ(readWrapped(*m, 0xC000), kFullBuild ? TestRomSeeds::hbf : 0);
+    portOut(*m, 0x03, 0xC0);   // slot 3
+    EXPECT_EQ(readWrapped(*m, 0xE000), TestRomSeeds::ext) << "whatever slot port 0x03 selects";
+    EXPECT_EQ(readWrapped(*m, 0xC000), 0);
+}
+
 TEST(AuditWarmReset, ExecutionResumesAtTheStartOfTheSystemRom) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
