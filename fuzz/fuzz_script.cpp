@@ -66,6 +66,10 @@ std::string shortened(const std::string& line) {
     if (!runsTheMachine(words[0])) {
         return line;
     }
+    // "run until pc=ADDR" alone runs up to 1000 slices: give it the short count.
+    if (words.size() == 3 && words[0] == "run" && words[1] == "until") {
+        words.push_back(std::to_string(kMaxCount));
+    }
     std::string result;
     for (const std::string& word : words) {
         int64_t value = 0;
