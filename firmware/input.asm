@@ -27,23 +27,64 @@ wait_key:
 wk_wait:
         call take_key
         jr c,wk_done
-        halt
+        call idle
         jr wk_wait
 wk_done:
         pop hl
         pop de
         ret
 
-; wait_frames: waits B frame interrupts (HALT between them). Changes AF, B, C.
+; wait_frames: waits B frames (HALT between them). Changes AF, B, C.
 wait_frames:
         ld a,(FRAMES)
         ld c,a
 wf_same:
-        halt
+        call idle
         ld a,(FRAMES)
         cp c
         jr z,wf_same
         djnz wait_frames
+        ret
+
+; idle: one HALT, which the frame interrupt normally ends. With the frame interrupt off (the
+; full build's CRT IT patch) HALT does not wait (NOHALT); after IDLE_POLLS passes without a
+; frame the idle loop does the frame's work itself, every IDLE_FRAME passes from then on, so
+; that typing, the cursor and the waits go on. A frame interrupt hands the work back to it.
+; Keeps BC, DE, HL.
+IDLE_POLLS      equ 2000                ; a frame is some 250 passes
+IDLE_FRAME      equ 250
+
+idle:
+        push de
+        push hl
+        halt
+        ld hl,(FRAMES)
+        ld de,(IDLE_FRAMES)
+        ld (IDLE_FRAMES),hl
+        or a
+        sbc hl,de
+        ld hl,0
+        jr nz,idle_count        ; a frame came since the last pass: count afresh
+        ld hl,(IDLE_COUNT)
+        inc hl
+        ld (IDLE_COUNT),hl
+        ld de,IDLE_POLLS
+        or a
+        sbc hl,de
+        jr c,idle_done
+        push bc
+        di
+        call frame_interrupt
+        ld hl,(FRAMES)          ; that frame was the idle loop's own
+        ld (IDLE_FRAMES),hl
+        ei
+        pop bc
+        ld hl,IDLE_POLLS - IDLE_FRAME
+idle_count:
+        ld (IDLE_COUNT),hl
+idle_done:
+        pop hl
+        pop de
         ret
 
 ; key_with_cursor: wait_key with the cursor blinking at the cursor position meanwhile; the cell

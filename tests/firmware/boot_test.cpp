@@ -152,6 +152,29 @@ INSTANTIATE_TEST_SUITE_P(HaltSettings, FirmwareIdle,
                                          IdleCase{0, true, "FullZ80HaltWaits"}, IdleCase{1, true, "FullZ80NoHalt"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FirmwareBoot, WithTheFrameInterruptOffTheIdleLoopKeepsTypingAndWaitsGoing) {
+    // CRT IT off: the full build raises no frame interrupt at all (the small build still does).
+    // HALT passes at once (NOHALT), and the idle loop does the frames' work itself.
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) + "set crtit=0\nrun 4\ntype \"HELP\\r\"\nrun 4\n" +
+                                            "screenshot " + session.shot("help") + "\ntype \"BEEP\\r\"\nrun 40\n" +
+                                            "print latch[5]\n",
+                                        true);
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const ScreenText text = readScreenText(session.picture("help"));
+    EXPECT_EQ(text.row(4), "> HELP");
+    EXPECT_EQ(text.row(5), "HELP          THIS LIST");
+    // BEEP's 24 frames still end, after roughly half a second.
+    int toneBlocks = 0;
+    for (std::size_t at = 0; at + 890 <= run.wav.size(); at += 890) {
+        toneBlocks += toneFrequency(&run.wav[at], 890) > 0 ? 1 : 0;
+    }
+    EXPECT_GE(toneBlocks, 6);
+    EXPECT_LE(toneBlocks, 25);
+    EXPECT_EQ(run.printedValue("latch[5]") & 0x10, 0);
+    EXPECT_TRUE(unemulatedReports(run).empty());
+}
+
 TEST(FirmwareBoot, WarmResetRestartsTheFirmwareAndKeepsTheProgramInRam) {
     FirmwareSession session;
     const FirmwareRun run = session.run(std::string(kToPrompt) + "load-cas demo.cas\ntype \"CLS\\r\"\nrun 2\n" +
