@@ -33,13 +33,18 @@ alu1:   rlca
         ld (hl), a
         inc hl
         djnz alu
+        ld hl, (total)          ; the checksum: the sum of the ALU loop's results
+        ld e, a
+        ld d, 0
+        add hl, de
+        ld (total), hl
 
         ; loads, 16-bit arithmetic, indexed access
         ld b, 32
         ld de, 1234h
-wide:   ld hl, (total)
+wide:   ld hl, (sum16)
         add hl, de
-        ld (total), hl
+        ld (sum16), hl
         ex de, hl
         ld hl, 0F00h
         sbc hl, de
@@ -131,6 +136,7 @@ hexdigit: and 0Fh
 done:   db "workload done, checksum $"
 count:  dw 0
 total:  dw 0
+sum16:  dw 0
 table:  ds 128
 copy:   ds 64
         ds 128
