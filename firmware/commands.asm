@@ -91,6 +91,8 @@ command_table:
         dw cmd_cart
         db "JOY", 0
         dw cmd_joy
+        db "DISK", 0
+        dw cmd_disk
         db 0
 
 ; usage: prints the text at HL in yellow (a command's right form after a wrong one).
@@ -112,6 +114,7 @@ text_help:
         db "RUN           START A CAS LOAD\r"
         db "CART          ENTER CARTRIDGE\r"
         db "JOY           JOYSTICK ROW\r"
+        db "DISK          READ DRIVE A\r"
         db 0
 
 ; MEM [ADDR]: 64 bytes from the hex address (or on from the last dump), read through the paging

@@ -12,6 +12,7 @@
         include "sound.asm"
         include "programs.asm"
         include "joystick.asm"
+        include "disk.asm"
 
         if $ > 0E000h
         .error The code half is larger than 8 KB

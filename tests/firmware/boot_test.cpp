@@ -137,7 +137,7 @@ TEST_P(FirmwareIdle, TypingWorksWhetherHaltWaitsOrNot) {
     const ScreenText text = readScreenText(session.picture("help"));
     EXPECT_EQ(text.row(4), "> HELP");
     EXPECT_EQ(text.find("HELP          THIS LIST"), 5);
-    EXPECT_EQ(text.row(14), ">");
+    EXPECT_EQ(text.row(15), ">");
     if (c.nohalt == 0 && !c.fullZ80) {
         // Waiting for a key, the faithful CPU sits on a HALT of the system ROM.
         const long long pc = run.printedValue("pc");

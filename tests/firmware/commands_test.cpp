@@ -42,11 +42,12 @@ TEST(FirmwareCommands, HelpListsEveryCommand) {
         "HELP          THIS LIST",        "CLS           CLEAR THE SCREEN", "MODE 2|4|16   COLOUR TEST",
         "BEEP [PITCH]  TONE, 0-4095",     "BORDER 0-15   BORDER COLOUR",    "MEM [ADDR]    HEX DUMP",
         "RUN           START A CAS LOAD", "CART          ENTER CARTRIDGE",  "JOY           JOYSTICK ROW",
+        "DISK          READ DRIVE A",
     };
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(text.row(5 + k), lines[k]);
     }
-    EXPECT_EQ(text.row(14), ">");
+    EXPECT_EQ(text.row(15), ">");
 }
 
 TEST(FirmwareCommands, AWordThatIsNoCommandSaysSoAndTheConsoleGoesOn) {
@@ -151,10 +152,10 @@ TEST(FirmwareCommands, TheScreenScrollsWhenTheBottomIsPassed) {
     // Every row that scrolls moves 15 KB of video RAM: give the last HELP time to finish.
     const ScreenText text =
         screenAfter("type \"HELP\\r\"\ntype \"HELP\\r\"\ntype \"HELP\\r\"\ntype \"HELP\\r\"\nrun 30\n");
-    // Banner (4 rows) and four times a command line and 9 lines of help: 44 rows, 15 scrolled off.
+    // Banner (4 rows), four times a command line and 10 lines of help, the prompt: 49 rows.
     EXPECT_EQ(text.row(29), ">");
-    EXPECT_EQ(text.row(28), "JOY           JOYSTICK ROW");
-    EXPECT_EQ(text.row(19), "> HELP");
+    EXPECT_EQ(text.row(28), "DISK          READ DRIVE A");
+    EXPECT_EQ(text.row(18), "> HELP");
     EXPECT_NE(text.row(0), "KESTREL8 - TVC 64K");
 }
 

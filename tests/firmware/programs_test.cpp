@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 #include "firmware_session.h"
+#include "kestrel8/build_config.h"
 
 namespace k8::test {
 namespace {
@@ -135,6 +137,46 @@ TEST(FirmwareJoy, JoyFollowsTheJoystickRowUntilAKeyIsTyped) {
     EXPECT_EQ(rightFire.row(2), " .. .... .... RIGHT FIRE");
     const ScreenText end = readScreenText(session.picture("end"));
     EXPECT_EQ(end.row(3), ">");
+    expectCleanLogs(run);
+}
+
+TEST(FirmwareDisk, DiskReadsTheFirstByteOfEachSectorOfTrackZeroThroughTheController) {
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"DISK\\r\"\nrun 4\nscreenshot " +
+                                        session.shot("disk") + "\nlog floppy\n");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    const ScreenText text = readScreenText(session.picture("disk"));
+    if constexpr (kFullBuild) {
+        // Sector s of track 0 begins at s x 512: the boot sector, the two FATs, the directory.
+        const std::vector<uint8_t> disk = firmwareFile("proba.dsk");
+        char expected[64] = {};
+        int length = 0;
+        for (int sector = 0; sector < 9; ++sector) {
+            length += std::snprintf(expected + length, sizeof expected - length, "%02X ", disk.at(sector * 512));
+        }
+        EXPECT_EQ(text.row(5), "DRIVE A, TRACK 0, SECTORS 0-8:");
+        EXPECT_EQ(text.row(6) + " ", expected);
+        EXPECT_EQ(text.row(6).substr(0, 2), "EB");
+        const std::vector<std::string> floppy(std::find(run.printed.begin(), run.printed.end(), "Restore"),
+                                              run.printed.end());
+        ASSERT_GE(floppy.size(), 10u);
+        EXPECT_EQ(std::count(floppy.begin(), floppy.end(), "Read Sector"), 9);
+    } else {
+        EXPECT_EQ(text.row(5), "NO DISK INTERFACE");
+    }
+    EXPECT_EQ(text.row(kFullBuild ? 7 : 6), ">");
+    expectCleanLogs(run);
+}
+
+TEST(FirmwareDisk, DiskWithTheFloppyOptionOffFindsNoInterface) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build has no Floppy option";
+    }
+    FirmwareSession session;
+    const FirmwareRun run = session.run("set floppy=0\ncold\n" + std::string(kToPrompt) +
+                                        "type \"DISK\\r\"\nrun 4\nscreenshot " + session.shot("off"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    EXPECT_EQ(readScreenText(session.picture("off")).row(5), "NO DISK INTERFACE");
     expectCleanLogs(run);
 }
 
