@@ -16,6 +16,9 @@ constexpr int64_t kSectorsPerTrack = 9;
 constexpr int64_t kSecondSideOffset = 195120;
 // What Read Sector yields past the end of the buffer: an unwritten, erased disk area.
 constexpr uint8_t kBeyondImage = 0xFF;
+// A drive buffer is zero from program start; until a cold start with the Floppy option allocates
+// it, the empty vector stands for those zeros.
+constexpr uint8_t kUnloadedBuffer = 0x00;
 
 // The WD179x command groups by their published encoding; the first row whose masked value
 // matches decides.
@@ -64,9 +67,12 @@ uint8_t readSectorByte(const Machine& m, int slot) {
     const int64_t offset = (int64_t{floppy.track[slot]} * kSectorsPerTrack + floppy.sector[slot]) *
                                kSectorBytes +
                            int64_t{floppy.side[slot]} * kSecondSideOffset;
+    if (offset >= kDiskBufferSize) {
+        return kBeyondImage;
+    }
     const std::vector<uint8_t>& driveA = floppy.diskImages[0];
     if (offset >= static_cast<int64_t>(driveA.size())) {
-        return kBeyondImage;
+        return kUnloadedBuffer;
     }
     return driveA[static_cast<std::size_t>(offset)];
 }

@@ -176,8 +176,15 @@ TEST_F(Hbf, ReadSectorFetchesDriveAsByteAtTheSectorOffset) {
     }
 }
 
-TEST_F(Hbf, ReadSectorWithoutBuffersYieldsFF) {
+TEST_F(Hbf, ReadSectorBeforeTheBuffersAreMadeReadsTheirZeros) {
+    // The buffers are zero from program start, also when no cold start has loaded a disk image
+    // (the Floppy option off); only an offset past the buffer yields 0xFF.
     auto bare = makeMachine();
+    portOut(*bare, 0x13, 0x5A);
+    portOut(*bare, 0x10, 0x80);
+    EXPECT_EQ(portIn(*bare, 0x13), 0x00);
+    portOut(*bare, 0x11, 255);
+    portOut(*bare, 0x12, 255);
     portOut(*bare, 0x10, 0x80);
     EXPECT_EQ(portIn(*bare, 0x13), 0xFF);
 }
