@@ -48,6 +48,9 @@ int32_t inRange(int32_t value, Range range) {
     return value;
 }
 
+// The small build's loop has no forced interrupt: it keeps that word as it keeps a reserved one.
+constexpr Range kForcedIntRange = kFullBuild ? Range::Bit : Range::Any;
+
 // The 32-bit word fields outside the CRTC block, for a machine or a const machine.
 template <class MachineRef>
 auto wordFields(MachineRef& m) {
@@ -69,7 +72,7 @@ auto wordFields(MachineRef& m) {
         {81, &m.cpu.im, Range::Mode},
         {403, &m.reservedA, Range::Any},
         {407, &m.loop.intRequest, Range::Bit},
-        {411, &m.loop.forcedIntRequest, Range::Bit},
+        {411, &m.loop.forcedIntRequest, kForcedIntRange},
         {415, &m.reservedB, Range::Any},
     }};
 }

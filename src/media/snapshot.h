@@ -17,7 +17,8 @@
 // keep the machine's values, and a short memory block fills MemoryImage from index 0 as far as it
 // reaches (the rest stays as it is). Values a file can hold but the machine cannot are brought
 // into range so nothing later reads or writes out of bounds:
-//   flag bytes, IFF1, IFF2, IntRequest, ForcedIntRequest: non-zero -> 1
+//   flag bytes, IFF1, IFF2, IntRequest, ForcedIntRequest: non-zero -> 1 (the small build, whose
+//   loop has no forced interrupt, keeps ForcedIntRequest as it keeps a reserved word)
 //   IX, IY, SP, PC: & 0xFFFF;  I, R: & 0xFF;  IM outside 0..2 -> 0 (the mode after a reset)
 //   R0..R17: & 0xFF (the 6845's registers are bytes); the selected register number: & 0x1F,
 //   as a write to port 0x70 leaves it (numbers above 17 select no register)

@@ -241,7 +241,9 @@ TEST_F(Snapshot, ValuesTheMachineCannotHoldAreBroughtIntoRange) {
         {"IM -1", 81, -1, 0, [](const Machine& x) { return x.cpu.im; }},
         {"IM 2 stays", 81, 2, 2, [](const Machine& x) { return x.cpu.im; }},
         {"IntRequest", 407, 42, 1, [](const Machine& x) { return x.loop.intRequest; }},
-        {"ForcedIntRequest", 411, INT32_MIN, 1, [](const Machine& x) { return x.loop.forcedIntRequest; }},
+        // The small build's loop never reads it: kept like a reserved word.
+        {"ForcedIntRequest", 411, INT32_MIN, kFullBuild ? 1 : INT32_MIN,
+         [](const Machine& x) { return x.loop.forcedIntRequest; }},
         {"reserved A kept", 403, INT32_MIN, INT32_MIN, [](const Machine& x) { return x.reservedA; }},
         {"reserved B kept", 415, -7, -7, [](const Machine& x) { return x.reservedB; }},
         {"R12", 499 + 4 * 12, 0x12345, 0x45, [](const Machine& x) { return x.crtc[12]; }},
