@@ -123,6 +123,8 @@ void faithfulOuti(Machine& m) {
     CpuState& c = m.cpu;
     const int hl = pairHL(c);
     m.latches[c.c] = static_cast<uint8_t>(readWrapped(m, hl));
+    // The store skips the port's effects, but a paging latch still decides what the CPU sees.
+    refreshPaging(m);
     c.b = dec8(m, c.b);
     setHL(c, hl + 1);
     done(c, 1, 16);
