@@ -4,37 +4,46 @@
 GLYPHS          equ FONT
 
 ; The firmware's colours: palette 0 the background, 1-3 inks. Palette bytes hold B, R, G, I in
-; bits 0, 2, 4, 6.
-palette_values  db 01h                  ; 0: blue
-                db 54h                  ; 1: bright yellow
-                db 51h                  ; 2: bright cyan
-                db 55h                  ; 3: bright white
+; bits 0, 2, 4, 6. On a black-and-white display the inks are white and grey on black.
+palette_colour  db 01h, 54h, 51h, 55h   ; blue; bright yellow, bright cyan, bright white
+palette_mono    db 00h, 55h, 15h, 55h   ; black; white, grey, white
 BORDER_DEFAULT  equ 02h                 ; blue, in the border's odd bit placement
 INK_WHITE       equ 0FFh
 INK_YELLOW      equ 0F0h
-INK_CYAN        equ 00Fh
 
 ; console_start: the firmware's screen: palette, border, 4-colour mode with the sound silent,
-; an empty screen with the cursor at the top left, key clicks on.
+; an empty screen with the cursor at the top left; the console owns screen and sound again.
 console_start:
-        ld hl,palette_values
-        ld c,PORT_PALETTE
-        ld b,4
-cs_palette:
-        ld a,(hl)
-        out (c),a
-        inc hl
-        inc c
-        djnz cs_palette
+        call set_palette
         ld a,(BORDER_COPY)
         out (PORT_BORDER),a
         ld a,MODE_4
         call set_port6
         ld a,INK_WHITE
         ld (TEXT_MASK),a
-        ld a,1 << FLAG_CLICK
+        ld a,1 << FLAG_CONSOLE
         ld (CON_FLAGS),a
         jp clear_screen
+
+; set_palette: the palette for the display the machine reports (port 0x59 bit 6), which is
+; kept so that the frame interrupt follows a change.
+set_palette:
+        in a,(PORT_DISPLAY)
+        and DISPLAY_COLOUR
+        ld (DISPLAY_LAST),a
+        ld hl,palette_colour
+        jr nz,sp_write
+        ld hl,palette_mono
+sp_write:
+        ld c,PORT_PALETTE
+        ld b,4
+sp_entry:
+        ld a,(hl)
+        out (c),a
+        inc hl
+        inc c
+        djnz sp_entry
+        ret
 
 ; set_port6: A = the new value of port 0x06 (video mode, volume), kept for the key click.
 set_port6:

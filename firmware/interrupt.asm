@@ -1,5 +1,5 @@
 ; The frame interrupt (IM 1, every 17 x the CRTC cursor address in T-states): counts frames,
-; ends a key click, scans the keyboard and blinks the cursor.
+; ends a key click, scans the keyboard, blinks the cursor and follows the display type.
 
 BLINK_FRAMES    equ 16                  ; the cursor shows 16 frames, then hides 16
 REPEAT_DELAY    equ 24                  ; a held key types again after half a second,
@@ -22,6 +22,15 @@ frame_interrupt:
 fi_keys:
         call scan_keyboard
         call blink_cursor
+        ld a,(CON_FLAGS)        ; while no program runs, the palette follows the display type
+        bit FLAG_CONSOLE,a
+        jr z,fi_done
+        in a,(PORT_DISPLAY)
+        and DISPLAY_COLOUR
+        ld hl,DISPLAY_LAST
+        cp (hl)
+        call nz,set_palette
+fi_done:
         pop bc
         ret
 
@@ -148,7 +157,7 @@ kp_table:
         ld a,1
         ld (REPEAT_ON),a
         ld a,(CON_FLAGS)
-        bit FLAG_CLICK,a
+        bit FLAG_CONSOLE,a
         ret z
         ld a,(PORT6_COPY)
         and 0C3h

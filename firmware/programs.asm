@@ -7,8 +7,8 @@ cmd_run:
         ld a,(CAS_PROGRAM)
         or a
         jr z,cr_nothing
-        ld hl,CON_FLAGS         ; the program owns port 0x06: no key clicks meanwhile
-        res FLAG_CLICK,(hl)
+        ld hl,CON_FLAGS         ; the program owns screen and sound: no key clicks, no
+        res FLAG_CONSOLE,(hl)   ; palette changes meanwhile
         call CAS_PROGRAM
         ld a,PAGING_SYS
         out (PORT_PAGING),a
@@ -39,7 +39,7 @@ cmd_cart:
         jr z,cc_empty
         call sound_off
         ld hl,CON_FLAGS
-        res FLAG_CLICK,(hl)
+        res FLAG_CONSOLE,(hl)
         jp RAM_CART_ENTRY
 cc_empty:
         ld hl,text_no_cartridge

@@ -66,6 +66,33 @@ TEST(FirmwareModeColours, SixteenColourBarsShowEveryColourCodeOnce) {
     }
 }
 
+TEST(FirmwareDisplay, ThePaletteFollowsTheDisplayTypeAtStartAndWhenItChanges) {
+    FirmwareSession session;
+    const std::string palette = "print latch[96] latch[97] latch[98] latch[99]\n";
+    // Started on a black-and-white display, switched to colour at the prompt, and back.
+    const FirmwareRun run = session.run("set screenbw=1\ncold\n" + std::string(kToPrompt) + palette +
+                                        "set screenbw=0\nrun 1\n" + palette + "set screenbw=1\nrun 1\n" + palette +
+                                        "screenshot " + session.shot("mono"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    ASSERT_EQ(run.printed.size(), 3u);
+    const int mono[4] = {0x00, 0x55, 0x15, 0x55};
+    const int colour[4] = {0x01, 0x54, 0x51, 0x55};
+    for (int line = 0; line < 3; ++line) {
+        FirmwareRun one;
+        one.printed = {run.printed[line]};
+        const int* expected = line == 1 ? colour : mono;
+        for (int entry = 0; entry < 4; ++entry) {
+            EXPECT_EQ(one.printedValue("latch[" + std::to_string(96 + entry) + "]"), expected[entry])
+                << "line " << line << ", palette " << entry;
+        }
+    }
+    // White on black, and the text still reads.
+    const RgbPicture shot = session.picture("mono");
+    EXPECT_EQ(shot.pixel(511, 479), 0x000000u);
+    EXPECT_EQ(readScreenText(shot).row(1), "FREE FIRMWARE 1.0");
+    EXPECT_TRUE(unemulatedReports(run).empty());
+}
+
 // The frequencies of the blocks that carry a tone, in order.
 std::vector<double> toneBlocks(const std::vector<uint8_t>& wav) {
     std::vector<double> tones;
