@@ -97,7 +97,6 @@ boot:
         ld hl,SYSVARS
         ld bc,SYSVARS_SIZE
         call clear_bytes
-        call install_ram_vectors
         call setup_crtc
         ld a,BORDER_DEFAULT
         ld (BORDER_COPY),a
@@ -111,18 +110,20 @@ boot:
         call print
         jp command_loop
 
-; warm_start: back from a cartridge (RST 0): the console afresh, RAM as it is.
+; warm_start: back from a program (RST 0, or RET from RUN): the console afresh, RAM as it is.
 warm_start:
         ld sp,STACK_TOP
         call start_machine
         jp command_loop
 
-; start_machine: keyboard row 0, sound off, interrupts on in mode 1, the console's screen.
-; Interrupts come first, so that keys typed while the screen clears are not missed.
+; start_machine: keyboard row 0, sound off, the RAM vectors (a program may have overwritten
+; them), interrupts on in mode 1, the console's screen. Interrupts come before the screen, so
+; that keys typed while it clears are not missed.
 start_machine:
         xor a
         out (PORT_KEYROW),a
         call sound_off
+        call install_ram_vectors
         im 1
         ei
         jp console_start

@@ -1,8 +1,8 @@
 ; RUN and CART: handing the machine to a program loaded from cassette or plugged as a cartridge.
 
 ; RUN: calls the program that a cassette load put at 0x19EF. It runs with the firmware's paging
-; and interrupt, may use the ROM entry points, and returns with RET; the console then starts
-; afresh.
+; and interrupt, may use the ROM entry points, and returns with RET (or RST 0); the console then
+; starts afresh, with interrupts on whatever the program left.
 cmd_run:
         ld a,(CAS_PROGRAM)
         or a
@@ -12,8 +12,7 @@ cmd_run:
         call CAS_PROGRAM
         ld a,PAGING_SYS
         out (PORT_PAGING),a
-        call sound_off
-        jp console_start
+        jp warm_start
 cr_nothing:
         ld hl,text_no_program
         jp print

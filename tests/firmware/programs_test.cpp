@@ -59,6 +59,22 @@ TEST(FirmwareRun, RunStartsTheDemoCassetteWhichDrawsItsPictureAndPlaysItsTune) {
     expectCleanLogs(run);
 }
 
+TEST(FirmwareRun, AProgramThatDisablesInterruptsAndSpoilsTheEntryStillReturnsToAWorkingConsole) {
+    FirmwareSession session;
+    // DI; LD A,0; LD (0x0038),A; RET at 0x19EF.
+    const FirmwareRun run = session.run(std::string(kToPrompt) +
+                                        "pokei 0x19EF 0xF3 0x3E 0x00 0x32 0x38 0x00 0xC9\ntype \"RUN\\r\"\nrun 4\n" +
+                                        "type \"HELP\\r\"\nrun 4\nprint iff1 mem[0x0038]\nscreenshot " +
+                                        session.shot("after"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    EXPECT_EQ(run.printedValue("iff1"), 1);
+    EXPECT_EQ(run.printedValue("mem[0x0038]"), 0xF5) << "the entry is put back";
+    const ScreenText text = readScreenText(session.picture("after"));
+    EXPECT_EQ(text.row(0), "> HELP");
+    EXPECT_EQ(text.row(1), "HELP          THIS LIST");
+    expectCleanLogs(run);
+}
+
 TEST(FirmwareRun, RunWithoutAProgramSaysSo) {
     FirmwareSession session;
     const FirmwareRun run =
