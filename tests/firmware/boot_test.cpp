@@ -14,9 +14,6 @@ namespace {
 // every 62,500 T-states.
 constexpr long long kFramePeriod = kFullBuild ? 17 * 0x0EFF : 62500;
 
-// Slices from the cold start to a moment when the prompt is up and its cursor shows.
-constexpr const char* kToPrompt = "run 8\n";
-
 TEST(FirmwareBoot, ColdStartShowsTheBannerAndThePromptWithItsCursor) {
     FirmwareSession session;
     const FirmwareRun run = session.run(std::string(kToPrompt) + "screenshot " + session.shot("prompt"));
@@ -32,9 +29,7 @@ TEST(FirmwareBoot, ColdStartShowsTheBannerAndThePromptWithItsCursor) {
     EXPECT_EQ(text.cursorRow, 4);
     EXPECT_EQ(text.cursorColumn, 2);
     expectMatchesGolden(shot, session.shot("prompt"), "prompt.png");
-    EXPECT_TRUE(unemulatedReports(run).empty());
-    EXPECT_TRUE(run.portWriteLog.empty()) << run.portWriteLog.front();
-    EXPECT_TRUE(run.portReadLog.empty()) << run.portReadLog.front();
+    expectCleanLogs(run);
 }
 
 TEST(FirmwareBoot, KeysTypedWhileItStillBootsAreKept) {
@@ -46,7 +41,7 @@ TEST(FirmwareBoot, KeysTypedWhileItStillBootsAreKept) {
     const ScreenText text = readScreenText(session.picture("early"));
     EXPECT_EQ(text.row(4), "> HELP");
     EXPECT_EQ(text.row(5), "HELP          THIS LIST");
-    EXPECT_TRUE(unemulatedReports(run).empty());
+    expectCleanLogs(run);
 }
 
 TEST(FirmwareBoot, TheSixtyFourPlusSetNamesItsModel) {
@@ -60,7 +55,7 @@ TEST(FirmwareBoot, TheSixtyFourPlusSetNamesItsModel) {
     const ScreenText text = readScreenText(session.picture("plus"));
     EXPECT_EQ(text.row(0), "KESTREL8 - TVC 64+");
     EXPECT_EQ(text.row(4), ">");
-    EXPECT_TRUE(unemulatedReports(run).empty());
+    expectCleanLogs(run);
 }
 
 TEST(FirmwareBoot, LeavesTheHardwareAndSystemVariablesSetUp) {
@@ -105,10 +100,8 @@ TEST(FirmwareBoot, TheFrameInterruptCountsFrames) {
                                         "print mem[0x1700] mem[0x1701]\nrun 50\nprint mem[0x1700] mem[0x1701]\n");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     ASSERT_EQ(run.printed.size(), 2u);
-    auto frames = [&](int line) {
-        FirmwareRun one;
-        one.printed = {run.printed[line]};
-        return one.printedValue("mem[0x1700]") + 256 * one.printedValue("mem[0x1701]");
+    auto frames = [&](std::size_t line) {
+        return run.printedValue("mem[0x1700]", line) + 256 * run.printedValue("mem[0x1701]", line);
     };
     // 50 slices of 125,000 T-states: 95.8 frames at 65,263 T-states, 100 at 62,500.
     const double expected = 50.0 * 125000 / kFramePeriod;
@@ -144,7 +137,7 @@ TEST_P(FirmwareIdle, TypingWorksWhetherHaltWaitsOrNot) {
         ASSERT_GE(pc, 0xC000);
         EXPECT_EQ(firmwareFile("TVC12_D4.rom").at(pc - 0xC000), 0x76) << "pc=" << pc;
     }
-    EXPECT_TRUE(unemulatedReports(run).empty());
+    expectCleanLogs(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(HaltSettings, FirmwareIdle,
@@ -166,13 +159,13 @@ TEST(FirmwareBoot, WithTheFrameInterruptOffTheIdleLoopKeepsTypingAndWaitsGoing) 
     EXPECT_EQ(text.row(5), "HELP          THIS LIST");
     // BEEP's 24 frames still end, after roughly half a second.
     int toneBlocks = 0;
-    for (std::size_t at = 0; at + 890 <= run.wav.size(); at += 890) {
-        toneBlocks += toneFrequency(&run.wav[at], 890) > 0 ? 1 : 0;
+    for (std::size_t at = 0; at + kWaveBlock <= run.wav.size(); at += kWaveBlock) {
+        toneBlocks += toneFrequency(&run.wav[at], kWaveBlock) > 0 ? 1 : 0;
     }
     EXPECT_GE(toneBlocks, 6);
     EXPECT_LE(toneBlocks, 25);
     EXPECT_EQ(run.printedValue("latch[5]") & 0x10, 0);
-    EXPECT_TRUE(unemulatedReports(run).empty());
+    expectCleanLogs(run);
 }
 
 TEST(FirmwareBoot, WarmResetRestartsTheFirmwareAndKeepsTheProgramInRam) {
@@ -187,7 +180,7 @@ TEST(FirmwareBoot, WarmResetRestartsTheFirmwareAndKeepsTheProgramInRam) {
     const std::vector<uint8_t> cas = firmwareFile("demo.cas");
     EXPECT_EQ(run.printedValue("mem[0x19EF]"), cas.at(144));
     EXPECT_EQ(run.printedValue("mem[0x19F0]"), cas.at(145));
-    EXPECT_TRUE(unemulatedReports(run).empty());
+    expectCleanLogs(run);
 }
 
 }  // namespace

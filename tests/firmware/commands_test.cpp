@@ -10,14 +10,12 @@
 namespace k8::test {
 namespace {
 
-constexpr const char* kToPrompt = "run 8\n";
-
 // Types `line` at the prompt (Enter included in it) and returns the screen afterwards.
 ScreenText screenAfter(const std::string& keys, FirmwareRun* runOut = nullptr) {
     FirmwareSession session;
     const FirmwareRun run = session.run(std::string(kToPrompt) + keys + "run 4\nscreenshot " + session.shot("after"));
     EXPECT_EQ(run.process.exitCode, 0) << run.process.err;
-    EXPECT_TRUE(unemulatedReports(run).empty());
+    expectCleanLogs(run);
     if (runOut != nullptr) {
         *runOut = run;
     }
@@ -144,7 +142,7 @@ TEST(FirmwareCommands, BorderWritesTheColourCodeInTheOddBits) {
             session.run(std::string(kToPrompt) + "type \"BORDER " + std::to_string(c.code) + "\\r\"\nrun 2\nprint latch[0]\n");
         ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
         EXPECT_EQ(run.printedValue("latch[0]"), c.latch) << "BORDER " << c.code;
-        EXPECT_TRUE(unemulatedReports(run).empty());
+        expectCleanLogs(run);
     }
 }
 

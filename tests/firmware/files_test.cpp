@@ -95,11 +95,9 @@ TEST(FirmwareFiles, EachHbfRomPageNamesItselfWherePort0x18SelectsIt) {
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     ASSERT_EQ(run.printed.size(), 4u);
     for (int page = 0; page < 4; ++page) {
-        FirmwareRun one;
-        one.printed = {run.printed[page]};
         std::string name;
         for (int k = 0; k < 4; ++k) {
-            name += static_cast<char>(one.printedValue("mem[0xC00" + std::to_string(k) + "]"));
+            name += static_cast<char>(run.printedValue("mem[0xC00" + std::to_string(k) + "]", page));
         }
         EXPECT_EQ(name, "HBF" + std::to_string(page));
     }

@@ -45,18 +45,34 @@ std::vector<uint8_t> wavSamples(const std::vector<uint8_t>& file) {
 
 }  // namespace
 
-long long FirmwareRun::printedValue(const std::string& name) const {
+namespace {
+
+// The value of NAME on one print line, or -1.
+long long valueOnLine(const std::string& line, const std::string& name) {
     long long value = -1;
-    for (const std::string& line : printed) {
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) {
-            if (word.rfind(name + "=", 0) == 0) {
-                value = std::stoll(word.substr(name.size() + 1));
-            }
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        if (word.rfind(name + "=", 0) == 0) {
+            value = std::stoll(word.substr(name.size() + 1));
         }
     }
     return value;
+}
+
+}  // namespace
+
+long long FirmwareRun::printedValue(const std::string& name) const {
+    long long value = -1;
+    for (const std::string& line : printed) {
+        const long long onLine = valueOnLine(line, name);
+        value = onLine >= 0 ? onLine : value;
+    }
+    return value;
+}
+
+long long FirmwareRun::printedValue(const std::string& name, std::size_t line) const {
+    return line < printed.size() ? valueOnLine(printed[line], name) : -1;
 }
 
 std::string FirmwareSession::shot(const std::string& name) const {
@@ -114,6 +130,13 @@ std::vector<std::string> unemulatedReports(const FirmwareRun& run) {
         }
     }
     return reports;
+}
+
+void expectCleanLogs(const FirmwareRun& run) {
+    const std::vector<std::string> reports = unemulatedReports(run);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(run.portWriteLog.empty()) << run.portWriteLog.front();
+    EXPECT_TRUE(run.portReadLog.empty()) << run.portReadLog.front();
 }
 
 std::string ScreenText::row(int index) const {

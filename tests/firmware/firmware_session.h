@@ -15,6 +15,11 @@
 
 namespace k8::test {
 
+// Slices from the cold start to a moment when the prompt is up and its cursor shows.
+inline constexpr const char* kToPrompt = "run 8\n";
+// The samples of one sound block (one slice).
+inline constexpr int kWaveBlock = 890;
+
 struct FirmwareRun {
     ProcessResult process;
     std::vector<std::string> printed;      // the lines before the logs
@@ -25,6 +30,8 @@ struct FirmwareRun {
 
     // The value of NAME from the runner's `print` lines (the last one printed), or -1.
     long long printedValue(const std::string& name) const;
+    // The value of NAME on the print line with that index (0 the first), or -1.
+    long long printedValue(const std::string& name, std::size_t line) const;
 };
 
 class FirmwareSession {
@@ -46,6 +53,9 @@ private:
 // The lines that a run added to the message log which report an opcode the CPU does not
 // emulate, or that the small build adds for the 64+ paging port.
 std::vector<std::string> unemulatedReports(const FirmwareRun& run);
+
+// Expects no such report and no line in the port logs (the firmware uses only handled ports).
+void expectCleanLogs(const FirmwareRun& run);
 
 // The text of the 4-colour console read back from a screenshot with the firmware's own font.
 struct ScreenText {

@@ -14,15 +14,6 @@
 namespace k8::test {
 namespace {
 
-constexpr const char* kToPrompt = "run 8\n";
-constexpr int kBlock = 890;
-
-void expectCleanLogs(const FirmwareRun& run) {
-    EXPECT_TRUE(unemulatedReports(run).empty()) << unemulatedReports(run).front();
-    EXPECT_TRUE(run.portWriteLog.empty()) << run.portWriteLog.front();
-    EXPECT_TRUE(run.portReadLog.empty()) << run.portReadLog.front();
-}
-
 TEST(FirmwareRun, RunStartsTheDemoCassetteWhichDrawsItsPictureAndPlaysItsTune) {
     FirmwareSession session;
     const FirmwareRun run = session.run(std::string(kToPrompt) + "load-cas demo.cas\ntype \"RUN\\r\"\nrun 60\n" +
@@ -31,16 +22,14 @@ TEST(FirmwareRun, RunStartsTheDemoCassetteWhichDrawsItsPictureAndPlaysItsTune) {
                                         true);
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     ASSERT_EQ(run.printed.size(), 2u);
-    FirmwareRun during;
-    during.printed = {run.printed[0]};
-    EXPECT_EQ(during.printedValue("latch[6]") & 3, 2) << "16 colours";
-    EXPECT_EQ(during.printedValue("latch[5]") & 0x10, 0) << "the tune has ended";
+    EXPECT_EQ(run.printedValue("latch[6]", 0) & 3, 2) << "16 colours";
+    EXPECT_EQ(run.printedValue("latch[5]", 0) & 0x10, 0) << "the tune has ended";
     expectMatchesGolden(session.picture("demo"), session.shot("demo"), "demo_cassette.png");
 
     // The tune: C, E, G, high C, G, high C, each note a run of blocks at its frequency.
     std::vector<double> notes;
-    for (std::size_t at = 0; at + kBlock <= run.wav.size(); at += kBlock) {
-        const double f = toneFrequency(&run.wav[at], kBlock);
+    for (std::size_t at = 0; at + kWaveBlock <= run.wav.size(); at += kWaveBlock) {
+        const double f = toneFrequency(&run.wav[at], kWaveBlock);
         if (f > 0 && (notes.empty() || std::abs(notes.back() - f) > 10)) {
             notes.push_back(f);
         }
@@ -52,9 +41,7 @@ TEST(FirmwareRun, RunStartsTheDemoCassetteWhichDrawsItsPictureAndPlaysItsTune) {
     }
 
     // A key returns from the program to the console.
-    FirmwareRun after;
-    after.printed = {run.printed[1]};
-    EXPECT_EQ(after.printedValue("latch[6]") & 3, 1);
+    EXPECT_EQ(run.printedValue("latch[6]", 1) & 3, 1);
     EXPECT_EQ(readScreenText(session.picture("back")).row(0), ">");
     expectCleanLogs(run);
 }
@@ -106,9 +93,7 @@ TEST(FirmwareCart, CartEntersThePluggedCartridgeWhichRunsFromPageThree) {
                                         session.shot("back"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     ASSERT_EQ(run.printed.size(), 2u);
-    FirmwareRun inside;
-    inside.printed = {run.printed[0]};
-    EXPECT_EQ(inside.printedValue("latch[2]"), 0x10) << "page 3 shows the cartridge, page 0 RAM";
+    EXPECT_EQ(run.printedValue("latch[2]", 0), 0x10) << "page 3 shows the cartridge, page 0 RAM";
     const RgbPicture cart = session.picture("cart");
     const ScreenText text = readScreenText(cart);
     EXPECT_EQ(text.row(2), " RUNNING FROM THE CARTRIDGE");
@@ -117,9 +102,7 @@ TEST(FirmwareCart, CartEntersThePluggedCartridgeWhichRunsFromPageThree) {
     expectMatchesGolden(cart, session.shot("cart"), "demo_cartridge.png");
 
     // A key: RST 0 back to the firmware, its paging and prompt.
-    FirmwareRun back;
-    back.printed = {run.printed[1]};
-    EXPECT_EQ(back.printedValue("latch[2]"), 0x70);
+    EXPECT_EQ(run.printedValue("latch[2]", 1), 0x70);
     EXPECT_EQ(readScreenText(session.picture("back")).row(0), ">");
     expectCleanLogs(run);
 }

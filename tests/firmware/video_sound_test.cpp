@@ -10,9 +10,6 @@
 namespace k8::test {
 namespace {
 
-constexpr const char* kToPrompt = "run 8\n";
-constexpr int kBlock = 890;
-
 struct ModeCase {
     const char* argument;
     int modeBits;
@@ -29,11 +26,7 @@ TEST_P(FirmwareMode, SwitchesTheModeShowsEveryColourAndComesBackOnAKey) {
                                         "\ntype \" \"\nrun 4\nprint latch[6]\nscreenshot " + session.shot("back"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     ASSERT_EQ(run.printed.size(), 2u);
-    auto latch6 = [&](int line) {
-        FirmwareRun one;
-        one.printed = {run.printed[line]};
-        return one.printedValue("latch[6]");
-    };
+    auto latch6 = [&](std::size_t line) { return run.printedValue("latch[6]", line); };
     EXPECT_EQ(latch6(0) & 3, c.modeBits);
     EXPECT_EQ(latch6(0) & 0x3C, 0) << "no volume left on";
     const RgbPicture pattern = session.picture("pattern");
@@ -42,7 +35,7 @@ TEST_P(FirmwareMode, SwitchesTheModeShowsEveryColourAndComesBackOnAKey) {
     EXPECT_EQ(latch6(1) & 3, 1);
     const ScreenText text = readScreenText(session.picture("back"));
     EXPECT_EQ(text.row(0), ">");
-    EXPECT_TRUE(unemulatedReports(run).empty());
+    expectCleanLogs(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FirmwareMode,
@@ -77,12 +70,10 @@ TEST(FirmwareDisplay, ThePaletteFollowsTheDisplayTypeAtStartAndWhenItChanges) {
     ASSERT_EQ(run.printed.size(), 3u);
     const int mono[4] = {0x00, 0x55, 0x15, 0x55};
     const int colour[4] = {0x01, 0x54, 0x51, 0x55};
-    for (int line = 0; line < 3; ++line) {
-        FirmwareRun one;
-        one.printed = {run.printed[line]};
+    for (std::size_t line = 0; line < 3; ++line) {
         const int* expected = line == 1 ? colour : mono;
         for (int entry = 0; entry < 4; ++entry) {
-            EXPECT_EQ(one.printedValue("latch[" + std::to_string(96 + entry) + "]"), expected[entry])
+            EXPECT_EQ(run.printedValue("latch[" + std::to_string(96 + entry) + "]", line), expected[entry])
                 << "line " << line << ", palette " << entry;
         }
     }
@@ -90,14 +81,14 @@ TEST(FirmwareDisplay, ThePaletteFollowsTheDisplayTypeAtStartAndWhenItChanges) {
     const RgbPicture shot = session.picture("mono");
     EXPECT_EQ(shot.pixel(511, 479), 0x000000u);
     EXPECT_EQ(readScreenText(shot).row(1), "FREE FIRMWARE 1.0");
-    EXPECT_TRUE(unemulatedReports(run).empty());
+    expectCleanLogs(run);
 }
 
 // The frequencies of the blocks that carry a tone, in order.
 std::vector<double> toneBlocks(const std::vector<uint8_t>& wav) {
     std::vector<double> tones;
-    for (std::size_t at = 0; at + kBlock <= wav.size(); at += kBlock) {
-        const double f = toneFrequency(&wav[at], kBlock);
+    for (std::size_t at = 0; at + kWaveBlock <= wav.size(); at += kWaveBlock) {
+        const double f = toneFrequency(&wav[at], kWaveBlock);
         if (f > 0) {
             tones.push_back(f);
         }
@@ -131,7 +122,7 @@ TEST_P(FirmwareBeep, PlaysAToneOfThePitchForAboutHalfASecond) {
     EXPECT_EQ(run.printedValue("latch[4]") + 256 * (run.printedValue("latch[5]") & 0x0F), c.pitch)
         << "the pitch stays set";
     EXPECT_EQ(run.printedValue("latch[6]") & 0x3C, 0) << "and the volume 0";
-    EXPECT_TRUE(unemulatedReports(run).empty());
+    expectCleanLogs(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, FirmwareBeep,
@@ -149,9 +140,9 @@ TEST(FirmwareKeyClick, ATypedKeyClicksThroughTheVolumeWithoutATone) {
     EXPECT_TRUE(toneBlocks(run.wav).empty());
     // The click is volume 8 (128 + 8 x 8) for the 16 samples of one port 0x06 write.
     // The boot's own slice (the first block) is left out: only the typing is looked at.
-    ASSERT_GT(run.wav.size(), static_cast<std::size_t>(kBlock));
+    ASSERT_GT(run.wav.size(), static_cast<std::size_t>(kWaveBlock));
     int clickSamples = 0;
-    for (std::size_t k = kBlock; k < run.wav.size(); ++k) {
+    for (std::size_t k = kWaveBlock; k < run.wav.size(); ++k) {
         const uint8_t sample = run.wav[k];
         if (sample == 192) {
             ++clickSamples;
