@@ -236,8 +236,14 @@ void expectMatchesGolden(const RgbPicture& shot, const std::string& shotPath, co
             }
         }
     }
-    EXPECT_EQ(differing, 0) << goldenName << ": " << differing << " pixels differ, the first at (" << firstX
-                            << ", " << firstY << "); the screenshot is " << shotPath;
+    if (differing != 0) {
+        // Kept beside the test program, for a look; the session's scratch directory goes.
+        const std::filesystem::path kept = std::filesystem::current_path() / ("failed_" + goldenName);
+        std::error_code error;
+        std::filesystem::copy_file(shotPath, kept, std::filesystem::copy_options::overwrite_existing, error);
+        ADD_FAILURE() << goldenName << ": " << differing << " pixels differ, the first at (" << firstX << ", "
+                      << firstY << "); the screenshot is kept as " << kept;
+    }
 }
 
 double toneFrequency(const uint8_t* block, int count) {

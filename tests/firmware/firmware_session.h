@@ -70,8 +70,9 @@ struct ScreenText {
 };
 ScreenText readScreenText(const RgbPicture& shot);
 
-// Compares a screenshot with tests/firmware/golden/NAME pixel by pixel. With the environment
-// variable KESTREL8_UPDATE_GOLDEN=1 the screenshot is stored as the new golden image instead.
+// Compares a screenshot with tests/firmware/golden/NAME pixel by pixel; a screenshot that
+// differs is kept as failed_NAME in the working directory. With the environment variable
+// KESTREL8_UPDATE_GOLDEN=1 the screenshot is stored as the new golden image instead.
 void expectMatchesGolden(const RgbPicture& shot, const std::string& shotPath, const std::string& goldenName);
 
 // The tone frequency of one 890-sample block (from the distance of its rising edges), 0 when the
