@@ -120,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             m.loop.forcedIntRequest = 1;
         }
         if ((roll & 0x3F00000) == 0x100000) {
-            // A new answer on a port: any latch, the paging ones included.
-            m.latches[(roll >> 26) & 0x3F ? random.next() & 0xFF : 0x02] =
-                static_cast<uint8_t>(random.next());
+            // A new answer on a port: any latch, and now and then the paging latch of port 0x02.
+            const uint32_t port = ((roll >> 26) & 0x3F) == 0 ? 0x02 : random.next() & 0xFF;
+            m.latches[port] = static_cast<uint8_t>(random.next());
             refreshPaging(m);
         }
         runStep(m);
