@@ -26,7 +26,24 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 if ! grep -q . /proc/asound/cards 2>/dev/null || grep -q "no soundcards" /proc/asound/cards; then
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 fi
-echo "== Normal speed, 30 s"
+echo "== KESTREL8FD itself at Normal speed, 30 s (CPU use and resident memory from /proc)"
+(cd "$build/bin" && exec ./KESTREL8FD 2>/dev/null) &
+program=$!
+sleep 2
+ticks() { awk '{print $14 + $15}' "/proc/$program/stat"; }
+hz=$(getconf CLK_TCK)
+start_ticks=$(ticks)
+rss=""
+for _ in 1 2 3 4 5 6; do
+  sleep 5
+  rss="$rss $(awk '/VmRSS/ {print $2}' "/proc/$program/status")"
+done
+end_ticks=$(ticks)
+kill "$program"
+wait "$program" 2>/dev/null || true
+echo "cpu use      $(( (end_ticks - start_ticks) * 100 / hz / 30 )) % of one core"
+echo "rss kB every 5 s:$rss"
+echo "== The driver at Normal speed, 30 s"
 "$tool" "$build/bin" 30 normal
 echo "== Fast speed, 10 s"
 "$tool" "$build/bin" 10 fast

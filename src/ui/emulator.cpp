@@ -44,6 +44,9 @@ Emulator::Emulator(Machine& m) : m_(m) {
     // spin that follows.
     prctl(PR_SET_TIMERSLACK, 1UL);
 #endif
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events that nothing reads, and the
+    // program could no longer be stopped from outside.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The debug window comes first: it is the owner of the loop in the machine's own start-up.
     debug_ = std::make_unique<DebugWindow>(*this);
     monitor_ = std::make_unique<MonitorWindow>(m_);
