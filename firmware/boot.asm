@@ -113,6 +113,8 @@ boot:
 ; warm_start: back from a program (RST 0, or RET from RUN): the console afresh, RAM as it is.
 warm_start:
         ld sp,STACK_TOP
+        ld a,(KEY_TAIL)         ; what was typed for the program is not for the prompt
+        ld (KEY_HEAD),a
         call start_machine
         jp command_loop
 

@@ -1,6 +1,6 @@
 ; demo.crt: a 16 KB cartridge. CART enters it at 0xC000 with the cartridge in page 3, where the
-; system ROM is out of sight, so it brings its own font and text routine. It shows where it
-; runs and goes back to the prompt (RST 0) when a key is typed.
+; system ROM is out of sight, so it brings its own font, text routine and keyboard test. It
+; shows where it runs and goes back to the prompt (RST 0) once a key is pressed and let go.
         include "layout.inc"
 
         org 0C000h
@@ -50,17 +50,35 @@ here:   ld a,h
         ld hl,text_key
         call cartridge_print
 
-        ld a,(KEY_TAIL)         ; typed characters from before do not count
-        ld (KEY_HEAD),a
+wait_for_release:                       ; the key that typed CART may still be down
+        call any_key
+        jr nz,wait_for_release
 wait_for_key:
-        halt
-        ld a,(KEY_HEAD)
-        ld hl,KEY_TAIL
-        cp (hl)
+        call any_key
         jr z,wait_for_key
-        ld a,(hl)
-        ld (KEY_HEAD),a
+wait_for_end:                           ; and up again, so the prompt does not get it
+        call any_key
+        jr nz,wait_for_end
         rst 0
+
+; any_key: Z clear while any key of rows 0-7 is held. It reads the keyboard itself, so it works
+; with or without the frame interrupt, which must not select another row meanwhile.
+any_key:
+        ld b,0
+ak_row:
+        di
+        ld a,b
+        out (PORT_KEYROW),a
+        in a,(PORT_KEYS)
+        ei
+        cp 0FFh
+        ret nz
+        inc b
+        ld a,b
+        cp 8
+        jr c,ak_row
+        xor a                   ; Z: none
+        ret
 
 ; where_am_i: HL = the address the call returns to (here), read from the stack.
 where_am_i:

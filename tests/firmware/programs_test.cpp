@@ -73,23 +73,23 @@ TEST(FirmwareRun, RunWithoutAProgramSaysSo) {
     expectCleanLogs(run);
 }
 
-// The address of the HALT in the demo cartridge's wait for a key: after LD A,(KEY_TAIL) and
-// LD (KEY_HEAD),A.
-int cartridgeWaitAddress() {
+// The address of the demo cartridge's keyboard test: LD B,0; DI; LD A,B; OUT (0x03),A;
+// IN A,(0x58); EI.
+int cartridgeKeyTestAddress() {
     const std::vector<uint8_t> cart = firmwareFile("demo.crt");
-    const uint8_t wait[] = {0x3A, 0x03, 0x17, 0x32, 0x02, 0x17, 0x76};
-    const auto at = std::search(cart.begin(), cart.end(), std::begin(wait), std::end(wait));
+    const uint8_t test[] = {0x06, 0x00, 0xF3, 0x78, 0xD3, 0x03, 0xDB, 0x58, 0xFB};
+    const auto at = std::search(cart.begin(), cart.end(), std::begin(test), std::end(test));
     EXPECT_NE(at, cart.end());
-    return 0xC000 + static_cast<int>(at - cart.begin()) + 6;
+    return 0xC000 + static_cast<int>(at - cart.begin());
 }
 
 TEST(FirmwareCart, CartEntersThePluggedCartridgeWhichRunsFromPageThree) {
     FirmwareSession session;
-    // Stopped in the cartridge's own wait loop, not in the interrupt, which borrows page 3.
+    // Stopped in the cartridge's own keyboard test, not in the interrupt, which borrows page 3.
     const FirmwareRun run = session.run(std::string("load-crt demo.crt\ncold\n") + kToPrompt +
-                                        "type \"CART\\r\"\nrun until pc=" + std::to_string(cartridgeWaitAddress()) +
+                                        "type \"CART\\r\"\nrun until pc=" + std::to_string(cartridgeKeyTestAddress()) +
                                         " 10\nprint latch[2] pc\nscreenshot " +
-                                        session.shot("cart") + "\ntype \" \"\nrun 4\nprint latch[2]\nscreenshot " +
+                                        session.shot("cart") + "\ntype \"X\"\nrun 4\nprint latch[2]\nscreenshot " +
                                         session.shot("back"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     ASSERT_EQ(run.printed.size(), 2u);
@@ -101,9 +101,26 @@ TEST(FirmwareCart, CartEntersThePluggedCartridgeWhichRunsFromPageThree) {
     EXPECT_EQ(text.row(6).substr(0, 7), " PC = C");
     expectMatchesGolden(cart, session.shot("cart"), "demo_cartridge.png");
 
-    // A key: RST 0 back to the firmware, its paging and prompt.
+    // A key: RST 0 back to the firmware, its paging and an empty prompt (the key was the
+    // cartridge's).
     EXPECT_EQ(run.printedValue("latch[2]", 1), 0x70);
     EXPECT_EQ(readScreenText(session.picture("back")).row(0), ">");
+    expectCleanLogs(run);
+}
+
+TEST(FirmwareCart, TheDemoCartridgeNeedsNoFrameInterrupt) {
+    // CRT IT off: the full build raises no frame interrupt; the cartridge reads the keyboard
+    // itself, and the console's idle loop does the frames' work.
+    FirmwareSession session;
+    const FirmwareRun run = session.run(std::string("load-crt demo.crt\ncold\nset crtit=0\n") + kToPrompt +
+                                        "type \"CART\\r\"\nrun 4\nscreenshot " + session.shot("cart") +
+                                        "\ntype \"X\"\nrun 4\ntype \"HELP\\r\"\nrun 4\nscreenshot " +
+                                        session.shot("back"));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    EXPECT_EQ(readScreenText(session.picture("cart")).row(2), " RUNNING FROM THE CARTRIDGE");
+    const ScreenText back = readScreenText(session.picture("back"));
+    EXPECT_EQ(back.row(0), "> HELP");
+    EXPECT_EQ(back.row(1), "HELP          THIS LIST");
     expectCleanLogs(run);
 }
 
