@@ -1,34 +1,45 @@
 #include "ui/options.h"
 
+#include <algorithm>
 #include <array>
 
 namespace k8::ui {
 
 namespace {
 
-constexpr std::array kFullOptionItems = {
-    OptionItem{"Options", "Screen BW", &Settings::screenBW, false},
-    OptionItem{"Options", "Sound", &Settings::sound, false},
-    OptionItem{"Options", "Debug", &Settings::debug, false},
-    OptionItem{"Options", "Floppy", &Settings::floppy, false},
-    OptionItem{"Options", "TVC64+", &Settings::tvc64plus, false},
-    OptionItem{"Patch", "CRT IT", &Settings::crtIt, false},
-    OptionItem{"Patch", "NOHALT ", &Settings::nohalt, false},
-    OptionItem{"Patch", "NOBEEP", &Settings::nobeep, true},
-    OptionItem{"Patch", "NOSOUNDIT", &Settings::nosoundit, true},
-    OptionItem{"Patch", "FULL Z80", &Settings::fullZ80, false},
+struct OptionRow {
+    OptionItem item;
+    bool fullOnly;   // the small program's Options menu has no Floppy and no TVC64+
 };
 
-constexpr std::array kSmallOptionItems = {
-    OptionItem{"Options", "Screen BW", &Settings::screenBW, false},
-    OptionItem{"Options", "Sound", &Settings::sound, false},
-    OptionItem{"Options", "Debug", &Settings::debug, false},
-    OptionItem{"Patch", "CRT IT", &Settings::crtIt, false},
-    OptionItem{"Patch", "NOHALT ", &Settings::nohalt, false},
-    OptionItem{"Patch", "NOBEEP", &Settings::nobeep, true},
-    OptionItem{"Patch", "NOSOUNDIT", &Settings::nosoundit, true},
-    OptionItem{"Patch", "FULL Z80", &Settings::fullZ80, false},
+constexpr std::array kOptionRows = {
+    OptionRow{{"Options", "Screen BW", &Settings::screenBW, false}, false},
+    OptionRow{{"Options", "Sound", &Settings::sound, false}, false},
+    OptionRow{{"Options", "Debug", &Settings::debug, false}, false},
+    OptionRow{{"Options", "Floppy", &Settings::floppy, false}, true},
+    OptionRow{{"Options", "TVC64+", &Settings::tvc64plus, false}, true},
+    OptionRow{{"Patch", "CRT IT", &Settings::crtIt, false}, false},
+    OptionRow{{"Patch", "NOHALT ", &Settings::nohalt, false}, false},
+    OptionRow{{"Patch", "NOBEEP", &Settings::nobeep, true}, false},
+    OptionRow{{"Patch", "NOSOUNDIT", &Settings::nosoundit, true}, false},
+    OptionRow{{"Patch", "FULL Z80", &Settings::fullZ80, false}, false},
 };
+
+constexpr bool inThisBuild(const OptionRow& row) {
+    return kFullBuild || !row.fullOnly;
+}
+
+constexpr auto kOptionItems = [] {
+    constexpr auto count = std::count_if(kOptionRows.begin(), kOptionRows.end(), inThisBuild);
+    std::array<OptionItem, count> items{};
+    std::size_t k = 0;
+    for (const OptionRow& row : kOptionRows) {
+        if (inThisBuild(row)) {
+            items[k++] = row.item;
+        }
+    }
+    return items;
+}();
 
 constexpr std::array kSpeedItems = {
     SpeedMenuItem{SpeedItem::Pause, "Pause", &Settings::pause},
@@ -40,11 +51,7 @@ constexpr std::array kSpeedItems = {
 }  // namespace
 
 std::span<const OptionItem> optionItems() {
-    if constexpr (kFullBuild) {
-        return kFullOptionItems;
-    } else {
-        return kSmallOptionItems;
-    }
+    return kOptionItems;
 }
 
 std::span<const SpeedMenuItem> speedItems() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/memory.h"
 #include "core/ports.h"
@@ -135,6 +136,29 @@ TEST_F(DriverTest, NormalSpeedHoldsTheSliceToFourTimesTheSpeedValue) {
     const double ms = std::chrono::duration<double, std::milli>(
                           std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(ms, 4 * 10.0) << "five slices cannot end before four full slice periods";
+}
+
+TEST_F(DriverTest, PauseHoldsTheMachineWhileTheWindowsLiveOn) {
+    runFromRam();
+    choose("Speed", "Pause");
+    int redraws = 0;
+    QObject::connect(&emulator().mainWindow().redrawTimer(), &QTimer::timeout, [&] { ++redraws; });
+    int32_t pcEarly = -1;
+    int32_t pcLate = -2;
+    int redrawsWhilePaused = 0;
+    QTimer::singleShot(60, [&] { pcEarly = m().cpu.pc; });
+    QTimer::singleShot(200, [&] {
+        pcLate = m().cpu.pc;
+        redrawsWhilePaused = redraws;
+        choose("Speed", "Pause");   // Pause off, Normal on
+    });
+    m().settings.speedValue = 100;   // short slices once the pause is over
+    emulator().enterLoop();
+    EXPECT_TRUE(emulator().runSlice());
+    EXPECT_EQ(pcEarly, pcLate) << "no instruction runs while paused";
+    EXPECT_GE(redrawsWhilePaused, 2) << "the screen is redrawn during the pause";
+    EXPECT_FALSE(m().settings.pause);
+    EXPECT_TRUE(m().settings.normal);
 }
 
 TEST_F(DriverTest, NoticesAreShownAsBoxes) {
