@@ -44,7 +44,7 @@ irq_paging:
         in a,(PORT_PAGING)
         push af
         and PAGE3_MASK
-        or PAGING_BOOT
+        or PAGE3_SYS
         out (PORT_PAGING),a
         call frame_interrupt
         pop af
