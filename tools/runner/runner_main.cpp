@@ -14,6 +14,7 @@
 #include "core/reset.h"
 #include "cpm_exerciser.h"
 #include "runner.h"
+#include "sound/wave.h"
 #include "wav_sink.h"
 
 namespace {
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     runner.wavPath = line.wavPath;
     runner.machine->directory = line.directory;
     runner.machine->settings.fullZ80 = line.fullZ80;
+    k8::loadWaveTemplate(*runner.machine);
     k8::runner::registerMachineCommands(runner);
     k8::runner::registerRunCommands(runner);
     k8::runner::registerMediaCommands(runner);
