@@ -197,6 +197,29 @@ TEST_F(DriverTest, RomFileErrorAtColdStartEndsTheProgram) {
     EXPECT_TRUE(emulator().quitRequested());
 }
 
+TEST_F(DriverTest, StartUpColdStartsAndFocusesThePicture) {
+    m().memory.bytes[0x0100] = 0x5A;
+    m().wave.fill(0);
+    m().settings.fast = false;
+    m().settings.normal = true;
+    ASSERT_TRUE(emulator().startUp());
+    EXPECT_EQ(m().memory.bytes[0x0100], 0) << "start-up cold-starts the machine";
+    EXPECT_EQ(m().wave[0], 'R') << "the wave template is loaded";
+    EXPECT_TRUE(emulator().mainWindow().isVisible());
+    EXPECT_TRUE(emulator().debugWindow().isHidden());
+    EXPECT_FALSE(emulator().isRunning()) << "the loop is entered by run(), not by start-up";
+}
+
+TEST_F(DriverTest, RomFileErrorAtStartUp) {
+    k8::test::TempDir empty;
+    m().directory = empty.str();
+    bool started = true;
+    const BoxSeen seen = closeNextBox([&] { started = emulator().startUp(); });
+    EXPECT_FALSE(started);
+    EXPECT_EQ(seen.title, "Error");
+    EXPECT_EQ(seen.text, "Rom File error: ");
+}
+
 TEST_F(DriverTest, ClosingTheMainWindowEndsTheProgram) {
     emulator().mainWindow().show();
     emulator().mainWindow().close();
