@@ -123,6 +123,21 @@ TEST_F(DriverTest, SliceWorkCountsClearsAndShowsTheSliceTime) {
     }
 }
 
+TEST_F(DriverTest, EachSliceHandsOneBlockToTheSoundOutputUnlessSoundIsOff) {
+    if (!emulator().audio().open()) {
+        GTEST_SKIP() << "no audio driver at all (not even SDL's dummy one)";
+    }
+    runFromRam();
+    emulator().enterLoop();
+    ASSERT_TRUE(emulator().runSlice());
+    EXPECT_EQ(emulator().audio().queuedSamples(), 890) << "one block, playback not yet started";
+    choose("Options", "Sound");
+    ASSERT_TRUE(emulator().runSlice());
+    EXPECT_EQ(emulator().audio().queuedSamples(), 890) << "Sound off: nothing is played";
+    emulator().quit();
+    EXPECT_FALSE(emulator().audio().isOpen());
+}
+
 TEST_F(DriverTest, NormalSpeedHoldsTheSliceToFourTimesTheSpeedValue) {
     runFromRam();
     m().settings.fast = false;

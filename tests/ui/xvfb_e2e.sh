@@ -57,7 +57,7 @@ unset QT_QPA_PLATFORM
 (cd "$work" && exec "$bin_dir/$program" 2> "$work/stderr" > "$work/stdout") &
 program_pid=$!
 
-window=$(xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
 [ -n "$window" ] || fail "no KESTREL8 window"
 sleep 2   # the firmware's boot and banner
 
