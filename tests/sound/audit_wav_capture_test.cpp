@@ -1,5 +1,5 @@
-// The blocks the runner's --wav sink receives from the first slice on: silence is 0x80 from the
-// start, and a pitch of 4095 plays no tone, only the volume samples.
+// The blocks the runner's --wav sink receives from the first slice on when the tone is off:
+// only the volume samples on silence (0x80), for a pitch of 4095 and for volume 0 alike.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@ struct BlockCase {
 
 TEST(WavBlocks, TheFirstBlocksCarryExactlyTheSlicesSamples) {
     const BlockCase cases[] = {
-        {"nothing written: silence", "", 0x80},
         {"P = 4095, output on, volume 15: no tone", "out 4 0xFF\nout 5 0x1F\nout 6 0x3C\n", 248},
         {"volume 0 with the output on: no tone", "out 4 0x72\nout 5 0x1C\nout 6 0x03\n", 128},
     };

@@ -3,7 +3,6 @@
 #include <memory>
 #include <ostream>
 
-#include "sound/wave.h"
 #include "wav_writer.h"
 
 namespace k8::runner {
@@ -16,7 +15,6 @@ bool openWavSink(Runner& runner, const std::string& path) {
         }
         return false;
     }
-    loadWaveTemplate(machineOf(runner));
     runner.playWave = [writer](Runner&, const uint8_t* samples, int count) {
         writer->append(samples, count);
     };

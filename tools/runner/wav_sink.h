@@ -8,10 +8,8 @@
 
 namespace k8::runner {
 
-// Creates the file, sets runner.playWave and an atEnd hook, and gives the machine's wave buffer
-// the embedded template, as the program's start-up does, so the first block starts from silence
-// (0x80) too. False (with a message on runner.err) when the file cannot be created; the runner
-// is then left unchanged.
+// Creates the file and sets runner.playWave and an atEnd hook. False (with a message on
+// runner.err) when the file cannot be created; the runner is then left unchanged.
 bool openWavSink(Runner& runner, const std::string& path);
 
 }  // namespace k8::runner
