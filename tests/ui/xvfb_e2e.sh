@@ -52,6 +52,8 @@ export DISPLAY=":$(head -n1 "$work/displayfd")"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=dummy
+# In the sanitizer build, leaks of the system's D-Bus and fontconfig libraries are not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
 unset QT_QPA_PLATFORM
 
 (cd "$work" && exec "$bin_dir/$program" 2> "$work/stderr" > "$work/stdout") &
