@@ -1,6 +1,7 @@
 // The script language: words, numbers, and the dispatch of one line to its command.
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 
@@ -25,7 +26,7 @@ bool parseNumber(const std::string& text, int64_t& value) {
         base = 16;
         position += 2;
     }
-    if (position >= text.size() || text.size() - position > 16) {
+    if (position >= text.size()) {
         return false;
     }
     int64_t result = 0;
@@ -39,7 +40,7 @@ bool parseNumber(const std::string& text, int64_t& value) {
         } else {
             return false;
         }
-        if (digit >= base) {
+        if (digit >= base || result > (INT64_MAX - digit) / base) {
             return false;
         }
         result = result * base + digit;
