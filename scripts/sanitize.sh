@@ -12,7 +12,9 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 
 # Leaks in the system's own libraries (fontconfig, the X and GL stacks that Qt loads) are not
 # ours; the suppressions name those libraries only.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+# intercept_strndup=0: the X keyboard library reads past a string through strndup, which the
+# interceptor reports as an overflow in that library (seen in the X server end-to-end tests).
+export ASAN_OPTIONS=intercept_strndup=0:detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$top/scripts/sanitize.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
