@@ -127,12 +127,19 @@ void FilePanel::doubleClickFile(QListWidgetItem* item) {
 void FilePanel::pressAction() {
     const std::string file = selectedFile().toStdString();
     const std::string name = nameBox_->text().toStdString();
-    const bool save = title() == "Save";
-    if (pattern_ == "*.cas") {
-        save ? saveCas(m_, name) : loadCas(m_, file);
+    if (title() == "Save") {
+        // Each writer appends its own extension; the one the pattern box names picks the writer.
+        const std::string extension = this->extension().toStdString();
+        if (extension == kCassetteExtension) {
+            saveCas(m_, name);
+        } else if (extension == kSnapshotExtension) {
+            saveSnapshot(m_, name);
+        }
+    } else if (pattern_ == "*.cas") {
+        loadCas(m_, file);
     } else if (pattern_ == "*.tvs") {
-        save ? saveSnapshot(m_, name) : loadSnapshot(m_, file);
-    } else if (pattern_ == "*.crt" && !save) {
+        loadSnapshot(m_, file);
+    } else if (pattern_ == "*.crt") {
         loadCrt(m_, file);
     }
     cancel();

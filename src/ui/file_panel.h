@@ -10,7 +10,8 @@
 //   "Save Snap"  *.tvs    Save   the snapshot writer with the name box text
 //   "Load CRT"   *.crt    Open   the cartridge choice with the selected file
 //
-// The writers append the pattern box's text from its second character on (".cas", ".tvs").
+// The writers append the extension of their kind (".cas", ".tvs"): the pattern box text from its
+// second character on.
 
 #include <QGroupBox>
 #include <QString>
