@@ -13,6 +13,7 @@
 #include "core/ports.h"
 #include "core/reset.h"
 #include "support/test_support.h"
+#include "support/machines.h"
 
 namespace k8 {
 namespace {
@@ -21,11 +22,6 @@ using test::patternBytes;
 using test::TempDir;
 using test::TestRomSeeds;
 
-void poke(Machine& m, int address, std::initializer_list<int> bytes) {
-    for (int byte : bytes) {
-        writeWrapped(m, address++, byte);
-    }
-}
 
 void steps(Machine& m, int count) {
     for (int k = 0; k < count; ++k) {
@@ -40,7 +36,7 @@ TEST(AuditPaging, AnOutToPort02SwitchesPageZeroForTheVeryNextFetch) {
     portOut(*m, 0x02, 0x10);   // U0 in page 0
     // In U0: LD A,0 / OUT (2),A / LD B,0x11. The system ROM has LD B,0x77 where the third
     // instruction would be fetched from.
-    poke(*m, 0x0100, {0x3E, 0x00, 0xD3, 0x02, 0x06, 0x11});
+    test::poke(*m, 0x0100, {0x3E, 0x00, 0xD3, 0x02, 0x06, 0x11});
     m->memory.bytes[kSys + 0x0104] = 0x06;
     m->memory.bytes[kSys + 0x0105] = 0x77;
     m->cpu.pc = 0x0100;
@@ -102,14 +98,14 @@ std::unique_ptr<Machine> cursorInterruptProgram(bool crtIt) {
     m->cpu.h = 0;
     m->cpu.l = 0;
     m->cpu.pc = 0x1000;
-    poke(*m, 0x1000, {0xED, 0x56,                  // IM 1
+    test::poke(*m, 0x1000, {0xED, 0x56,                  // IM 1
                       0x3E, 0x0F, 0xD3, 0x70,      // select R15
                       0x3E, 0x20, 0xD3, 0x71,      // R15 = 0x20
                       0x3E, 0x0E, 0xD3, 0x70,      // select R14
                       0xAF, 0xD3, 0x71,            // R14 = 0
                       0xFB,                        // EI
                       0x18, 0xFE});                // JR $
-    poke(*m, 0x0038, {0x23, 0xFB, 0xC9});
+    test::poke(*m, 0x0038, {0x23, 0xFB, 0xC9});
     enterEmulation(*m);
     return m;
 }

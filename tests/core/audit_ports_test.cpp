@@ -9,18 +9,11 @@
 #include "core/emulation.h"
 #include "core/memory.h"
 #include "core/ports.h"
+#include "support/machines.h"
 
 namespace k8 {
 namespace {
 
-std::unique_ptr<Machine> freshMachine() {
-    std::unique_ptr<Machine> m = makeMachine();
-    if constexpr (kFullBuild) {
-        m->latches[0x5A] = 0xFF;
-    }
-    refreshPaging(*m);
-    return m;
-}
 
 // A write handled on its way in says nothing about the read: the full build answers these reads
 // from the latch and logs them as unhandled; the small build answers from the latch silently.
@@ -34,7 +27,7 @@ TEST(AuditPortReads, PortsHandledOnlyOnWriteReadTheirLatchAndAreLoggedInTheFullB
         {0x0F, 0x00}, {0x60, 0x11}, {0x63, 0x44}, {0x70, 0x2E},
     };
     for (const Case& c : cases) {
-        auto m = freshMachine();
+        auto m = test::machineWithoutRoms();
         portOut(*m, c.port, c.value);
         EXPECT_EQ(portIn(*m, c.port), c.value) << "port " << c.port;
         if constexpr (kFullBuild) {
@@ -55,7 +48,7 @@ TEST(AuditPortReads, UnlatchedPortsReadTheirUntouchedLatch) {
         GTEST_SKIP() << "in the small build every port but 0xFF is a plain latch";
     }
     for (const int port : {0x50, 0x71, 0x11, 0x12}) {
-        auto m = freshMachine();
+        auto m = test::machineWithoutRoms();
         portOut(*m, port, 0x5C);
         EXPECT_EQ(m->latches[port], 0) << "port " << port;
         EXPECT_EQ(portIn(*m, port), 0) << "port " << port;
@@ -67,7 +60,7 @@ TEST(AuditPortReads, UnlatchedPortsReadTheirUntouchedLatch) {
 // The CPU's own IN and OUT reach the same map: the keyboard row selected by OUT (3),A is read by
 // IN A,(58h), and an unhandled port is read back (and, in the full build, logged).
 TEST(AuditPortReads, InAndOutInstructionsGoThroughThePortMap) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     m->latches[0x02] = 0xB0;   // RAM in every page
     refreshPaging(*m);
     enterEmulation(*m);

@@ -9,6 +9,7 @@
 #include "core/emulation.h"
 #include "core/memory.h"
 #include "core/ports.h"
+#include "support/machines.h"
 
 namespace k8 {
 namespace {
@@ -28,11 +29,6 @@ std::unique_ptr<Machine> ramMachine() {
     return m;
 }
 
-void poke(Machine& m, int address, std::initializer_list<int> bytes) {
-    for (int byte : bytes) {
-        writeWrapped(m, address++, byte);
-    }
-}
 
 int peekWord(const Machine& m, int address) {
     return readWrapped(m, address) + 256 * readWrapped(m, address + 1);
@@ -57,7 +53,7 @@ TEST(EmulationEntry, ResetsCursorRegistersPeriodAndFrameCounterOnly) {
 
 TEST(EmulationCounting, AnInstructionsTStatesGoToSliceFrameAndTotal) {
     auto m = ramMachine();
-    poke(*m, 0x1000, {kLdAN, 0x42});
+    test::poke(*m, 0x1000, {kLdAN, 0x42});
     m->loop.sliceCycles = 100;
     m->loop.frameCounter = 200;
     m->cpu.cycles = 55;   // left from an earlier step: the pass starts each step at 0
@@ -163,7 +159,7 @@ TEST(EmulationInterrupt, Im1RequestIsTakenBeforeTheInstructionWhenIff1IsSet) {
     m->cpu.iff1 = 1;
     m->cpu.iff2 = 1;
     m->loop.intRequest = 1;
-    poke(*m, 0x0038, {kLdAN, 0x99});
+    test::poke(*m, 0x0038, {kLdAN, 0x99});
     runStep(*m);
     EXPECT_EQ(m->cpu.a, 0x99) << "the first instruction at 0x0038 ran in the same pass";
     EXPECT_EQ(m->cpu.pc, 0x003A);
@@ -180,7 +176,7 @@ TEST(EmulationInterrupt, RequestWaitsWhileIff1IsClearAndIsTakenAtTheFirstPassAft
     auto m = ramMachine();
     m->cpu.im = 1;
     m->loop.intRequest = 1;
-    poke(*m, 0x1000, {kNop, kEi, kNop});
+    test::poke(*m, 0x1000, {kNop, kEi, kNop});
     runStep(*m);
     EXPECT_EQ(m->cpu.pc, 0x1001);
     EXPECT_EQ(m->loop.intRequest, 1);
@@ -265,7 +261,7 @@ TEST(EmulationInterrupt, FullZ80ModeTakesIm2ThroughItsVectorWithoutAReport) {
     m->cpu.i = 0x20;
     m->cpu.iff1 = 1;
     m->loop.intRequest = 1;
-    poke(*m, 0x20FF, {0x00, 0x30});
+    test::poke(*m, 0x20FF, {0x00, 0x30});
     runStep(*m);
     EXPECT_EQ(m->cpu.pc, 0x3001) << "the NOP at the vector's target ran";
     EXPECT_EQ(peekWord(*m, m->cpu.sp), 0x1000);
@@ -279,7 +275,7 @@ TEST(EmulationInterrupt, FullZ80ModeAcceptsNoInterruptRightAfterEi) {
     m->settings.fullZ80 = true;
     m->cpu.im = 1;
     m->loop.intRequest = 1;
-    poke(*m, 0x1000, {kEi, kNop, kNop});
+    test::poke(*m, 0x1000, {kEi, kNop, kNop});
     runStep(*m);
     runStep(*m);
     EXPECT_EQ(m->cpu.pc, 0x1002) << "the instruction after EI runs first";
@@ -295,7 +291,7 @@ TEST(EmulationOverflow, PcPastFFFFIsReportedAndFolded) {
     runStep(*m);
     EXPECT_EQ(m->cpu.pc, 0x10000);
     EXPECT_TRUE(m->logs.message.lines.empty());
-    poke(*m, 0x0000, {kLdAN, 0x21});
+    test::poke(*m, 0x0000, {kLdAN, 0x21});
     runStep(*m);
     ASSERT_EQ(m->logs.message.lines.size(), 1u);
     EXPECT_EQ(m->logs.message.lines[0], "Overflow:PC!");
@@ -329,7 +325,7 @@ TEST(EmulationStop, StepByStepStopsAfterEveryInstructionInTheFullBuild) {
 
 TEST(EmulationStop, BreakpointStopsBeforeItsInstructionAndResumingRunsIt) {
     auto m = ramMachine();
-    poke(*m, 0x1000, {kNop, kNop, kJr, 0xFD});   // 0x1001: NOP; 0x1002: JR 0x1001
+    test::poke(*m, 0x1000, {kNop, kNop, kJr, 0xFD});   // 0x1001: NOP; 0x1002: JR 0x1001
     m->settings.breakpoint = true;
     m->settings.bpAddress = 0x1001;
     if constexpr (!kFullBuild) {

@@ -7,15 +7,11 @@
 #include "core/keyboard.h"
 #include "core/memory.h"
 #include "core/ports.h"
+#include "support/machines.h"
 
 namespace k8 {
 namespace {
 
-std::unique_ptr<Machine> freshMachine() {
-    std::unique_ptr<Machine> m = makeMachine();
-    refreshPaging(*m);
-    return m;
-}
 
 int readRow(Machine& m, int row) {
     portOut(m, 0x03, row);
@@ -56,7 +52,7 @@ TEST(KeyMatrix, EveryKeyOfTheTableSetsAndClearsItsOwnBit) {
             EXPECT_EQ(position.row, row) << "code " << code;
             EXPECT_EQ(position.bit, bit) << "code " << code;
 
-            auto m = freshMachine();
+            auto m = test::machineWithoutRoms();
             keyDown(*m, code);
             for (int r = 0; r < 16; ++r) {
                 EXPECT_EQ(m->keys[r], r == row ? (1 << bit) : 0) << "code " << code << " row " << r;
@@ -73,7 +69,7 @@ TEST(KeyMatrix, CodesOutsideTheTableChangeNothing) {
     // Alt, F2-F4, F10-F12, Escape, Tab, Delete, Page Up/Down, keypad digits, and codes out of range.
     const int codes[] = {18, 113, 114, 115, 121, 122, 123, 27, 9, 46, 33, 34,
                          96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 0, 255, 256, -1, 100000};
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     for (int code : codes) {
         keyDown(*m, code);
         EXPECT_EQ(keyPositionOf(code).row, -1) << "code " << code;
@@ -84,7 +80,7 @@ TEST(KeyMatrix, CodesOutsideTheTableChangeNothing) {
 }
 
 TEST(KeyMatrix, HeldKeysCombineInTheirRow) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     keyDown(*m, 'A');
     keyDown(*m, 'S');
     EXPECT_EQ(readRow(*m, 4), 0xBB);
@@ -102,7 +98,7 @@ TEST(KeyMatrix, HeldKeysCombineInTheirRow) {
 }
 
 TEST(KeyMatrix, RepeatedKeyDownAndUnheldKeyUpChangeNothing) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     keyDown(*m, 'K');
     keyDown(*m, 'K');
     EXPECT_EQ(m->keys[5], 0x02);
@@ -114,7 +110,7 @@ TEST(KeyMatrix, RepeatedKeyDownAndUnheldKeyUpChangeNothing) {
 }
 
 TEST(KeyMatrix, EmptyRowsReadFF) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     keyDown(*m, 'A');
     for (int row = 0; row < 16; ++row) {
         if (row != 4) {

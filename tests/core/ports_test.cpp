@@ -8,26 +8,18 @@
 
 #include "core/memory.h"
 #include "core/ports.h"
+#include "support/machines.h"
 
 namespace k8 {
 namespace {
 
-// A machine without ROM files: latches zero (port 0x5A preset as a cold start leaves it).
-std::unique_ptr<Machine> freshMachine() {
-    std::unique_ptr<Machine> m = makeMachine();
-    if constexpr (kFullBuild) {
-        m->latches[0x5A] = 0xFF;
-    }
-    refreshPaging(*m);
-    return m;
-}
 
 std::string newestLine(const LogList& log) {
     return log.lines.empty() ? std::string("(empty)") : log.lines.back();
 }
 
 TEST(PortsCrtc, SelectMasksToFiveBitsAndDataSetsFramePeriodFromCursorAddress) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     m->crtc[15] = 0x5C;
     portOut(*m, 0x70, 0x2E);
     EXPECT_EQ(m->crtc[kCrtcSelect], 14);
@@ -39,7 +31,7 @@ TEST(PortsCrtc, SelectMasksToFiveBitsAndDataSetsFramePeriodFromCursorAddress) {
 }
 
 TEST(PortsCrtc, EveryDataWriteRecomputesThePeriodWhicheverRegisterItHits) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     m->crtc[14] = 0x01;
     m->crtc[15] = 0x02;
     m->loop.framePeriod = 5;
@@ -50,7 +42,7 @@ TEST(PortsCrtc, EveryDataWriteRecomputesThePeriodWhicheverRegisterItHits) {
 }
 
 TEST(PortsCrtc, RegisterNumberAbove17ChangesNothingButThePeriod) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     m->crtc[14] = 0x0E;
     m->crtc[15] = 0x5C;
     m->loop.framePeriod = 1;
@@ -64,7 +56,7 @@ TEST(PortsCrtc, RegisterNumberAbove17ChangesNothingButThePeriod) {
 }
 
 TEST(PortsKeyboard, Port58ReadsTheInvertedRowSelectedByPort03) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x03, 0x85);
     EXPECT_EQ(portIn(*m, 0x58), 0xFF) << "no key held";
     m->keys[5] = 0x12;
@@ -85,7 +77,7 @@ TEST(PortsDisplayType, Port59ForcesBit6FromScreenBWAndKeepsIt) {
         {false, 0x01, 0x41}, {true, 0x01, 0x01}, {true, 0x41, 0x01}, {false, 0xFF, 0xFF}, {true, 0xFF, 0xBF},
     };
     for (const Case& c : cases) {
-        auto m = freshMachine();
+        auto m = test::machineWithoutRoms();
         m->settings.screenBW = c.screenBW;
         m->latches[0x59] = static_cast<uint8_t>(c.latch);
         EXPECT_EQ(portIn(*m, 0x59), c.expected) << "screenBW " << c.screenBW << " latch " << c.latch;
@@ -94,7 +86,7 @@ TEST(PortsDisplayType, Port59ForcesBit6FromScreenBWAndKeepsIt) {
 }
 
 TEST(PortsSoundCounter, Port5BReadsZeroAndResetsTheCounter) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     m->loop.soundIntCounter = 9;
     portOut(*m, 0x5B, 0x33);
     EXPECT_EQ(portIn(*m, 0x5B), 0);
@@ -103,7 +95,7 @@ TEST(PortsSoundCounter, Port5BReadsZeroAndResetsTheCounter) {
 }
 
 TEST(PortsVolume, Port06LatchesAndDrawsVolumeSamplesAtTheSlicePosition) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     m->wave.fill(0x80);
     m->loop.sliceCycles = 10 * 142;
     portOut(*m, 0x06, 0x3D);
@@ -115,7 +107,7 @@ TEST(PortsVolume, Port06LatchesAndDrawsVolumeSamplesAtTheSlicePosition) {
 }
 
 TEST(PortsPaging, Port02RebuildsThePageTable) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     m->memory.bytes[kSys + 0x0100] = 0xAA;
     m->memory.bytes[0x0100] = 0x55;
     int32_t address = 0x0100;
@@ -126,7 +118,7 @@ TEST(PortsPaging, Port02RebuildsThePageTable) {
 }
 
 TEST(PortsPaging, VideoBankPort0FPagesInTheFullBuildAndIsReportedInTheSmallOne) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x02, 0x04);   // page 1 shows video RAM
     const uint32_t before = readOffset(*m, 0x4000);
     portOut(*m, 0x0F, 0x01);
@@ -144,7 +136,7 @@ TEST(PortsPaging, VideoBankPort0FPagesInTheFullBuildAndIsReportedInTheSmallOne) 
 }
 
 TEST(PortsPaging, SlotAndHbfRomPortsPageOnlyInTheFullBuild) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x02, 0xC0);   // page 3 shows EXT and the slot windows
     const uint32_t slotWindow = readOffset(*m, 0xC000);
     portOut(*m, 0x03, 0x40);
@@ -163,14 +155,14 @@ TEST(PortsPaging, SlotAndHbfRomPortsPageOnlyInTheFullBuild) {
 }
 
 TEST(PortsBorder, Port00NoticesTheBorderAtOnceOnlyInTheFullBuild) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x00, 0xAA);
     EXPECT_EQ(m->latches[0x00], 0xAA);
     EXPECT_EQ(m->notices.borderChanged, kFullBuild) << "the small build repaints at the next frame";
 }
 
 TEST(PortsTape, Port50BlinksTheTapeLampInTheFullBuildAndIsALatchInTheSmallOne) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x50, 3);
     portOut(*m, 0x50, 4);
     if constexpr (kFullBuild) {
@@ -184,7 +176,7 @@ TEST(PortsTape, Port50BlinksTheTapeLampInTheFullBuildAndIsALatchInTheSmallOne) {
 }
 
 TEST(PortsInterfacePresent, Port5AFollowsTheFloppyOptionAndIgnoresWrites) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     if constexpr (kFullBuild) {
         EXPECT_EQ(portIn(*m, 0x5A), 0xFE);
         m->settings.floppy = false;
@@ -200,7 +192,7 @@ TEST(PortsInterfacePresent, Port5AFollowsTheFloppyOptionAndIgnoresWrites) {
 }
 
 TEST(PortsUnhandled, UnknownPortIsLoggedThenLatchedInTheFullBuildAndSilentInTheSmallOne) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x33, 7);
     EXPECT_EQ(m->latches[0x33], 7);
     EXPECT_EQ(portIn(*m, 0x33), 7);
@@ -219,7 +211,7 @@ TEST(PortsUnhandled, LogLinesUseThePortNumberAndValueInDecimal) {
     if constexpr (!kFullBuild) {
         GTEST_SKIP() << "the small build logs no port traffic";
     }
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0xC8, 0);
     EXPECT_EQ(newestLine(m->logs.portWrite), "out:200 - 0");
     portOut(*m, 0x09, 255);
@@ -230,7 +222,7 @@ TEST(PortsUnhandled, LogLinesUseThePortNumberAndValueInDecimal) {
 }
 
 TEST(PortsHandled, HandledPortsLeaveNoLogLine) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     const int writes[] = {0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0F, 0x18, 0x58, 0x59, 0x5B, 0x60, 0x61, 0x62, 0x63, 0x70, 0x71};
     for (int port : writes) {
         portOut(*m, port, 0);
@@ -244,7 +236,7 @@ TEST(PortsHandled, HandledPortsLeaveNoLogLine) {
 }
 
 TEST(PortsHandled, LatchedPortsReadBackTheirLatch) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     for (int port : {0x02, 0x07, 0x18}) {
         portOut(*m, port, 0x10 + port);
         EXPECT_EQ(portIn(*m, port), 0x10 + port) << "port " << port;
@@ -252,7 +244,7 @@ TEST(PortsHandled, LatchedPortsReadBackTheirLatch) {
 }
 
 TEST(PortsHandled, Port07DoesNotClearTheInterruptRequest) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     m->loop.intRequest = 1;
     portOut(*m, 0x07, 0xFF);
     EXPECT_EQ(m->loop.intRequest, 1);
@@ -261,14 +253,14 @@ TEST(PortsHandled, Port07DoesNotClearTheInterruptRequest) {
 
 TEST(PortsConstant, Ports15_16_78ReadFFInTheFullBuildAndTheirLatchInTheSmallOne) {
     for (int port : {0x15, 0x16, 0x78}) {
-        auto m = freshMachine();
+        auto m = test::machineWithoutRoms();
         portOut(*m, port, 0x21);
         EXPECT_EQ(portIn(*m, port), kFullBuild ? 0xFF : 0x21) << "port " << port;
     }
 }
 
 TEST(PortsFloppy, ControllerPortsReachTheControllerInTheFullBuildAndAreLatchesInTheSmallOne) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x11, 5);
     portOut(*m, 0x12, 6);
     if constexpr (kFullBuild) {
@@ -287,7 +279,7 @@ TEST(PortsFloppy, ControllerPortsReachTheControllerInTheFullBuildAndAreLatchesIn
 }
 
 TEST(PortsLastPort, PortFFHasNoLatchInTheSmallBuild) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0xFF, 0x12);
     if constexpr (kFullBuild) {
         EXPECT_EQ(m->latches[0xFF], 0x12);
@@ -299,7 +291,7 @@ TEST(PortsLastPort, PortFFHasNoLatchInTheSmallBuild) {
 }
 
 TEST(PortsDecode, OnlyTheLowEightBitsOfTheAddressSelectThePort) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x3F03, 0x04);
     EXPECT_EQ(m->latches[0x03], 0x04);
     m->keys[4] = 0x01;
@@ -320,7 +312,7 @@ TEST(PortsBare, BareMachineReadsTheHighAddressByteAndIgnoresWrites) {
 }
 
 TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x02, 0x04);   // page 1 (0x4000-0x7FFF) shows video RAM
     m->cpu.pc = 0x1234;
     m->cpu.sp = 0x8000;
@@ -344,7 +336,7 @@ TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
 }
 
 TEST(InterruptEntry, StackPointerWrapsAndRKeepsBit7) {
-    auto m = freshMachine();
+    auto m = test::machineWithoutRoms();
     portOut(*m, 0x02, 0xB0);   // RAM in every page
     m->cpu.pc = 0xBEEF;
     m->cpu.sp = 0x0001;

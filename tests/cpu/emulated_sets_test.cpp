@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bare_machine.h"
+#include "support/machines.h"
 
 namespace k8::test {
 namespace {

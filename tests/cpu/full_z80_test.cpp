@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bare_machine.h"
+#include "support/machines.h"
 #include "cpu/interrupts.h"
 #include "cpu/z80_ops.h"
 

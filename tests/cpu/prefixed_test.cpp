@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bare_machine.h"
+#include "support/machines.h"
 #include "cpu/z80_ops.h"
 
 namespace k8::test {

@@ -1,5 +1,5 @@
 #pragma once
-// A bare machine for CPU tests: flat 64 KB RAM, no ROM, the program poked in by the test.
+// Machines without ROM files for tests, and poking a program into them.
 
 #include <cstdint>
 #include <initializer_list>
@@ -11,10 +11,29 @@
 
 namespace k8::test {
 
+// The bare machine: flat 64 KB RAM, ports answering the high byte of the address.
 inline std::unique_ptr<Machine> bareMachine(bool fullZ80 = false) {
     auto m = makeMachine();
     m->bare = true;
     m->settings.fullZ80 = fullZ80;
+    refreshPaging(*m);
+    return m;
+}
+
+// The latches as a cold start leaves them (port 0x5A preset in the full build), no ROM loaded.
+inline std::unique_ptr<Machine> machineWithoutRoms() {
+    auto m = makeMachine();
+    if constexpr (kFullBuild) {
+        m->latches[0x5A] = 0xFF;
+    }
+    refreshPaging(*m);
+    return m;
+}
+
+// The TVC with RAM in all four pages (port 0x02 = 0xB0: U0, U1, U2, U3).
+inline std::unique_ptr<Machine> ramMachine() {
+    auto m = makeMachine();
+    m->latches[0x02] = 0xB0;
     refreshPaging(*m);
     return m;
 }
