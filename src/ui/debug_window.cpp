@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include "core/machine.h"
+#include "cpu/interrupts.h"
 #include "cpu/z80_ops.h"
 #include "debugger/logs.h"
 #include "ui/emulator.h"
@@ -91,9 +92,11 @@ DebugWindow::DebugWindow(Emulator& emulator)
     setPalette(palette);
 
     if constexpr (kFullBuild) {
-        setFixedSize(651, 651);
+        // The window's listed outer size as its client area, so that every panel fits whole
+        // whatever frame the desktop adds.
+        setFixedSize(659, 682);
         buildCpuPanel(panel("CPU", 8, 8, 209, 353), true);
-        QGroupBox* debug = panel("Debug", 8, 360, 209, 283);
+        QGroupBox* debug = panel("Debug", 8, 360, 209, 313);
         logs_[0] = addLog(debug, 8, 18, 193, 100);
         addButton(debug, "Clear", 8, 120, 60);
         sliceTime_ = cell(debug, 76, 121, 125, 20);
@@ -101,11 +104,11 @@ DebugWindow::DebugWindow(Emulator& emulator)
         bold.setBold(true);
         sliceTime_->setFont(bold);
         caption(debug, "OUT", 8, 146);
-        logs_[1] = addLog(debug, 8, 162, 94, 90);
-        addButton(debug, "Clear", 8, 255, 94);
+        logs_[1] = addLog(debug, 8, 162, 94, 118);
+        addButton(debug, "Clear", 8, 283, 94);
         caption(debug, "IN", 107, 146);
-        logs_[2] = addLog(debug, 107, 162, 94, 90);
-        addButton(debug, "Clear", 107, 255, 94);
+        logs_[2] = addLog(debug, 107, 162, 94, 118);
+        addButton(debug, "Clear", 107, 283, 94);
         buildMemoryPanel(panel("Memory Bank", 224, 8, 209, 185), true);
         buildFullOnlyPanels();
         buildCrtPanel(panel("CRT", 440, 8, 209, 313));
@@ -113,8 +116,8 @@ DebugWindow::DebugWindow(Emulator& emulator)
         buildSoundRows(sound);
         caption(sound, "22KHz / 8bit", 14, 146, 120);
         buildWave(sound, 14, 164);
-        logs_[3] = addLog(this, 440, 544, 113, 76);
-        addButton(this, "Clear", 440, 622, 113);
+        logs_[3] = addLog(this, 440, 544, 113, 101);
+        addButton(this, "Clear", 440, 647, 113);
     } else {
         setFixedSize(657, 380);
         QGroupBox* wave = panel("WAVE", 224, 8, 209, 110);
@@ -158,10 +161,7 @@ DebugWindow::DebugWindow(Emulator& emulator)
         connect(interrupt, &QPushButton::clicked, this, [this] { m_.loop.intRequest = 1; });
     }
     if (QPushButton* nmi = button("NMI")) {
-        connect(nmi, &QPushButton::clicked, this, [this] {
-            pushWord(m_, m_.cpu.pc);
-            m_.cpu.pc = 0x0066;
-        });
+        connect(nmi, &QPushButton::clicked, this, [this] { nonMaskableInterrupt(); });
     }
 
     refreshTimer_.setObjectName("Timer3");
@@ -174,6 +174,23 @@ DebugWindow::DebugWindow(Emulator& emulator)
     readoutTimer_.setTimerType(Qt::PreciseTimer);
     connect(&readoutTimer_, &QTimer::timeout, this, &DebugWindow::speedReadout);
     readoutTimer_.start();
+}
+
+void DebugWindow::nonMaskableInterrupt() {
+    if (!m_.settings.fullZ80) {
+        // The faithful machine's NMI: only the jump, with no T-states and the IFFs untouched.
+        pushWord(m_, m_.cpu.pc);
+        m_.cpu.pc = 0x0066;
+        return;
+    }
+    // A real NMI between two instructions: the emulation pass counts only the T-states of the
+    // instructions it runs, so the NMI's own 11 go into the slice and the frame here.
+    const int32_t before = m_.cpu.cycles;
+    triggerNmi(m_);
+    const int32_t added = m_.cpu.cycles - before;
+    m_.loop.sliceCycles += added;
+    m_.loop.frameCounter += added;
+    m_.loop.totalCycles += added;
 }
 
 QGroupBox* DebugWindow::panel(const QString& caption, int x, int y, int width, int height) {
@@ -302,7 +319,7 @@ void DebugWindow::buildFullOnlyPanels() {
         tape->setAlignment(Qt::AlignCenter);
         tape->setGeometry(64 + k * 70, 24, 64, 40);
     }
-    QGroupBox* fdd = panel("FDD", 224, 328, 209, 315);
+    QGroupBox* fdd = panel("FDD", 224, 328, 209, 345);
     hbf_ = cell(fdd, 10, 20, 50, kCellHeight);
     const char* letters[4] = {"A", "B", "C", "D"};
     for (int drive = 0; drive < 4; ++drive) {

@@ -77,6 +77,9 @@ public:
     void showSliceTime(double microseconds);
     // A write to port 0x50: the tape blinker takes a random colour.
     void blinkTape();
+    // NMI: in the faithful mode PC is pushed and PC = 0x0066, nothing else; in the full Z80
+    // mode a real NMI (IFF1 cleared, 11 T-states).
+    void nonMaskableInterrupt();
 
     const DebugView& view() const { return view_; }
     QScrollBar& speedScrollBar() { return *speed_; }

@@ -92,7 +92,7 @@ int Emulator::run() {
             runSlice();
         } else {
             // Stopped: nothing is emulated, but the windows, their timers and the keys live on.
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            handOverEvents(QEventLoop::WaitForMoreEvents);
             gamepads_.poll(m_);
             showNotices();
         }
@@ -162,8 +162,15 @@ void Emulator::sliceWork() {
     debug_->showSliceTime(measured);
 }
 
+void Emulator::handOverEvents(QEventLoop::ProcessEventsFlags flags) {
+    KeyTaps& taps = main_->picture().keyTaps();
+    taps.beginBatch(m_);
+    QCoreApplication::processEvents(flags);
+    taps.endBatch();
+}
+
 void Emulator::processEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    handOverEvents(QEventLoop::AllEvents);
     gamepads_.poll(m_);
     showNotices();
 }

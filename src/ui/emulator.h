@@ -9,8 +9,10 @@
 // timer, menu command, key and button handler runs here, between two instructions), the wave
 // cleared and SliceCycles set to 0. A Step by step or BreakPoint stop leaves the driver in the
 // stopped state, where it only waits for events; Start or a cold start leave it again. Nothing
-// ever starts a second loop: the commands only change state that the driver reads.
+// ever starts a second loop: the commands only change state that the driver reads. A key pressed
+// and let go within one hand-over of events still reaches the machine (key_taps.h).
 
+#include <QEventLoop>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -72,6 +74,9 @@ private:
     void sliceWork();
     void pace();
     void processEvents();
+    // Qt's event processing, marked as one hand-over for the keys (a tap within it still
+    // reaches the machine).
+    void handOverEvents(QEventLoop::ProcessEventsFlags flags);
     void romFileError();
 
     Machine& m_;

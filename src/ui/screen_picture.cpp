@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <cstring>
 
-#include "core/keyboard.h"
 #include "ui/key_map.h"
 
 namespace k8::ui {
@@ -35,7 +34,7 @@ void ScreenPicture::keyPressEvent(QKeyEvent* event) {
     const int code = virtualKeyOf(event->nativeScanCode(), event->key(),
                                   event->modifiers().testFlag(Qt::KeypadModifier));
     if (code != 0) {
-        keyDown(m_, code);
+        taps_.press(m_, code, event->isAutoRepeat());
     }
     event->accept();
 }
@@ -49,7 +48,7 @@ void ScreenPicture::keyReleaseEvent(QKeyEvent* event) {
     const int code = virtualKeyOf(event->nativeScanCode(), event->key(),
                                   event->modifiers().testFlag(Qt::KeypadModifier));
     if (code != 0) {
-        keyUp(m_, code);
+        taps_.release(m_, code);
     }
     event->accept();
 }
