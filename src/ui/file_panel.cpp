@@ -116,6 +116,8 @@ QString FilePanel::selectedFile() const {
 
 void FilePanel::clickFile(QListWidgetItem* item) {
     nameBox_->setText(nameWithoutExtension(item->text()));
+    // Like every action of the panel, a click gives the keys back to the TVC keyboard.
+    focusTarget_->setFocus();
 }
 
 void FilePanel::doubleClickFile(QListWidgetItem* item) {
