@@ -85,7 +85,10 @@ rss_kb() {
     awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true
 }
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
+# A small quarantine: AddressSanitizer keeps freed blocks aside (256 MB by default) to catch
+# late uses, which would make the resident memory climb for reasons of its own. 8 MB still
+# covers the blocks of the last few saves and loads.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:quarantine_size_mb=8
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=0
 pids=()
