@@ -93,7 +93,10 @@ void checkLoaded(const Machine& m) {
     checkRange("IFF2", c.iff2, 0, 1);
     checkRange("IM", c.im, 0, 2);
     checkRange("IntRequest", m.loop.intRequest, 0, 1);
-    checkRange("ForcedIntRequest", m.loop.forcedIntRequest, 0, 1);
+    if constexpr (kFullBuild) {
+        // The small build has no forced interrupt: it keeps the word as a reserved one.
+        checkRange("ForcedIntRequest", m.loop.forcedIntRequest, 0, 1);
+    }
     for (const Flags* f : {&c.f, &c.fAlt}) {
         for (const uint8_t cell : {f->s, f->z, f->f5, f->h, f->f3, f->pv, f->n, f->c}) {
             checkRange("a flag cell", cell, 0, 1);
