@@ -164,6 +164,9 @@ DebugWindow::DebugWindow(Emulator& emulator)
         connect(nmi, &QPushButton::clicked, this, [this] { nonMaskableInterrupt(); });
     }
 
+    // Until the first refresh the mnemonic cell shows its placeholder.
+    mnemonic_->showCell(view_.mnemonic);
+
     refreshTimer_.setObjectName("Timer3");
     refreshTimer_.setInterval(kPanelRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &DebugWindow::refreshPanels);

@@ -6,55 +6,52 @@
 
 namespace k8::ui {
 
-namespace {
-
-bool contains(const std::vector<int>& codes, int code) {
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-void remove(std::vector<int>& codes, int code) {
-    codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
-}
-
-}  // namespace
-
 void KeyTaps::beginBatch(Machine& m) {
     inBatch_ = true;
-    pressedInBatch_.clear();
-    if (!heldReleases_.empty() && m.loop.totalCycles != heldAtCycles_) {
-        for (int code : heldReleases_) {
-            keyUp(m, code);
-        }
-        heldReleases_.clear();
+    const bool machineRan = m.loop.totalCycles != cyclesAtBatch_;
+    cyclesAtBatch_ = m.loop.totalCycles;
+    if (!machineRan && !waiting_.empty()) {
+        return;   // nothing has run since the events were held back: they wait on
+    }
+    changed_.clear();
+    while (!waiting_.empty() && tryApply(m, waiting_.front())) {
+        waiting_.pop_front();
     }
 }
 
 void KeyTaps::endBatch() {
     inBatch_ = false;
-    pressedInBatch_.clear();
 }
 
 void KeyTaps::press(Machine& m, int code, bool repeat) {
-    keyDown(m, code);
-    remove(heldReleases_, code);
-    if (inBatch_ && !repeat && !contains(pressedInBatch_, code)) {
-        pressedInBatch_.push_back(code);
-    }
+    offer(m, {code, true, repeat});
 }
 
 void KeyTaps::release(Machine& m, int code) {
-    if (inBatch_ && contains(pressedInBatch_, code)) {
-        if (!contains(heldReleases_, code)) {
-            heldReleases_.push_back(code);
-        }
-        heldAtCycles_ = m.loop.totalCycles;
-        return;
-    }
-    keyUp(m, code);
+    offer(m, {code, false, false});
 }
 
-bool KeyTaps::holdsRelease(int code) const {
-    return contains(heldReleases_, code);
+void KeyTaps::offer(Machine& m, const KeyEvent& event) {
+    if (!inBatch_) {
+        event.down ? keyDown(m, event.code) : keyUp(m, event.code);
+        return;
+    }
+    if (!waiting_.empty() || !tryApply(m, event)) {
+        waiting_.push_back(event);
+    }
+}
+
+bool KeyTaps::tryApply(Machine& m, const KeyEvent& event) {
+    if (event.repeat) {
+        keyDown(m, event.code);   // the key is held already: no change
+        return true;
+    }
+    if (std::find(changed_.begin(), changed_.end(), event.code) != changed_.end()) {
+        return false;
+    }
+    changed_.push_back(event.code);
+    event.down ? keyDown(m, event.code) : keyUp(m, event.code);
+    return true;
 }
 
 }  // namespace k8::ui

@@ -3,12 +3,16 @@
 //
 // The driver hands the window events over once per slice, so a key pressed and let go within one
 // hand-over (a quick tap, or a tool that types) would set and clear its matrix bit before the
-// machine ran a single instruction, and the TVC would never see it. Such a release is held back
-// until the machine has run: it takes effect at the start of the first hand-over after that. A
-// press of the same key in the meantime cancels the held release, since the key is down again.
-// Events that reach the picture outside a hand-over are applied at once.
+// machine ran a single instruction, and the TVC would never see it. So within one hand-over each
+// key changes at most once: the event that would change it a second time (the release of a key
+// pressed in the same hand-over, or the press of one released in it) waits, and every later event
+// waits behind it, so that the TVC gets them in the order they were typed. Waiting events take
+// effect at the start of the first hand-over after the machine has run, again with at most one
+// change per key, the rest waiting for the following slice. Keys pressed and released in
+// different hand-overs, and events that reach the picture outside a hand-over, act at once.
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "core/machine.h"
@@ -17,23 +21,32 @@ namespace k8::ui {
 
 class KeyTaps {
 public:
-    // The driver's hand-over of window events begins: releases held back from an earlier one
-    // take effect if the machine has run since.
+    // The driver's hand-over of window events begins; waiting events go on if the machine has
+    // run since the last one.
     void beginBatch(Machine& m);
     void endBatch();
 
-    // A key-down (a repeat is no new press) and a key-up, with the code of the key table.
+    // A key-down (a repeat is no change of the key) and a key-up, with the code of the key table.
     void press(Machine& m, int code, bool repeat);
     void release(Machine& m, int code);
 
-    // Whether the release of this key waits for the machine to run.
-    bool holdsRelease(int code) const;
+    // Events that wait for the machine to run.
+    std::size_t waitingEvents() const { return waiting_.size(); }
 
 private:
+    struct KeyEvent {
+        int code;
+        bool down;
+        bool repeat;
+    };
+    void offer(Machine& m, const KeyEvent& event);
+    // Applies the event unless it must wait; false when it waits.
+    bool tryApply(Machine& m, const KeyEvent& event);
+
     bool inBatch_ = false;
-    std::vector<int> pressedInBatch_;
-    std::vector<int> heldReleases_;
-    int64_t heldAtCycles_ = 0;   // the machine's T-state total when the last release was held
+    std::vector<int> changed_;   // keys changed since the machine last ran (in this hand-over)
+    std::deque<KeyEvent> waiting_;
+    int64_t cyclesAtBatch_ = -1;   // the machine's T-state total at the last hand-over
 };
 
 }  // namespace k8::ui

@@ -166,6 +166,20 @@ TEST_F(DebugControlsTest, TimersRunWhileTheWindowIsHidden) {
     EXPECT_TRUE(emulator().mainWindow().windowTitle().startsWith("KESTREL8   cpu: 3"));
 }
 
+TEST_F(DebugControlsTest, TheMnemonicCellReadsDashesUntilTheFirstRefresh) {
+    const auto cellsReading = [&](const QString& text) {
+        int count = 0;
+        for (const CellLabel* label : debug().findChildren<CellLabel*>()) {
+            count += label->text() == text ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(cellsReading("---"), 1);
+    m().cpu.opcode = 0x00;
+    debug().refreshPanels();
+    EXPECT_EQ(cellsReading("NOP"), 1);
+}
+
 TEST_F(DebugControlsTest, SpeedReadoutInTheUsersNumberFormat) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));

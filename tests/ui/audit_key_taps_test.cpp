@@ -17,76 +17,73 @@ namespace {
 constexpr int kA = 'A';   // row 4, bit 6
 constexpr int kS = 'S';   // row 4, bit 2
 
-// What the machine does between the hand-overs of a case: run some T-states, or nothing (Pause).
-void machineRuns(Machine& m) {
-    m.loop.totalCycles += 125000;
-}
+struct KeyEv {
+    int code;
+    bool down;
+    bool repeat = false;
+};
 
-TEST(KeyTaps, ReleaseInTheSameHandOverWaitsForTheMachine) {
-    auto m = makeMachine();
-    KeyTaps taps;
-    taps.beginBatch(*m);
-    taps.press(*m, kA, false);
-    taps.release(*m, kA);
-    taps.endBatch();
-    EXPECT_EQ(m->keys[4], 0x40) << "the tap is still down after its hand-over";
-    EXPECT_TRUE(taps.holdsRelease(kA));
+// One hand-over of events, whether the machine ran before it, and row 4 of the matrix after it.
+struct HandOver {
+    bool machineRanBefore;
+    std::vector<KeyEv> events;
+    uint8_t row4After;
+};
 
-    taps.beginBatch(*m);   // the machine has not run (paused): the key stays down
-    taps.endBatch();
-    EXPECT_EQ(m->keys[4], 0x40);
-
-    machineRuns(*m);
-    taps.beginBatch(*m);
-    EXPECT_EQ(m->keys[4], 0x00) << "released at the first hand-over after the machine ran";
-    EXPECT_FALSE(taps.holdsRelease(kA));
-    taps.endBatch();
-}
-
-TEST(KeyTaps, OtherReleasesTakeEffectAtOnce) {
+TEST(KeyTaps, EachKeyChangesAtMostOncePerSliceInTheOrderTyped) {
+    const KeyEv pressA{kA, true}, releaseA{kA, false}, pressS{kS, true}, releaseS{kS, false};
+    const KeyEv repeatA{kA, true, true};
     const struct {
         const char* what;
-        bool pressInBatch;     // the press came in the same hand-over as the release
-        bool releaseInBatch;   // the release came inside a hand-over at all
-        bool repeat;           // the press in the hand-over was an auto-repeat of a held key
-    } rows[] = {
-        {"pressed in an earlier hand-over", false, true, false},
-        {"events outside the driver's hand-overs", false, false, false},
-        {"only a repeat of a key held from before", true, true, true},
+        std::vector<HandOver> handOvers;
+    } cases[] = {
+        {"a tap is down for the next slice",
+         {{true, {pressA, releaseA}, 0x40}, {true, {}, 0x00}}},
+        {"paused: nothing ran, the tap stays down",
+         {{true, {pressA, releaseA}, 0x40}, {false, {}, 0x40}, {true, {}, 0x00}}},
+        {"press and release in different hand-overs act at once",
+         {{true, {pressA}, 0x40}, {false, {releaseA}, 0x00}}},
+        {"typed keys one after the other",
+         {{true, {pressA, releaseA, pressS, releaseS}, 0x40}, {true, {}, 0x04}, {true, {}, 0x00}}},
+        {"a double letter is let go in between",
+         {{true, {pressA, releaseA, pressA, releaseA}, 0x40},
+          {true, {}, 0x00},
+          {true, {}, 0x40},
+          {true, {}, 0x00}}},
+        {"a repeat is no change of the key",
+         {{true, {pressA}, 0x40}, {true, {repeatA, releaseA}, 0x00}}},
+        {"new events wait behind the waiting ones",
+         {{true, {pressA, releaseA}, 0x40}, {false, {pressS}, 0x40}, {true, {}, 0x04}}},
+        {"a chord is held together",
+         {{true, {pressA, pressS, releaseA, releaseS}, 0x44}, {true, {}, 0x00}}},
     };
-    for (const auto& row : rows) {
+    for (const auto& c : cases) {
         auto m = makeMachine();
         KeyTaps taps;
-        taps.press(*m, kA, false);   // held from before
-        taps.beginBatch(*m);
-        if (row.pressInBatch) {
-            taps.press(*m, kA, row.repeat);
-        }
-        if (!row.releaseInBatch) {
+        int number = 0;
+        for (const HandOver& handOver : c.handOvers) {
+            if (handOver.machineRanBefore) {
+                m->loop.totalCycles += 125000;
+            }
+            taps.beginBatch(*m);
+            for (const KeyEv& event : handOver.events) {
+                event.down ? taps.press(*m, event.code, event.repeat) : taps.release(*m, event.code);
+            }
             taps.endBatch();
+            EXPECT_EQ(m->keys[4], handOver.row4After) << c.what << ", hand-over " << number;
+            ++number;
         }
-        taps.release(*m, kA);
-        EXPECT_EQ(m->keys[4], 0x00) << row.what;
-        EXPECT_FALSE(taps.holdsRelease(kA)) << row.what;
-        taps.endBatch();
+        EXPECT_EQ(taps.waitingEvents(), 0u) << c.what;
     }
 }
 
-TEST(KeyTaps, PressedAgainBeforeTheMachineRanStaysDown) {
+TEST(KeyTaps, EventsOutsideAHandOverActAtOnce) {
     auto m = makeMachine();
     KeyTaps taps;
-    taps.beginBatch(*m);
     taps.press(*m, kA, false);
     taps.release(*m, kA);
-    taps.press(*m, kA, false);   // down again within the same hand-over
-    taps.press(*m, kS, false);
-    taps.endBatch();
-    machineRuns(*m);
-    taps.beginBatch(*m);
-    EXPECT_EQ(m->keys[4], 0x44) << "the held release must not let go of a key that is down";
-    taps.release(*m, kS);   // pressed in an earlier hand-over: at once
-    EXPECT_EQ(m->keys[4], 0x40);
-    taps.endBatch();
+    EXPECT_EQ(m->keys[4], 0x00);
+    EXPECT_EQ(taps.waitingEvents(), 0u);
 }
 
 // Through the real driver: the key events are posted, so they arrive in the slice work's event

@@ -76,8 +76,7 @@ colours_in_picture() {
   convert "$work/$1.png" -crop "512x480+$px+$py" +repage -unique-colors -format "%w" info:
 }
 
-# The machine reads its keyboard matrix, so every key is held long enough for the TVC's scan
-# (events reach the matrix once per 40 ms slice).
+# Keys held long enough for the TVC's scan, one after the other.
 press() {
   for key in "$@"; do
     xdotool keydown "$key"
@@ -88,7 +87,9 @@ press() {
 }
 xdotool windowfocus --sync "$window"
 press b o r d e r space 1 2 Return
-press m o d e space 1 6 Return
+# A typing tool's quick taps, several within one 40 ms slice, reach the machine in order too.
+xdotool type --delay 12 "mode 16"
+xdotool key Return
 sleep 1.5
 shot after_command
 # BORDER 12 is bright red around the picture (left border strip or the whole client area).
