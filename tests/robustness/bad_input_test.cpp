@@ -187,6 +187,7 @@ TEST(UnreadableFiles, LoadNothingAndSayWhy) {
     writeFile(dir / "locked.cas", patternBytes(1000, 0x45));
     fs::permissions(dir / "locked.tvs", fs::perms::none);
     fs::permissions(dir / "locked.cas", fs::perms::none);
+    fs::permissions(dir / "TVC12_D3.rom", fs::perms::none);
 
     const std::string verdict = test::asOrdinaryUser([&m]() -> std::string {
         if (std::ifstream(fs::path(m->directory) / "locked.tvs")) {
@@ -201,14 +202,61 @@ TEST(UnreadableFiles, LoadNothingAndSayWhy) {
         if (m->logs.message.lines.empty() || m->logs.message.lines.back() != "Cassette file cannot be read: locked.cas") {
             return "the cassette load did not say that the file cannot be read";
         }
-        return test::witnessOf(*m) == before ? "" : "the machine changed";
+        if (!(test::witnessOf(*m) == before)) {
+            return "the machine changed";
+        }
+        // A ROM file that cannot be read stops the cold start at that file.
+        const RomLoadResult result = coldStart(*m);
+        return !result.ok && result.failedFile == "TVC12_D3.rom" ? "" : "a locked ROM file did not stop the cold start";
     });
     fs::permissions(dir / "locked.tvs", fs::perms::owner_all);
     fs::permissions(dir / "locked.cas", fs::perms::owner_all);
+    fs::permissions(dir / "TVC12_D3.rom", fs::perms::owner_all);
     if (verdict == "skip") {
         GTEST_SKIP() << "this process reads files without read permission";
     }
     EXPECT_EQ(verdict, "");
+}
+
+// Saves under names that leave the directory, or onto a directory: an error box, no file
+// written anywhere, the machine as it was.
+TEST(RefusedSaves, WriteNothingAnywhere) {
+    test::TempDir dir;
+    const fs::path work = dir / "work";
+    fs::create_directories(work / "taken.tvs");
+    fs::create_directories(work / "taken.cas");
+    fs::create_directories(work / "sub");
+    test::writeTestRomSet(work);
+    std::unique_ptr<Machine> m = test::coldMachine(work);
+    struct Save {
+        Medium medium;
+        std::string name;
+        std::string box;
+    };
+    const Save saves[] = {
+        {Medium::Snapshot, "../up", "Invalid file name \"../up.tvs" + kInvalidName},
+        {Medium::Snapshot, "sub/in", "Invalid file name \"sub/in.tvs" + kInvalidName},
+        {Medium::Cassette, "../up", "Invalid file name \"../up.cas" + kInvalidName},
+        {Medium::Cassette, "sub\\in", "Invalid file name \"sub\\in.cas" + kInvalidName},
+        {Medium::Snapshot, "taken", "Cannot write \"taken.tvs\""},
+        {Medium::Cassette, "taken", "Cannot save \"taken.cas\""},
+    };
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.name);
+        const test::MachineWitness machineBefore = test::witnessOf(*m);
+        const test::DirectoryContents filesBefore = test::contentsOf(dir.path());
+        if (save.medium == Medium::Snapshot) {
+            saveSnapshot(*m, save.name);
+        } else {
+            saveCas(*m, save.name);
+        }
+        ASSERT_EQ(m->notices.queue.size(), 1u);
+        EXPECT_EQ(m->notices.queue[0].kind, NoticeKind::ErrorBox);
+        EXPECT_EQ(m->notices.queue[0].text.rfind(save.box, 0), 0u) << m->notices.queue[0].text;
+        EXPECT_TRUE(test::witnessOf(*m) == machineBefore) << "the machine changed";
+        EXPECT_TRUE(test::contentsOf(dir.path()) == filesBefore) << "a file was written";
+        m->notices.queue.clear();
+    }
 }
 
 // --- files that load: what exactly they change -------------------------------------------------
