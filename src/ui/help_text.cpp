@@ -48,7 +48,13 @@ constexpr const char* kEnglishEnd = R"(  @ = keypad /       * = keypad *        
   DEL = Backspace     joystick = cursor keys (or a gamepad's d-pad and south button)
 
 Firmware
-The emulator ships its own free firmware, written for this project: no original ROM image is included. To use your own ROM images, put TVC12_D4.rom, TVC12_D3.rom and TVC12_D7.rom (and for the TVC64+ model TVC22_D6.rom, TVC22_D4.rom and TVC22_D7.rom, for the floppy interface hbf.rom) in the working directory in place of the free files and choose Reset2.
+The emulator ships its own free firmware, written for this project: no original ROM image is included. To use your own ROM images, put TVC12_D4.rom, TVC12_D3.rom and TVC12_D7.rom)";
+
+constexpr const char* kEnglishOwnRomsFull =
+    " (and for the TVC64+ model TVC22_D6.rom, TVC22_D4.rom and TVC22_D7.rom, for the floppy "
+    "interface hbf.rom)";
+
+constexpr const char* kEnglishClosing = R"( in the working directory in place of the free files and choose Reset2.
 
 Thanks to everyone who kept the TVC and its documents alive.
 
@@ -101,7 +107,13 @@ constexpr const char* kHungarianEnd = R"(  @ = számbillentyűzet /   * = számb
   DEL = Backspace     botkormány = kurzorbillentyűk (vagy egy játékvezérlő irányai és alsó gombja)
 
 Firmware
-Az emulátor saját, szabad firmware-rel érkezik: eredeti ROM-kép nincs benne. Saját ROM-képekhez tedd a TVC12_D4.rom, TVC12_D3.rom és TVC12_D7.rom fájlt (a TVC64+ modellhez a TVC22_D6.rom, TVC22_D4.rom és TVC22_D7.rom, a floppy-csatolóhoz a hbf.rom fájlt) a munkakönyvtárba a szabad fájlok helyére, és válaszd a Reset2 menüt.
+Az emulátor saját, szabad firmware-rel érkezik: eredeti ROM-kép nincs benne. Saját ROM-képekhez tedd a TVC12_D4.rom, TVC12_D3.rom és TVC12_D7.rom fájlt)";
+
+constexpr const char* kHungarianOwnRomsFull =
+    " (a TVC64+ modellhez a TVC22_D6.rom, TVC22_D4.rom és TVC22_D7.rom, a floppy-csatolóhoz a "
+    "hbf.rom fájlt)";
+
+constexpr const char* kHungarianClosing = R"( a munkakönyvtárba a szabad fájlok helyére, és válaszd a Reset2 menüt.
 
 Köszönet mindenkinek, aki életben tartotta a TVC-t és a leírásait.
 
@@ -130,6 +142,10 @@ std::string helpText() {
         text += kEnglishF9;
     }
     text += kEnglishEnd;
+    if constexpr (kFullBuild) {
+        text += kEnglishOwnRomsFull;
+    }
+    text += kEnglishClosing;
     text += kHungarianIntro;
     if constexpr (kFullBuild) {
         text += kHungarianFloppy;
@@ -139,6 +155,10 @@ std::string helpText() {
         text += kHungarianF9;
     }
     text += kHungarianEnd;
+    if constexpr (kFullBuild) {
+        text += kHungarianOwnRomsFull;
+    }
+    text += kHungarianClosing;
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "ui/debug_window.h"
 #include "ui/file_panel.h"
@@ -94,6 +95,18 @@ TEST_F(HelpContactTest, WithoutAnAddressTheLabelShowsNothingAndAClickDoesNothing
     }
     EXPECT_EQ(help.contact().text(), "");
     EXPECT_EQ(help.contact().mailLink(), "");
+}
+
+TEST_F(HelpContactTest, TheHelpNamesOnlyTheRomFilesThisProgramReads) {
+    const QString text = emulator().mainWindow().helpPanel().text().toPlainText();
+    for (const char* name : {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"}) {
+        EXPECT_TRUE(text.contains(name)) << name;
+    }
+    for (const char* name : {"TVC22_D6.rom", "hbf.rom", "proba.dsk"}) {
+        EXPECT_EQ(text.contains(name), kFullBuild) << name;
+    }
+    EXPECT_EQ(text.count("choose Reset2."), 1);
+    EXPECT_EQ(text.count("Reset2 menüt."), 1);
 }
 
 class MonitorCloseTest : public UiTest {};
