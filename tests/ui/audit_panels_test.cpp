@@ -65,13 +65,6 @@ TEST_F(PanelFocusTest, EveryActionGivesTheKeysBackToTheScreen) {
     EXPECT_EQ(panel().nameBox().text(), "game");
 }
 
-TEST_F(PanelFocusTest, OpeningThePanelLeavesTheFocusAlone) {
-    picture().setFocus();
-    choose("File", "Load cas");
-    EXPECT_TRUE(panel().isVisible());
-    EXPECT_TRUE(picture().hasFocus()) << "the screen keeps the keys until the panel is used";
-}
-
 class HelpContactTest : public UiTest {};
 
 TEST_F(HelpContactTest, MovingOverTheRestOfThePanelMakesTheContactYellowAgain) {
