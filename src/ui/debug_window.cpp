@@ -135,6 +135,7 @@ DebugWindow::DebugWindow(Emulator& emulator)
         buildSoundRows(panel("SOUND", 224, 240, 209, 134));
     }
 
+    nameControls();
     for (QPushButton* clear : findChildren<QPushButton*>()) {
         if (clear->text() != "Clear") {
             continue;
@@ -167,10 +168,12 @@ DebugWindow::DebugWindow(Emulator& emulator)
     // Until the first refresh the mnemonic cell shows its placeholder.
     mnemonic_->showCell(view_.mnemonic);
 
+    refreshTimer_.setParent(this);
     refreshTimer_.setObjectName("Timer3");
     refreshTimer_.setInterval(kPanelRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &DebugWindow::refreshPanels);
     refreshTimer_.start();
+    readoutTimer_.setParent(this);
     readoutTimer_.setObjectName("Timer4");
     readoutTimer_.setInterval(kSpeedReadoutMs);
     // A coarse timer may fire 5 % early or late, which would count 24 or 26 slices as often as 25.
@@ -194,6 +197,30 @@ void DebugWindow::nonMaskableInterrupt() {
     m_.loop.sliceCycles += added;
     m_.loop.frameCounter += added;
     m_.loop.totalCycles += added;
+}
+
+void DebugWindow::nameControls() {
+    const struct {
+        const char* caption;
+        const char* name;
+    } buttons[] = {{"Warm RESET", "Command1"}, {"Cold RESET", "Command11"}, {"Start", "Command3"},
+                   {"INT", "Command5"},        {"NMI", "Command6"}};
+    for (const auto& entry : buttons) {
+        if (QPushButton* found = button(entry.caption)) {
+            found->setObjectName(entry.name);
+        }
+    }
+    const char* const clearNames[kLogCount] = {"Command2", "Command4", "Command7", "Command8"};
+    for (QPushButton* clear : findChildren<QPushButton*>()) {
+        if (clear->text() == "Clear") {
+            clear->setObjectName(clearNames[clear->property("log").toInt()]);
+        }
+    }
+    for (int k = 0; k < kLogCount; ++k) {
+        if (logs_[k] != nullptr) {
+            logs_[k]->setObjectName(QString("List%1").arg(k + 1));
+        }
+    }
 }
 
 QGroupBox* DebugWindow::panel(const QString& caption, int x, int y, int width, int height) {

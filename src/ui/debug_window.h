@@ -110,6 +110,8 @@ private:
     void buildWave(QWidget* parent, int x, int y);
     void buildSpeedBar(QWidget* parent, int x, int y, int width);
     void buildFullOnlyPanels();
+    // The controls' names: Command1 ... Command11 for the buttons, List1 ... List4 for the logs.
+    void nameControls();
     void showGroup(std::vector<CellLabel*>& cells, const IndicatorGroup& group);
     void showLog(QListWidget* list, const LogList& log, std::size_t& seen);
 

@@ -76,6 +76,8 @@ MainWindow::MainWindow(Emulator& emulator)
         move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
 
+    // A child of the window, so that it is found by its name like the controls.
+    redrawTimer_.setParent(this);
     redrawTimer_.setObjectName("Timer2");
     redrawTimer_.setInterval(kRedrawIntervalMs);
     connect(&redrawTimer_, &QTimer::timeout, this, &MainWindow::redraw);

@@ -28,6 +28,7 @@ MonitorWindow::MonitorWindow(Machine& m)
     setFixedSize(metrics.horizontalAdvance(QString(kMonitorColumns, 'W')) + 2 * kMargin,
                  4 * metrics.lineSpacing() + 2 * kMargin);
 
+    timer_.setParent(this);
     timer_.setObjectName("Timer1");
     timer_.setInterval(kMonitorRefreshMs);
     connect(&timer_, &QTimer::timeout, this, &MonitorWindow::refresh);

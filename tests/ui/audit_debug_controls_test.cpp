@@ -1,6 +1,6 @@
 // The debug window's controls as the machine feels them: NMI in both CPU modes, each Clear button
 // emptying its own log, the panels' places, and the timers that run whether the window is shown
-// or not.
+// or not, and the names of the controls and timers.
 
 #include <QGroupBox>
 #include <QListWidget>
@@ -13,6 +13,7 @@
 #include "debugger/logs.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"
+#include "ui/monitor_window.h"
 #include "ui_fixture.h"
 
 namespace k8::ui::test {
@@ -145,6 +146,53 @@ TEST_F(DebugControlsTest, PanelsStandWhereTheWindowListsThem) {
         ASSERT_NE(found, nullptr) << row.caption;
         EXPECT_EQ(found->geometry(), row.place) << row.caption;
         EXPECT_TRUE(window.contains(found->geometry())) << row.caption << " is shown whole";
+    }
+}
+
+TEST_F(DebugControlsTest, ControlsAndTimersAreFoundByTheirNames) {
+    const struct {
+        const char* name;
+        const char* caption;
+        bool fullOnly;
+    } buttons[] = {
+        {"Command1", "Warm RESET", false}, {"Command11", "Cold RESET", false},
+        {"Command3", "Start", true},       {"Command5", "INT", true},
+        {"Command6", "NMI", true},         {"Command2", "Clear", false},
+        {"Command4", "Clear", true},       {"Command7", "Clear", true},
+        {"Command8", "Clear", true},
+    };
+    for (const auto& row : buttons) {
+        auto* found = debug().findChild<QPushButton*>(row.name);
+        if (row.fullOnly && !kFullBuild) {
+            EXPECT_EQ(found, nullptr) << row.name;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << row.name;
+        EXPECT_EQ(found->text(), row.caption) << row.name;
+    }
+    // Command2 clears the message log, List1.
+    addLine(m().logs.message, "to be cleared");
+    addLine(m().logs.portWrite, "kept");
+    debug().findChild<QPushButton*>("Command2")->click();
+    EXPECT_TRUE(m().logs.message.lines.empty());
+    EXPECT_FALSE(m().logs.portWrite.lines.empty());
+    ASSERT_NE(debug().findChild<QListWidget*>("List1"), nullptr);
+    EXPECT_EQ(debug().findChild<QListWidget*>("List4") != nullptr, kFullBuild);
+
+    const struct {
+        QObject* window;
+        const char* name;
+        int interval;
+    } timers[] = {
+        {&emulator().mainWindow(), "Timer2", 38},
+        {&debug(), "Timer3", 50},
+        {&debug(), "Timer4", 1000},
+        {&emulator().monitorWindow(), "Timer1", 2},
+    };
+    for (const auto& row : timers) {
+        auto* timer = row.window->findChild<QTimer*>(row.name);
+        ASSERT_NE(timer, nullptr) << row.name;
+        EXPECT_EQ(timer->interval(), row.interval) << row.name;
     }
 }
 
