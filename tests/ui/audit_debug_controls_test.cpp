@@ -1,6 +1,6 @@
 // The debug window's controls as the machine feels them: NMI in both CPU modes, each Clear button
-// emptying its own log, the panels' places, and the timers that run whether the window is shown
-// or not, and the names of the controls and timers.
+// emptying its own log, the panels' places, the names of the controls and timers, and the timers
+// that run whether the window is shown or not.
 
 #include <QGroupBox>
 #include <QListWidget>
