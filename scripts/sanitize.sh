@@ -6,7 +6,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${KESTREL8_ASAN_DIR:-$top/build-asan}
 
-cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1 with line tables only: the sanitizers need no more, and it halves the build time.
+cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" \
     -DKESTREL8_SANITIZE=ON -DKESTREL8_BENCH=OFF "$@" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 
