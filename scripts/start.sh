@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the emulator from build/bin, where the free
-# firmware lies beside it. Arguments: "small" starts KESTREL8 instead of KESTREL8FD.
+# firmware lies beside it. Argument "small" starts KESTREL8 instead of KESTREL8FD.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -10,10 +10,4 @@ program=KESTREL8FD
 if [ "${1:-}" = "small" ]; then
   program=KESTREL8
 fi
-if [ -x "./$program" ]; then
-  exec "./$program"
-fi
-# Before the desktop programs exist: the headless runner reads a script from standard input.
-runner=kestrel8fd-run
-[ "$program" = KESTREL8 ] && runner=kestrel8-run
-exec "./$runner"
+exec "./$program"
