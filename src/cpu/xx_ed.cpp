@@ -17,9 +17,10 @@ inline void done(CpuState& c, int length, int tStates) {
 
 // A block instruction's end of iteration: when it repeats PC goes back onto the ED byte (so the
 // loop fetches the instruction again in its next step) with 21 T-states, else past it with 16.
+// An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands on 0xFFFF.
 inline void blockStep(CpuState& c, bool repeats) {
     if (repeats) {
-        c.pc -= 1;
+        c.pc = (c.pc - 1) & 0xFFFF;
         complete(c, 21);
     } else {
         done(c, 1, 16);
