@@ -267,11 +267,18 @@ TEST(FaithfulRefresh, BitSevenStaysThroughPrefixesAndLoadAFromR) {
     auto m = bareMachine();
     CpuState& c = m->cpu;
     c.r = 0xFF;
+    c.iff2 = 1;
     load(*m, kOrigin, {0xED, 0x5F});   // LD A,R: both counts first
     step(*m);
     EXPECT_EQ(c.a, 0x81);
     EXPECT_EQ(c.r, 0x81);
     EXPECT_EQ(c.f.s, 1);
+    EXPECT_EQ(c.f.pv, 1) << "P/V = IFF2, as LD A,I";
+    EXPECT_EQ(c.f.h + c.f.n, 0);
+    c.iff2 = 0;
+    load(*m, kOrigin, {0xED, 0x5F});
+    step(*m);
+    EXPECT_EQ(c.f.pv, 0);
 
     c.r = 0xFE;
     load(*m, kOrigin, {0xDD, 0xCB, 0x00, 0x07});   // reported: still two counts

@@ -1,0 +1,86 @@
+// The faithful CPU inside the emulation pass: what an interrupt accepted at a step boundary
+// pushes after a HALT, between the iterations of a block instruction and right after EI.
+
+#include <gtest/gtest.h>
+
+#include "support/machines.h"
+#include "core/emulation.h"
+#include "cpu/z80_ops.h"
+
+namespace k8::test {
+namespace {
+
+constexpr int kOrigin = 0x4000;
+
+// A bare machine in IM 1 with interrupts enabled, a stack at 0x7000 and INC A at 0x0038.
+std::unique_ptr<Machine> machineInIm1() {
+    auto m = bareMachine();
+    m->settings.nohalt = false;
+    m->cpu.im = 1;
+    m->cpu.iff1 = m->cpu.iff2 = 1;
+    m->cpu.sp = 0x7000;
+    m->cpu.a = 0;
+    poke(*m, 0x0038, {0x3C});
+    return m;
+}
+
+int returnAddress(const Machine& m) { return peek(m, m.cpu.sp) | (peek(m, m.cpu.sp + 1) << 8); }
+
+// DI; HALT waits for a request that it cannot accept: the HALT runs again step after step, moves
+// on as soon as a request is pending, and the request is taken once EI has run.
+TEST(FaithfulInPass, HaltWithInterruptsDisabledMovesOnWhenARequestArrives) {
+    auto m = machineInIm1();
+    m->cpu.iff1 = m->cpu.iff2 = 0;
+    poke(*m, kOrigin, {0x76, 0xFB, 0x00});
+    m->cpu.pc = kOrigin;
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(runStep(*m));
+        EXPECT_EQ(m->cpu.pc, kOrigin) << "HALT runs again";
+    }
+    m->loop.intRequest = 1;
+    ASSERT_TRUE(runStep(*m));
+    EXPECT_EQ(m->cpu.pc, kOrigin + 1);
+    EXPECT_EQ(m->loop.intRequest, 1) << "not accepted with IFF1 clear";
+    ASSERT_TRUE(runStep(*m));   // EI
+    EXPECT_EQ(m->cpu.pc, kOrigin + 2);
+    ASSERT_TRUE(runStep(*m));
+    EXPECT_EQ(m->cpu.cycles, 11 + 4) << "the entry and INC A at 0x0038";
+    EXPECT_EQ(m->cpu.pc, 0x0039);
+    EXPECT_EQ(m->cpu.a, 1);
+    EXPECT_EQ(returnAddress(*m), kOrigin + 2);
+    EXPECT_EQ(m->loop.intRequest, 0);
+    EXPECT_EQ(m->cpu.iff1, 0);
+}
+
+TEST(FaithfulInPass, AnInterruptBetweenBlockIterationsPushesTheEdByte) {
+    for (int start : {kOrigin, 0xFFFF}) {
+        auto m = machineInIm1();
+        setHL(m->cpu, 0x8000);
+        setDE(m->cpu, 0x9000);
+        setBC(m->cpu, 3);
+        poke(*m, start, {0xED, 0xB0});
+        m->cpu.pc = start;
+        ASSERT_TRUE(runStep(*m));
+        EXPECT_EQ(m->cpu.pc, start);
+        m->loop.intRequest = 1;
+        ASSERT_TRUE(runStep(*m));
+        EXPECT_EQ(returnAddress(*m), start) << "ED at " << start;
+        EXPECT_EQ(pairBC(m->cpu), 2) << "no iteration ran in the interrupt's step";
+    }
+}
+
+TEST(FaithfulInPass, EnableInterruptsLetsAPendingRequestInAtTheNextBoundary) {
+    auto m = machineInIm1();
+    m->cpu.iff1 = m->cpu.iff2 = 0;
+    m->loop.intRequest = 1;
+    poke(*m, kOrigin, {0xFB, 0x00, 0x00});
+    m->cpu.pc = kOrigin;
+    ASSERT_TRUE(runStep(*m));
+    EXPECT_EQ(m->cpu.pc, kOrigin + 1);
+    ASSERT_TRUE(runStep(*m));
+    EXPECT_EQ(returnAddress(*m), kOrigin + 1) << "taken before the instruction after EI";
+    EXPECT_EQ(m->cpu.pc, 0x0039);
+}
+
+}  // namespace
+}  // namespace k8::test
