@@ -43,7 +43,9 @@ TEST(FaithfulInPass, HaltWithInterruptsDisabledMovesOnWhenARequestArrives) {
     EXPECT_EQ(m->loop.intRequest, 1) << "not accepted with IFF1 clear";
     ASSERT_TRUE(runStep(*m));   // EI
     EXPECT_EQ(m->cpu.pc, kOrigin + 2);
+    m->cpu.r = 0xFF;
     ASSERT_TRUE(runStep(*m));
+    EXPECT_EQ(m->cpu.r, 0x81) << "one count for the entry, one for INC A, bit 7 kept";
     EXPECT_EQ(m->cpu.cycles, 11 + 4) << "the entry and INC A at 0x0038";
     EXPECT_EQ(m->cpu.pc, 0x0039);
     EXPECT_EQ(m->cpu.a, 1);
