@@ -28,6 +28,7 @@ void acceptPendingInterrupts(Machine& m) {
         if (loop.forcedIntRequest != 0) {
             loop.forcedIntRequest = 0;
             cpu.iff1 = 0;
+            leaveHalt(m);
             acceptInterrupt(m);
         }
     }
@@ -39,6 +40,7 @@ void acceptPendingInterrupts(Machine& m) {
             cpu.iff1 = 0;
             cpu.iff2 = 0;
             loop.intRequest = 0;
+            leaveHalt(m);
             acceptInterrupt(m);
             break;
         case 0:

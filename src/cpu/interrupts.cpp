@@ -4,9 +4,6 @@
 
 namespace k8 {
 
-namespace {
-
-// An interrupt ends the halted state; the address pushed is then the one after the HALT.
 void leaveHalt(Machine& m) {
     CpuState& c = m.cpu;
     if (c.halted) {
@@ -16,6 +13,8 @@ void leaveHalt(Machine& m) {
         }
     }
 }
+
+namespace {
 
 void enter(Machine& m, int target, int tStates) {
     CpuState& c = m.cpu;

@@ -16,6 +16,10 @@ struct Machine;
 
 void acceptFullZ80Interrupt(Machine& m);
 
+// An accepted interrupt ends the halted state (both CPU modes): when PC still stands on the
+// HALT it waited at, PC moves past it, so the return address is the byte after the HALT.
+void leaveHalt(Machine& m);
+
 // The non-maskable interrupt: IFF1 cleared (IFF2 keeps the old state for RETN), PC pushed,
 // PC = 0x0066, 11 T-states added to cycles, one R count.
 void triggerNmi(Machine& m);

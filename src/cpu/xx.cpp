@@ -94,9 +94,11 @@ inline int portOfN(const Machine& m, int n) {
     finish(c, 2, 11);
 }
 
-// HALT. The faithful CPU has no halted state: it leaves the HALT when NOHALT is on or an
-// interrupt is requested (enabled or not), and otherwise runs it again in the next step. The
-// full Z80 halts: PC stays on the HALT until an interrupt takes it past.
+// HALT. The faithful CPU leaves the HALT when NOHALT is on or an interrupt is requested (enabled
+// or not), and otherwise runs it again in the next step, marking itself as waiting there: an
+// interrupt accepted before the HALT runs again then returns to the byte after it, not onto the
+// HALT (which would wait for yet another interrupt). The full Z80 halts: PC stays on the HALT
+// until an interrupt takes it past.
 inline void halt(Machine& m) {
     CpuState& c = m.cpu;
     c.cycles += 4;
@@ -105,6 +107,9 @@ inline void halt(Machine& m) {
         c.halted = true;
     } else if (m.settings.nohalt || m.loop.intRequest) {
         c.pc += 1;
+        c.halted = false;
+    } else {
+        c.halted = true;
     }
 }
 
