@@ -96,7 +96,12 @@ void addRegisters(Runner& runner) {
     runner.variables["f"] = flagsByte(&CpuState::f);
     runner.variables["f'"] = flagsByte(&CpuState::fAlt);
     runner.variables["prefix"] = {
-        [](Runner& r) { return "\"" + std::string(prefixText(r.machine->cpu.prefix)) + "\""; },
+        [](Runner& r) {
+            std::string quoted = "\"";
+            quoted += prefixText(r.machine->cpu.prefix);
+            quoted += '"';
+            return quoted;
+        },
         {},
     };
     runner.variables["floppy"] = option(&Settings::floppy);
