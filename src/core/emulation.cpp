@@ -24,14 +24,7 @@ void addUnlessNewest(LogList& log, const char* line) {
 void acceptPendingInterrupts(Machine& m) {
     LoopValues& loop = m.loop;
     CpuState& cpu = m.cpu;
-    if constexpr (kFullBuild) {
-        if (loop.forcedIntRequest != 0) {
-            loop.forcedIntRequest = 0;
-            cpu.iff1 = 0;
-            leaveHalt(m);
-            acceptInterrupt(m);
-        }
-    }
+    acceptForcedInterrupt(m);
     if (loop.intRequest == 0 || cpu.iff1 == 0) {
         return;
     }

@@ -14,6 +14,17 @@ void leaveHalt(Machine& m) {
     }
 }
 
+void acceptForcedInterrupt(Machine& m) {
+    if constexpr (kFullBuild) {
+        if (m.loop.forcedIntRequest != 0) {
+            m.loop.forcedIntRequest = 0;
+            m.cpu.iff1 = 0;
+            leaveHalt(m);
+            acceptInterrupt(m);
+        }
+    }
+}
+
 namespace {
 
 void enter(Machine& m, int target, int tStates) {
@@ -30,14 +41,7 @@ void enter(Machine& m, int target, int tStates) {
 void acceptFullZ80Interrupt(Machine& m) {
     CpuState& c = m.cpu;
     LoopValues& loop = m.loop;
-    if constexpr (kFullBuild) {
-        if (loop.forcedIntRequest != 0) {
-            loop.forcedIntRequest = 0;
-            c.iff1 = 0;
-            leaveHalt(m);
-            acceptInterrupt(m);
-        }
-    }
+    acceptForcedInterrupt(m);
     if (c.eiDelay) {
         c.eiDelay = false;
         return;

@@ -20,6 +20,10 @@ void acceptFullZ80Interrupt(Machine& m);
 // HALT it waited at, PC moves past it, so the return address is the byte after the HALT.
 void leaveHalt(Machine& m);
 
+// The forced interrupt of a restored snapshot (full build): taken whatever IFF1 holds, clearing
+// IFF1 only, through the interrupt entry at 0x0038. The small build never takes it.
+void acceptForcedInterrupt(Machine& m);
+
 // The non-maskable interrupt: IFF1 cleared (IFF2 keeps the old state for RETN), PC pushed,
 // PC = 0x0066, 11 T-states added to cycles, one R count.
 void triggerNmi(Machine& m);
