@@ -36,37 +36,14 @@ World& world() {
     static World* w = [] {
         auto* created = new World;
         created->directory = fuzz::scratchDirectory() / "cassette";
-        fs::create_directories(created->directory);
-        fuzz::writeRomSet(created->directory);
-        created->base = makeMachine();
-        Machine& b = *created->base;
-        b.directory = created->directory.string();
-        b.settings.floppy = false;
-        if (!coldStart(b).ok) {
-            fuzz::fail("the ROM set does not cold-start");
-        }
-        enterEmulation(b);
-        for (int slice = 0; slice < 20; ++slice) {
-            runPass(b);
-            sliceReset(b);
-        }
+        created->base = fuzz::restedMachine(created->directory);
+        const Machine& b = *created->base;
         created->machine = makeMachine();
         created->machine->directory = b.directory;
         created->before = makeMachine();
         return created;
     }();
     return *w;
-}
-
-void restore(Machine& m, const Machine& base) {
-    m.cpu = base.cpu;
-    m.memory = base.memory;
-    m.latches = base.latches;
-    m.crtc = base.crtc;
-    m.loop = base.loop;
-    refreshPaging(m);
-    m.logs = DebugLogs{};
-    m.notices = Notices{};
 }
 
 void checkLoad(const Machine& m, const Machine& before, const std::vector<uint8_t>& file) {
@@ -89,7 +66,7 @@ void checkLoad(const Machine& m, const Machine& before, const std::vector<uint8_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     World& w = world();
     Machine& m = *w.machine;
-    restore(m, *w.base);
+    fuzz::copyMachineState(m, *w.base);
     fuzz::FuzzInput input(data, size);
     const uint8_t paging = input.byte();
     const uint16_t start = input.word();
@@ -98,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     fuzz::writeBytes(w.directory / "in.cas", file.data(), file.size());
     Machine& before = *w.before;
-    restore(before, m);
+    fuzz::copyMachineState(before, m);
     loadCas(m, "in.cas");
     checkLoad(m, before, file);
 
@@ -143,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     // And back again.
-    restore(before, m);
+    fuzz::copyMachineState(before, m);
     loadCas(m, saved.filename().string());
     checkLoad(m, before, written);
     return 0;

@@ -37,41 +37,12 @@ World& world() {
     static World* w = [] {
         auto* created = new World;
         created->fresh = makeMachine();
-        created->running = makeMachine();
-        Machine& r = *created->running;
-        const auto directory = fuzz::scratchDirectory() / "snapshot";
-        std::filesystem::create_directories(directory);
-        fuzz::writeRomSet(directory);
-        r.directory = directory.string();
-        r.settings.floppy = false;   // no 4 MB of disk buffers to copy per case
-        if (!coldStart(r).ok) {
-            fuzz::fail("the ROM set does not cold-start");
-        }
-        enterEmulation(r);
-        for (int slice = 0; slice < 20; ++slice) {
-            runPass(r);
-            sliceReset(r);
-        }
+        created->running = fuzz::restedMachine(fuzz::scratchDirectory() / "snapshot");
         created->machine = makeMachine();
         created->again = makeMachine();
         return created;
     }();
     return *w;
-}
-
-void copyMachine(Machine& to, const Machine& from) {
-    to.cpu = from.cpu;
-    to.memory = from.memory;
-    to.pages = from.pages;
-    to.latches = from.latches;
-    to.keys = from.keys;
-    to.crtc = from.crtc;
-    to.loop = from.loop;
-    to.settings = from.settings;
-    to.reservedA = from.reservedA;
-    to.reservedB = from.reservedB;
-    to.logs = DebugLogs{};
-    to.notices = Notices{};
 }
 
 void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
@@ -122,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const uint8_t> file(data + 1, size - 1);
     Machine& m = *w.machine;
     const Machine& base = onRunningMachine ? *w.running : *w.fresh;
-    copyMachine(m, base);
+    fuzz::copyMachineState(m, base);
 
     if (!applySnapshot(m, file)) {
         if (!sameMachine(m, base) || m.loop.framePeriod != base.loop.framePeriod) {
@@ -134,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // Save and load again: the same bytes, the same machine.
     const std::vector<uint8_t> saved = serialiseSnapshot(m);
-    copyMachine(*w.again, base);
+    fuzz::copyMachineState(*w.again, base);
     if (!applySnapshot(*w.again, saved) || serialiseSnapshot(*w.again) != saved) {
         fuzz::fail("a loaded snapshot did not survive save and load");
     }

@@ -1,5 +1,8 @@
 #include "fuzz_support.h"
 
+#include "core/emulation.h"
+#include "core/reset.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -93,6 +96,38 @@ void writeRomSet(const std::filesystem::path& directory) {
 void fail(const std::string& message) {
     std::fprintf(stderr, "fuzz invariant broken: %s\n", message.c_str());
     std::abort();
+}
+
+std::unique_ptr<Machine> restedMachine(const std::filesystem::path& directory) {
+    std::filesystem::create_directories(directory);
+    writeRomSet(directory);
+    std::unique_ptr<Machine> m = makeMachine();
+    m->directory = directory.string();
+    m->settings.floppy = false;
+    if (!coldStart(*m).ok) {
+        fail("the ROM set does not cold-start");
+    }
+    enterEmulation(*m);
+    for (int slice = 0; slice < 20; ++slice) {
+        runPass(*m);
+        sliceReset(*m);
+    }
+    return m;
+}
+
+void copyMachineState(Machine& to, const Machine& from) {
+    to.cpu = from.cpu;
+    to.memory = from.memory;
+    to.pages = from.pages;
+    to.latches = from.latches;
+    to.keys = from.keys;
+    to.crtc = from.crtc;
+    to.loop = from.loop;
+    to.settings = from.settings;
+    to.reservedA = from.reservedA;
+    to.reservedB = from.reservedB;
+    to.logs = DebugLogs{};
+    to.notices = Notices{};
 }
 
 }  // namespace k8::fuzz

@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/machine.h"
 
 namespace k8::fuzz {
 
@@ -48,6 +51,13 @@ std::vector<uint8_t> readBytes(const std::filesystem::path& path);
 // Writes a complete ROM set (both models), "hbf.rom" and "proba.dsk" into `directory`: the free
 // firmware from the build when it is there, otherwise small images of NOPs that loop back.
 void writeRomSet(const std::filesystem::path& directory);
+
+// A machine with a ROM set written into `directory`, cold-started (Floppy off: no 4 MB of disk
+// buffers to copy per case) and run for 20 slices, so it stands in the running firmware.
+std::unique_ptr<Machine> restedMachine(const std::filesystem::path& directory);
+
+// The machine state a case changes, copied from `from` (logs and notices start empty).
+void copyMachineState(Machine& to, const Machine& from);
 
 // Stops the process with a message: a broken invariant is a finding like a sanitizer report.
 [[noreturn]] void fail(const std::string& message);
