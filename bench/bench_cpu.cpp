@@ -37,8 +37,8 @@ void loadWorkload(k8::Machine& m) {
     for (int k = 0; k < 6; ++k) {
         k8::writeWrapped(m, k, stub[k]);
     }
-    m.cpu.pc = 0x0100;
-    m.cpu.sp = 0xFE00;
+    m.state.cpu.pc = 0x0100;
+    m.state.cpu.sp = 0xFE00;
 }
 
 // instructions < 0: not counted (the emulation pass does not count them).
@@ -59,7 +59,7 @@ void exerciserLoop(benchmark::State& state, bool fullZ80) {
     m.settings.fullZ80 = fullZ80;
     k8::refreshPaging(m);
     loadWorkload(m);
-    k8::CpuState& c = m.cpu;
+    k8::CpuState& c = m.state.cpu;
     int64_t instructions = 0;
     int64_t tStates = 0;
     constexpr int kBatch = 1'000'000;
@@ -83,18 +83,18 @@ void BM_ExerciserFullZ80(benchmark::State& state) { exerciserLoop(state, true); 
 void BM_WholeMachineSlice(benchmark::State& state) {
     auto machine = k8::makeMachine();
     k8::Machine& m = *machine;
-    m.latches[0x02] = 0xB0;
+    m.state.latches[0x02] = 0xB0;
     k8::refreshPaging(m);
     loadWorkload(m);
-    m.cpu.iff1 = m.cpu.iff2 = 0;
+    m.state.cpu.iff1 = m.state.cpu.iff2 = 0;
     m.settings.stepByStep = false;
     m.settings.breakpoint = false;
     k8::enterEmulation(m);
     int64_t tStates = 0;
     for (auto _ : state) {
         k8::runPass(m);
-        tStates += m.loop.sliceCycles;
-        m.loop.sliceCycles = 0;
+        tStates += m.state.loop.sliceCycles;
+        m.state.loop.sliceCycles = 0;
     }
     report(state, -1, tStates);
 }

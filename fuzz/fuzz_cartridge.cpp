@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzz::fail("the cold start failed at " + result.failedFile);
     }
     const std::size_t used = m.cartridgeFile.empty() ? 0 : std::min(file.size(), kCartSize);
-    const uint8_t* cart = m.memory.bytes.data() + kCart;
+    const uint8_t* cart = m.state.memory.bytes.data() + kCart;
     if ((used > 0 && std::memcmp(cart, file.data(), used) != 0)) {
         fuzz::fail("the cartridge's bytes did not land in CART");
     }

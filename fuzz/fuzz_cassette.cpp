@@ -49,10 +49,10 @@ World& world() {
 void checkLoad(const Machine& m, const Machine& before, const std::vector<uint8_t>& file) {
     const std::size_t room = kMemoryImageSize - kCassetteStart;
     const std::size_t program = file.size() > 144 ? std::min(file.size() - 144, room) : 0;
-    for (std::size_t k = 0; k < m.memory.bytes.size(); ++k) {
+    for (std::size_t k = 0; k < m.state.memory.bytes.size(); ++k) {
         const bool loaded = k >= static_cast<std::size_t>(kCassetteStart) && k < kCassetteStart + program;
-        const uint8_t expected = loaded ? file[144 + k - kCassetteStart] : before.memory.bytes[k];
-        if (m.memory.bytes[k] != expected) {
+        const uint8_t expected = loaded ? file[144 + k - kCassetteStart] : before.state.memory.bytes[k];
+        if (m.state.memory.bytes[k] != expected) {
             fuzz::fail("after a cassette load MemoryImage[" + std::to_string(k) + "] is wrong");
         }
     }
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     checkLoad(m, before, file);
 
     // Save with the case's start address and paging.
-    m.latches[0x02] = paging;
+    m.state.latches[0x02] = paging;
     refreshPaging(m);
     writeWrapped(m, kCassetteStartWord, start & 0xFF);
     writeWrapped(m, kCassetteStartWord + 1, start >> 8);

@@ -90,21 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     m.settings.nohalt = (options & 4) != 0;
     m.settings.screenBW = (options & 8) != 0;
     m.settings.floppy = (options & 16) != 0;
-    m.loop = LoopValues{};
-    m.loop.framePeriod = 1 + input.word() * 17;
-    m.cpu = CpuState{};
-    loadRegisters(m.cpu, input);
+    m.state.loop = LoopValues{};
+    m.state.loop.framePeriod = 1 + input.word() * 17;
+    m.state.cpu = CpuState{};
+    loadRegisters(m.state.cpu, input);
     fuzz::Random random{0x9E3779B97F4A7C15ULL ^ input.dword()};
-    for (uint8_t& latch : m.latches) {
+    for (uint8_t& latch : m.state.latches) {
         latch = static_cast<uint8_t>(random.next());
     }
     const std::vector<uint8_t> program = input.rest();
     if (program.empty()) {
-        m.memory.bytes.fill(0);
+        m.state.memory.bytes.fill(0);
     } else {
-        for (std::size_t k = 0; k < m.memory.bytes.size(); k += program.size()) {
-            const std::size_t n = std::min(program.size(), m.memory.bytes.size() - k);
-            std::memcpy(m.memory.bytes.data() + k, program.data(), n);
+        for (std::size_t k = 0; k < m.state.memory.bytes.size(); k += program.size()) {
+            const std::size_t n = std::min(program.size(), m.state.memory.bytes.size() - k);
+            std::memcpy(m.state.memory.bytes.data() + k, program.data(), n);
         }
     }
     refreshPaging(m);
@@ -114,20 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int k = 0; k < kInstructions; ++k) {
         const uint32_t roll = random.next();
         if ((roll & 0x1F) == 0) {
-            m.loop.intRequest = 1;
+            m.state.loop.intRequest = 1;
         }
         if ((roll & 0x1FF00) == 0x100) {
-            m.loop.forcedIntRequest = 1;
+            m.state.loop.forcedIntRequest = 1;
         }
         if ((roll & 0x3F00000) == 0x100000) {
             // A new answer on a port: any latch, and now and then the paging latch of port 0x02.
             const uint32_t port = ((roll >> 26) & 0x3F) == 0 ? 0x02 : random.next() & 0xFF;
-            m.latches[port] = static_cast<uint8_t>(random.next());
+            m.state.latches[port] = static_cast<uint8_t>(random.next());
             refreshPaging(m);
         }
         runStep(m);
-        checkCpu(m.cpu);
-        if (m.cpu.cycles <= 0) {
+        checkCpu(m.state.cpu);
+        if (m.state.cpu.cycles <= 0) {
             fuzz::fail("an instruction took no T-states");
         }
     }

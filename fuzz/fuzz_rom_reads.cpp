@@ -121,8 +121,8 @@ std::vector<uint8_t> caseFile(fuzz::FuzzInput& input, std::size_t slotSize) {
 void checkLoaded(const Machine& m, const Machine& baseline, const Slot& slot,
                  const std::vector<uint8_t>& file) {
     const std::size_t used = std::min(file.size(), slot.size);
-    const uint8_t* landed = slot.offset >= 0 ? m.memory.bytes.data() + slot.offset
-                                             : m.floppy.diskImages[0].data();
+    const uint8_t* landed = slot.offset >= 0 ? m.state.memory.bytes.data() + slot.offset
+                                             : m.disks[0].data();
     if (used > 0 && std::memcmp(landed, file.data(), used) != 0) {
         fuzz::fail(std::string(slot.name) + ": the file's bytes did not land in the slot");
     }
@@ -131,16 +131,16 @@ void checkLoaded(const Machine& m, const Machine& baseline, const Slot& slot,
             fuzz::fail(std::string(slot.name) + ": a byte after a short file is not zero");
         }
     }
-    for (std::size_t k = 0; k < m.memory.bytes.size(); ++k) {
+    for (std::size_t k = 0; k < m.state.memory.bytes.size(); ++k) {
         const bool inSlot = slot.offset >= 0 && k >= static_cast<std::size_t>(slot.offset) &&
                             k < slot.offset + slot.size;
-        if (!inSlot && m.memory.bytes[k] != baseline.memory.bytes[k]) {
+        if (!inSlot && m.state.memory.bytes[k] != baseline.state.memory.bytes[k]) {
             fuzz::fail(std::string(slot.name) + ": MemoryImage changed outside the slot");
         }
     }
     if constexpr (kFullBuild) {
         if (slot.offset >= 0 &&
-            m.floppy.diskImages[0] != baseline.floppy.diskImages[0]) {
+            m.disks[0] != baseline.disks[0]) {
             fuzz::fail(std::string(slot.name) + ": the disk buffer changed");
         }
     }
@@ -158,11 +158,11 @@ void drivePorts(Machine& m, fuzz::FuzzInput& input) {
         }
         portOut(m, port, value);
         if constexpr (kFullBuild) {
-            const FloppyState& f = m.floppy;
+            const FloppyState& f = m.state.floppy;
             if (port == 0x10 && (value & 0xE0) == 0x80 && f.currentDrive < kNoDrive) {
                 const int d = f.currentDrive;
                 const long offset = (f.track[d] * 9L + f.sector[d]) * 512 + f.side[d] * 195120L;
-                if (offset < kDiskBufferSize && portIn(m, 0x13) != f.diskImages[0][offset]) {
+                if (offset < kDiskBufferSize && portIn(m, 0x13) != m.disks[0][offset]) {
                     fuzz::fail("Read Sector gave a byte other than the one at its offset");
                 }
             }

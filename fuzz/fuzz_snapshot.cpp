@@ -52,7 +52,7 @@ void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
 }
 
 void checkLoaded(const Machine& m) {
-    const CpuState& c = m.cpu;
+    const CpuState& c = m.state.cpu;
     for (const int32_t cell : {c.a, c.b, c.c, c.d, c.e, c.h, c.l, c.aAlt, c.bAlt, c.cAlt, c.dAlt,
                                c.eAlt, c.hAlt, c.lAlt, c.i, c.r}) {
         checkRange("an 8-bit register", cell, 0, 255);
@@ -63,10 +63,10 @@ void checkLoaded(const Machine& m) {
     checkRange("IFF1", c.iff1, 0, 1);
     checkRange("IFF2", c.iff2, 0, 1);
     checkRange("IM", c.im, 0, 2);
-    checkRange("IntRequest", m.loop.intRequest, 0, 1);
+    checkRange("IntRequest", m.state.loop.intRequest, 0, 1);
     if constexpr (kFullBuild) {
         // The small build has no forced interrupt: it keeps the word as a reserved one.
-        checkRange("ForcedIntRequest", m.loop.forcedIntRequest, 0, 1);
+        checkRange("ForcedIntRequest", m.state.loop.forcedIntRequest, 0, 1);
     }
     for (const Flags* f : {&c.f, &c.fAlt}) {
         for (const uint8_t cell : {f->s, f->z, f->f5, f->h, f->f3, f->pv, f->n, f->c}) {
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::copyMachineState(m, base);
 
     if (!applySnapshot(m, file)) {
-        if (!sameMachine(m, base) || m.loop.framePeriod != base.loop.framePeriod) {
+        if (!sameMachine(m, base) || m.state.loop.framePeriod != base.state.loop.framePeriod) {
             fuzz::fail("a refused snapshot changed the machine");
         }
         return 0;

@@ -116,16 +116,16 @@ std::unique_ptr<Machine> restedMachine(const std::filesystem::path& directory) {
 }
 
 void copyMachineState(Machine& to, const Machine& from) {
-    to.cpu = from.cpu;
-    to.memory = from.memory;
-    to.pages = from.pages;
-    to.latches = from.latches;
-    to.keys = from.keys;
-    to.crtc = from.crtc;
-    to.loop = from.loop;
+    to.state.cpu = from.state.cpu;
+    to.state.memory = from.state.memory;
+    to.state.pages = from.state.pages;
+    to.state.latches = from.state.latches;
+    to.state.keys = from.state.keys;
+    to.state.crtc = from.state.crtc;
+    to.state.loop = from.state.loop;
     to.settings = from.settings;
-    to.reservedA = from.reservedA;
-    to.reservedB = from.reservedB;
+    to.state.reservedA = from.state.reservedA;
+    to.state.reservedB = from.state.reservedB;
     to.logs = DebugLogs{};
     to.notices = Notices{};
 }

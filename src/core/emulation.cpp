@@ -22,8 +22,8 @@ void addUnlessNewest(LogList& log, const char* line) {
 // (whatever IFF1 holds), then a pending request in IM 1. The TVC's hardware gives no vector, so
 // a request in IM 0 or IM 2 is reported and left pending.
 void acceptPendingInterrupts(Machine& m) {
-    LoopValues& loop = m.loop;
-    CpuState& cpu = m.cpu;
+    LoopValues& loop = m.state.loop;
+    CpuState& cpu = m.state.cpu;
     acceptForcedInterrupt(m);
     if (loop.intRequest == 0 || cpu.iff1 == 0) {
         return;
@@ -50,9 +50,9 @@ void acceptPendingInterrupts(Machine& m) {
 // Whether the instruction boundary has anything to do: a forced interrupt, or a request that
 // IFF1 lets in. A request held off by IFF1 = 0 (a TVC program running with DI) costs one test.
 bool interruptDue(const Machine& m) {
-    const bool requested = (m.loop.intRequest != 0) & (m.cpu.iff1 != 0);
+    const bool requested = (m.state.loop.intRequest != 0) & (m.state.cpu.iff1 != 0);
     if constexpr (kFullBuild) {
-        return requested | (m.loop.forcedIntRequest != 0);
+        return requested | (m.state.loop.forcedIntRequest != 0);
     }
     return requested;
 }
@@ -62,8 +62,8 @@ bool interruptDue(const Machine& m) {
 // right after EI.
 inline void interruptsAtBoundary(Machine& m) {
     if (m.settings.fullZ80) [[unlikely]] {
-        const bool forced = kFullBuild && m.loop.forcedIntRequest != 0;
-        if (m.loop.intRequest != 0 || forced || m.cpu.eiDelay) {
+        const bool forced = kFullBuild && m.state.loop.forcedIntRequest != 0;
+        if (m.state.loop.intRequest != 0 || forced || m.state.cpu.eiDelay) {
             acceptFullZ80Interrupt(m);
         }
         return;
@@ -77,7 +77,7 @@ inline void interruptsAtBoundary(Machine& m) {
 // takes the request back at once and the small build keeps it; both return to the default
 // period. The overshoot past the period is dropped.
 void endFramePeriod(Machine& m) {
-    LoopValues& loop = m.loop;
+    LoopValues& loop = m.state.loop;
     loop.intRequest = 1;
     if (!m.settings.crtIt) {
         loop.framePeriod = kDefaultFramePeriod;
@@ -91,7 +91,7 @@ void endFramePeriod(Machine& m) {
 // One pass without the slice-end test. The T-states are counted into the slice and the frame
 // here; the running total is brought up to date by the callers, once per pass.
 inline void step(Machine& m) {
-    CpuState& cpu = m.cpu;
+    CpuState& cpu = m.state.cpu;
     cpu.cycles = 0;
     if (cpu.pc > 0xFFFF) [[unlikely]] {
         addLine(m.logs.message, "Overflow:PC!");
@@ -100,7 +100,7 @@ inline void step(Machine& m) {
     interruptsAtBoundary(m);
     executeInstruction(m);
 
-    LoopValues& loop = m.loop;
+    LoopValues& loop = m.state.loop;
     loop.sliceCycles += cpu.cycles;
     loop.frameCounter += cpu.cycles;
     if (loop.frameCounter > loop.framePeriod) [[unlikely]] {
@@ -115,7 +115,7 @@ struct StopTest {
     bool breakpoint;
     int32_t address;
 
-    bool holds(const Machine& m) const { return stepByStep || (breakpoint && m.cpu.pc == address); }
+    bool holds(const Machine& m) const { return stepByStep || (breakpoint && m.state.cpu.pc == address); }
     bool any() const { return stepByStep || breakpoint; }
 };
 
@@ -130,7 +130,7 @@ StopTest stopTestOf(const Settings& settings) {
 template <bool kStops, bool kWatchPc>
 PassResult passLoop(Machine& m, const StopTest& stops, int32_t watchedPc) {
     for (;;) {
-        if (m.loop.sliceCycles > kSliceLength) [[unlikely]] {
+        if (m.state.loop.sliceCycles > kSliceLength) [[unlikely]] {
             return PassResult::SliceEnded;
         }
         step(m);
@@ -140,7 +140,7 @@ PassResult passLoop(Machine& m, const StopTest& stops, int32_t watchedPc) {
             }
         }
         if constexpr (kWatchPc) {
-            if (m.cpu.pc == watchedPc) {
+            if (m.state.cpu.pc == watchedPc) {
                 return PassResult::ReachedPc;
             }
         }
@@ -149,27 +149,27 @@ PassResult passLoop(Machine& m, const StopTest& stops, int32_t watchedPc) {
 
 template <bool kWatchPc>
 PassResult pass(Machine& m, int32_t watchedPc) {
-    const int32_t sliceCyclesBefore = m.loop.sliceCycles;
+    const int32_t sliceCyclesBefore = m.state.loop.sliceCycles;
     const StopTest stops = stopTestOf(m.settings);
     const PassResult result = stops.any() ? passLoop<true, kWatchPc>(m, stops, watchedPc)
                                           : passLoop<false, kWatchPc>(m, stops, watchedPc);
-    m.loop.totalCycles += m.loop.sliceCycles - sliceCyclesBefore;
+    m.state.loop.totalCycles += m.state.loop.sliceCycles - sliceCyclesBefore;
     return result;
 }
 
 }  // namespace
 
 void enterEmulation(Machine& m) {
-    m.crtc[14] = 0;
-    m.crtc[15] = 0;
-    m.loop.framePeriod = kDefaultFramePeriod;
-    m.loop.frameCounter = 0;
+    m.state.crtc[14] = 0;
+    m.state.crtc[15] = 0;
+    m.state.loop.framePeriod = kDefaultFramePeriod;
+    m.state.loop.frameCounter = 0;
 }
 
 bool runStep(Machine& m) {
-    const int32_t sliceCyclesBefore = m.loop.sliceCycles;
+    const int32_t sliceCyclesBefore = m.state.loop.sliceCycles;
     step(m);
-    m.loop.totalCycles += m.loop.sliceCycles - sliceCyclesBefore;
+    m.state.loop.totalCycles += m.state.loop.sliceCycles - sliceCyclesBefore;
     return true;
 }
 
@@ -191,7 +191,7 @@ bool sliceSound(Machine& m) {
 
 void sliceReset(Machine& m) {
     clearWave(m);
-    m.loop.sliceCycles = 0;
+    m.state.loop.sliceCycles = 0;
 }
 
 }  // namespace k8

@@ -6,8 +6,8 @@
 //
 //   enterEmulation(m);                         // each time the loop is entered
 //   while (runPass(m) == PassResult::SliceEnded) {
-//       border, pause, ++m.loop.sliceCount, pacing (pacing.h);
-//       if (sliceSound(m)) play the 890 samples at m.wave[kWaveDataOffset..];
+//       border, pause, ++m.state.loop.sliceCount, pacing (pacing.h);
+//       if (sliceSound(m)) play the 890 samples at m.state.wave[kWaveDataOffset..];
 //       read the clock, process events, sliceReset(m), show the slice time;
 //   }
 //   // PassResult::Stopped: the loop has returned; enter it again to resume.

@@ -79,14 +79,14 @@ KeyPosition keyPositionOf(int virtualKey) {
 void keyDown(Machine& m, int virtualKey) {
     const KeyPosition key = keyPositionOf(virtualKey);
     if (key.row >= 0) {
-        m.keys[key.row] = static_cast<uint8_t>(m.keys[key.row] | (1 << key.bit));
+        m.state.keys[key.row] = static_cast<uint8_t>(m.state.keys[key.row] | (1 << key.bit));
     }
 }
 
 void keyUp(Machine& m, int virtualKey) {
     const KeyPosition key = keyPositionOf(virtualKey);
     if (key.row >= 0) {
-        m.keys[key.row] = static_cast<uint8_t>(m.keys[key.row] & ~(1 << key.bit));
+        m.state.keys[key.row] = static_cast<uint8_t>(m.state.keys[key.row] & ~(1 << key.bit));
     }
 }
 

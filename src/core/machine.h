@@ -1,13 +1,16 @@
 #pragma once
-// The emulated Videoton TV Computer as one value.
+// The emulated Videoton TV Computer.
 //
-// The machine is a handful of plain records (the CPU registers, the flat memory image, the port
-// latches, the key matrix, the CRTC registers, the loop's values, the floppy controller, the wave
-// buffer, the logs) gathered as the fields of `Machine`. Operations are free functions over it,
-// grouped by module: memory.h (paging), ports.h, reset.h (cold start, warm reset),
-// emulation.h (the emulation pass), keyboard.h, and the cpu/, video/, sound/, media/, floppy/
-// and debugger/ folders. A program holds exactly one live machine; tests build a fresh one per
-// case, and the default snapshot is made on a scratch copy.
+// `MachineState` is the computer itself as one plain value: the CPU registers, the flat memory
+// image with its page table, the port latches, the key matrix, the CRTC registers, the loop's
+// values, the floppy controller's registers and the wave buffer. `Machine` is the live machine: a
+// state, the options the windows own (`Settings`), and the host-side parts the emulation writes
+// to or reads from (the logs, the notices for the front end, the disk images, the cartridge's
+// name and the directory of the ROM files and media). Operations are free functions over it,
+// grouped by module: memory.h (paging), ports.h, reset.h (cold start, warm reset), emulation.h
+// (the emulation pass), keyboard.h, and the cpu/, video/, sound/, media/, floppy/ and debugger/
+// folders. A program holds exactly one live machine; tests build a fresh one per case, and the
+// default snapshot is made on a scratch machine.
 //
 // MemoryImage layout (offsets into `memory.bytes`):
 //   0x00000 U0, 0x04000 U1, 0x08000 U2, 0x0C000 U3  (RAM; each page at its own CPU address)
@@ -21,11 +24,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "core/notices.h"
 #include "cpu/cpu_state.h"
 #include "debugger/logs.h"
-#include "debugger/mnemonics.h"
 #include "floppy/hbf_state.h"
 #include "kestrel8/build_config.h"
 
@@ -107,7 +110,10 @@ struct Settings {
     int32_t speedValue = 9950;
 };
 
-struct Machine {
+// Everything the emulated computer is, as one plain value: copying the machine's state is one
+// assignment (snapshots keep its fields, the fuzz targets reset to a rested copy, rewind keeps a
+// ring of them). It holds no pointer and nothing that owns memory elsewhere.
+struct MachineState {
     CpuState cpu;
     MemoryImage memory;
     PageTable pages;
@@ -115,16 +121,23 @@ struct Machine {
     KeyMatrix keys{};
     CrtcRegisters crtc{};
     LoopValues loop;
-    Settings settings;
     FloppyState floppy;
     WaveBuffer wave{};
-    MnemonicTable mnemonics;
+    int32_t reservedA = 0;   // snapshot words that nothing else uses, kept through load/save
+    int32_t reservedB = 0;
+};
+static_assert(std::is_trivially_copyable_v<MachineState>);
+
+// The live machine: its emulated state, the options the windows own, and the host-side parts
+// that the emulation writes to or reads from but that are no part of the computer itself.
+struct Machine {
+    MachineState state;
+    Settings settings;
+
     DebugLogs logs;
     Notices notices;
-
-    std::string cartridgeFile;   // the plugged cartridge, relative to `directory`; empty: none
-    int32_t reservedA = 0;       // snapshot words that nothing else uses, kept through load/save
-    int32_t reservedB = 0;
+    DiskImages disks;             // drive A..D buffers behind the floppy controller
+    std::string cartridgeFile;    // the plugged cartridge, relative to `directory`; empty: none
     std::string directory = ".";  // where ROM files and media are read and written
 
     // A bare machine (the CPU exerciser mode and the instruction-vector tests): flat 64 KB RAM,

@@ -7,10 +7,10 @@ namespace {
 // Where a CPU read of `address` lands, by the paging latches. Every latch combination selects a
 // memory; the small build knows only VID0 and none of the slot windows.
 uint32_t decodeRead(const Machine& m, int address) {
-    const int p2 = m.latches[0x02];
-    const int p3 = m.latches[0x03];
-    const int p15 = m.latches[0x0F];
-    const int p24 = m.latches[0x18];
+    const int p2 = m.state.latches[0x02];
+    const int p3 = m.state.latches[0x03];
+    const int p15 = m.state.latches[0x0F];
+    const int p24 = m.state.latches[0x18];
     const int a = address;
 
     if (a < 0x4000) {
@@ -69,7 +69,7 @@ bool writeDropped(const Machine& m, int address) {
     if constexpr (kFullBuild) {
         return false;
     }
-    const int p2 = m.latches[0x02];
+    const int p2 = m.state.latches[0x02];
     if (address < 0x4000) {
         return (p2 & 0x18) == 0x00 || (p2 & 0x18) == 0x08;
     }
@@ -94,11 +94,11 @@ void refreshPaging(Machine& m) {
     for (int piece = 0; piece < 16; ++piece) {
         const int start = piece * kPageSize;
         if (m.bare) {
-            m.pages.read[piece] = start;
-            m.pages.write[piece] = start;
+            m.state.pages.read[piece] = start;
+            m.state.pages.write[piece] = start;
         } else {
-            m.pages.read[piece] = readOffset(m, start);
-            m.pages.write[piece] = writeOffset(m, start);
+            m.state.pages.read[piece] = readOffset(m, start);
+            m.state.pages.write[piece] = writeOffset(m, start);
         }
     }
 }

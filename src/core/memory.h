@@ -31,24 +31,24 @@ inline void correctAddress(int32_t& address) {
 
 inline int readByte(Machine& m, int32_t& address) {
     correctAddress(address);
-    return m.memory.bytes[m.pages.read[address >> 12] + (address & 0xFFF)];
+    return m.state.memory.bytes[m.state.pages.read[address >> 12] + (address & 0xFFF)];
 }
 
 inline void writeByte(Machine& m, int32_t& address, int value) {
     correctAddress(address);
-    m.memory.bytes[m.pages.write[address >> 12] + (address & 0xFFF)] = static_cast<uint8_t>(value);
+    m.state.memory.bytes[m.state.pages.write[address >> 12] + (address & 0xFFF)] = static_cast<uint8_t>(value);
 }
 
 // The same accesses for an address that the caller computes (operands, HL, IX + d, SP + 1):
 // taken modulo 65536, nothing stored back.
 inline int readWrapped(const Machine& m, int32_t address) {
     address &= 0xFFFF;
-    return m.memory.bytes[m.pages.read[address >> 12] + (address & 0xFFF)];
+    return m.state.memory.bytes[m.state.pages.read[address >> 12] + (address & 0xFFF)];
 }
 
 inline void writeWrapped(Machine& m, int32_t address, int value) {
     address &= 0xFFFF;
-    m.memory.bytes[m.pages.write[address >> 12] + (address & 0xFFF)] = static_cast<uint8_t>(value);
+    m.state.memory.bytes[m.state.pages.write[address >> 12] + (address & 0xFFF)] = static_cast<uint8_t>(value);
 }
 
 }  // namespace k8

@@ -19,7 +19,7 @@ constexpr bool hasLatch(int port) {
 
 void latch(Machine& m, int port, int value) {
     if (hasLatch(port)) {
-        m.latches[port] = static_cast<uint8_t>(value);
+        m.state.latches[port] = static_cast<uint8_t>(value);
     }
 }
 
@@ -27,11 +27,11 @@ void latch(Machine& m, int port, int value) {
 // is how the TVC's cursor interrupt is modelled; it is recomputed on every data write, whichever
 // register was written.
 void writeCrtcData(Machine& m, int value) {
-    const int32_t selected = m.crtc[kCrtcSelect];
+    const int32_t selected = m.state.crtc[kCrtcSelect];
     if (selected >= 0 && selected <= 17) {
-        m.crtc[selected] = value;
+        m.state.crtc[selected] = value;
     }
-    m.loop.framePeriod = 17 * (m.crtc[14] * 256 + m.crtc[15]);
+    m.state.loop.framePeriod = 17 * (m.state.crtc[14] * 256 + m.state.crtc[15]);
 }
 
 // The ports that both builds handle alike. Returns false for a port that is not among them.
@@ -57,7 +57,7 @@ bool commonOut(Machine& m, int port, int value) {
             return true;
         case 0x70:
             latch(m, port, value);
-            m.crtc[kCrtcSelect] = value & 0x1F;
+            m.state.crtc[kCrtcSelect] = value & 0x1F;
             return true;
         case 0x71:
             writeCrtcData(m, value);
@@ -117,8 +117,8 @@ void smallOut(Machine& m, int port, int value) {
 
 // Port 0x59 bit 6 tells the TVC program which display it drives: 0 for black and white.
 int readDisplayType(Machine& m) {
-    const int forced = m.settings.screenBW ? (m.latches[0x59] & ~0x40) : (m.latches[0x59] | 0x40);
-    m.latches[0x59] = static_cast<uint8_t>(forced);
+    const int forced = m.settings.screenBW ? (m.state.latches[0x59] & ~0x40) : (m.state.latches[0x59] | 0x40);
+    m.state.latches[0x59] = static_cast<uint8_t>(forced);
     return forced;
 }
 
@@ -126,11 +126,11 @@ int readDisplayType(Machine& m) {
 int commonIn(Machine& m, int port) {
     switch (port) {
         case 0x58:
-            return 255 - m.keys[m.latches[0x03] & 0x0F];
+            return 255 - m.state.keys[m.state.latches[0x03] & 0x0F];
         case 0x59:
             return readDisplayType(m);
         case 0x5B:
-            m.loop.soundIntCounter = 0;
+            m.state.loop.soundIntCounter = 0;
             return 0;
         default:
             return -1;
@@ -156,16 +156,16 @@ int fullIn(Machine& m, int port) {
         case 0x02:
         case 0x07:
         case 0x18:
-            return m.latches[port];
+            return m.state.latches[port];
         default:
             break;
     }
-    addLine(m.logs.portRead, "in: " + std::to_string(port) + " - " + std::to_string(m.latches[port]));
-    return m.latches[port];
+    addLine(m.logs.portRead, "in: " + std::to_string(port) + " - " + std::to_string(m.state.latches[port]));
+    return m.state.latches[port];
 }
 
 int smallIn(const Machine& m, int port) {
-    return hasLatch(port) ? m.latches[port] : 0xFF;
+    return hasLatch(port) ? m.state.latches[port] : 0xFF;
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ int portIn(Machine& m, int port) {
 }
 
 void acceptInterrupt(Machine& m) {
-    CpuState& cpu = m.cpu;
+    CpuState& cpu = m.state.cpu;
     const int32_t pc = cpu.pc & 0xFFFF;
     cpu.sp = (cpu.sp - 1) & 0xFFFF;
     writeByte(m, cpu.sp, pc >> 8);

@@ -19,19 +19,19 @@ RomFiles romFilesFor(bool tvc64plus) {
 void initTables(Machine& m) {
     // The CPU's tables are constant (cpu/tables.h); what is left is the register state of a
     // cold start, which is CpuState's initial value.
-    m.cpu = CpuState{};
-    m.latches.fill(0);
+    m.state.cpu = CpuState{};
+    m.state.latches.fill(0);
 }
 
 RomLoadResult loadRomSet(Machine& m) {
-    m.latches.fill(0);
-    m.memory.bytes.fill(0);
-    m.keys.fill(0);
+    m.state.latches.fill(0);
+    m.state.memory.bytes.fill(0);
+    m.state.keys.fill(0);
     if constexpr (kFullBuild) {
-        m.latches[0x5A] = 0xFF;
+        m.state.latches[0x5A] = 0xFF;
     }
-    m.cpu = CpuState{};
-    m.reservedA = 0;
+    m.state.cpu = CpuState{};
+    m.state.reservedA = 0;
     refreshPaging(m);
 
     struct Source {
@@ -40,7 +40,7 @@ RomLoadResult loadRomSet(Machine& m) {
         std::size_t size;
     };
     const RomFiles rom = romFilesFor(m.settings.tvc64plus);
-    uint8_t* image = m.memory.bytes.data();
+    uint8_t* image = m.state.memory.bytes.data();
     std::vector<Source> sources = {
         {rom.sysLow, image + kSys, 0x2000},
         {rom.sysHigh, image + kSys + 0x2000, 0x2000},
@@ -52,7 +52,7 @@ RomLoadResult loadRomSet(Machine& m) {
     if constexpr (kFullBuild) {
         if (m.settings.floppy) {
             ensureDiskBuffers(m);
-            std::vector<uint8_t>& driveA = m.floppy.diskImages[0];
+            std::vector<uint8_t>& driveA = m.disks[0];
             std::fill(driveA.begin(), driveA.begin() + kDiskImageBytes, 0);
             sources.push_back({"hbf.rom", image + kHbfRom, 0x4000});
             sources.push_back({"proba.dsk", driveA.data(), kDiskImageBytes});
@@ -67,17 +67,16 @@ RomLoadResult loadRomSet(Machine& m) {
 }
 
 RomLoadResult coldStart(Machine& m) {
-    loadMnemonicTable(m.mnemonics);
     initTables(m);
     return loadRomSet(m);
 }
 
 void warmReset(Machine& m) {
-    m.latches[0x02] = 0;
-    m.cpu.iff1 = 0;
-    m.cpu.iff2 = 0;
-    m.cpu.pc = 0;
-    m.cpu.halted = false;
+    m.state.latches[0x02] = 0;
+    m.state.cpu.iff1 = 0;
+    m.state.cpu.iff2 = 0;
+    m.state.cpu.pc = 0;
+    m.state.cpu.halted = false;
     refreshPaging(m);
 }
 

@@ -3,7 +3,7 @@
 namespace k8 {
 
 void executePrefixedBytes(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     do {
         switch (c.prefix) {
             case Prefix::None: c.opcode = static_cast<uint8_t>(readByte(m, c.pc)); xx(m); break;

@@ -2,7 +2,7 @@
 // Fetch and dispatch of one whole instruction: the opcode at PC (PC corrected in place when an
 // instruction left it above 0xFFFF) goes to the executor of the current prefix state, and again
 // for every further byte, until the prefix state is empty. The T-states are added to
-// m.cpu.cycles; zeroing them, interrupts and the counting belong to the emulation pass.
+// m.state.cpu.cycles; zeroing them, interrupts and the counting belong to the emulation pass.
 //
 // The common case, one unprefixed opcode, is inline so that the loops that run instructions
 // (the emulation pass, the exerciser) call xx directly.
@@ -16,7 +16,7 @@ namespace k8 {
 void executePrefixedBytes(Machine& m);
 
 inline void executeInstruction(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     if (c.prefix == Prefix::None) [[likely]] {
         c.opcode = static_cast<uint8_t>(readByte(m, c.pc));
         xx(m);

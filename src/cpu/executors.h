@@ -1,5 +1,5 @@
 #pragma once
-// The seven opcode executors, one per prefix state. Each takes the byte in m.cpu.opcode (PC on
+// The seven opcode executors, one per prefix state. Each takes the byte in m.state.cpu.opcode (PC on
 // it; for DDCB and FDCB, PC on the displacement byte and the opcode the byte after it) and does
 // exactly one of three things:
 //  1. consumes a prefix byte: PC + 1, the prefix state grows, no T-states;

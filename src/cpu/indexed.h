@@ -18,7 +18,7 @@ void indexedFullZ80(Machine& m, int32_t& xy);
 
 // The undocumented DD forms that the faithful CPU carries as they were coded.
 inline void faithfulDDForm(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     switch (c.opcode) {
         case 0x5C: c.e = c.ix >> 8; c.pc += 1; complete(c, 19); return;   // LD E,IXH
         case 0x7C: c.a = c.ix >> 8; c.pc += 1; complete(c, 19); return;   // LD A,IXH
@@ -31,7 +31,7 @@ inline void faithfulDDForm(Machine& m) {
 }
 
 inline void indexedInstruction(Machine& m, int32_t& xy, bool afterDD) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int op = c.opcode;
     c.displacement = static_cast<int8_t>(readWrapped(m, c.pc + 1));
     // (XY + d): also the full Z80's MEMPTR.

@@ -12,7 +12,7 @@
 namespace k8 {
 
 inline void indexedBitInstruction(Machine& m, int xy) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int op = c.opcode;
     const int code = op & 7;
     const int row = (op >> 3) & 7;

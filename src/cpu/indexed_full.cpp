@@ -36,7 +36,7 @@ bool namesHalf(int code) { return code == 4 || code == 5; }
 }  // namespace
 
 void indexedFullZ80(Machine& m, int32_t& xy) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int op = c.opcode;
     const int src = op & 7;
     const int dst = (op >> 3) & 7;

@@ -5,7 +5,7 @@
 namespace k8 {
 
 void leaveHalt(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     if (c.halted) {
         c.halted = false;
         if (readWrapped(m, c.pc) == 0x76) {
@@ -16,9 +16,9 @@ void leaveHalt(Machine& m) {
 
 void acceptForcedInterrupt(Machine& m) {
     if constexpr (kFullBuild) {
-        if (m.loop.forcedIntRequest != 0) {
-            m.loop.forcedIntRequest = 0;
-            m.cpu.iff1 = 0;
+        if (m.state.loop.forcedIntRequest != 0) {
+            m.state.loop.forcedIntRequest = 0;
+            m.state.cpu.iff1 = 0;
             leaveHalt(m);
             acceptInterrupt(m);
         }
@@ -28,7 +28,7 @@ void acceptForcedInterrupt(Machine& m) {
 namespace {
 
 void enter(Machine& m, int target, int tStates) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     pushWord(m, c.pc & 0xFFFF);
     c.pc = target;
     c.memptr = target;
@@ -39,8 +39,8 @@ void enter(Machine& m, int target, int tStates) {
 }  // namespace
 
 void acceptFullZ80Interrupt(Machine& m) {
-    CpuState& c = m.cpu;
-    LoopValues& loop = m.loop;
+    CpuState& c = m.state.cpu;
+    LoopValues& loop = m.state.loop;
     acceptForcedInterrupt(m);
     if (c.eiDelay) {
         c.eiDelay = false;
@@ -63,7 +63,7 @@ void acceptFullZ80Interrupt(Machine& m) {
 
 void triggerNmi(Machine& m) {
     leaveHalt(m);
-    m.cpu.iff1 = 0;
+    m.state.cpu.iff1 = 0;
     enter(m, 0x0066, 11);
 }
 

@@ -23,7 +23,7 @@ inline void consumePrefix(CpuState& c, Prefix prefix) {
 }
 
 inline void jumpIf(Machine& m, bool condition) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int target = operandWord(m);
     c.memptr = target;
     if (condition) {
@@ -35,7 +35,7 @@ inline void jumpIf(Machine& m, bool condition) {
 }
 
 inline void callIf(Machine& m, bool condition) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int target = operandWord(m);
     c.memptr = target;
     if (condition) {
@@ -47,7 +47,7 @@ inline void callIf(Machine& m, bool condition) {
 }
 
 inline void returnIf(Machine& m, bool condition) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     if (condition) {
         returnFrom(m);
         finish(c, 0, 11);
@@ -57,7 +57,7 @@ inline void returnIf(Machine& m, bool condition) {
 }
 
 inline void jumpRelativeIf(Machine& m, bool condition) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     if (condition) {
         jumpRelative(m);
         finish(c, 0, 12);
@@ -68,18 +68,18 @@ inline void jumpRelativeIf(Machine& m, bool condition) {
 
 inline void restart(Machine& m, int address) {
     restartTo(m, address);
-    finish(m.cpu, 0, 11);
+    finish(m.state.cpu, 0, 11);
 }
 
 // OUT (n),A and IN A,(n): the port number n alone, or A * 256 + n on the full Z80.
 inline int portOfN(const Machine& m, int n) {
-    return m.settings.fullZ80 ? (m.cpu.a << 8) | n : n;
+    return m.settings.fullZ80 ? (m.state.cpu.a << 8) | n : n;
 }
 
 // OUT (n),A and IN A,(n). Out of line: the only calls out of xx, so that the other instructions
 // need no stack frame.
 [[gnu::noinline]] void outputA(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int n = operandByte(m);
     portOut(m, portOfN(m, n), c.a);
     c.memptr = ((n + 1) & 0xFF) | (c.a << 8);
@@ -87,7 +87,7 @@ inline int portOfN(const Machine& m, int n) {
 }
 
 [[gnu::noinline]] void inputA(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int n = operandByte(m);
     c.memptr = (((c.a << 8) | n) + 1) & 0xFFFF;
     c.a = portIn(m, portOfN(m, n)) & 0xFF;
@@ -100,12 +100,12 @@ inline int portOfN(const Machine& m, int n) {
 // HALT (which would wait for yet another interrupt). The full Z80 halts: PC stays on the HALT
 // until an interrupt takes it past.
 inline void halt(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     c.cycles += 4;
     countFetch(c);
     if (m.settings.fullZ80) {
         c.halted = true;
-    } else if (m.settings.nohalt || m.loop.intRequest) {
+    } else if (m.settings.nohalt || m.state.loop.intRequest) {
         c.pc += 1;
         c.halted = false;
     } else {
@@ -136,17 +136,17 @@ inline void exchangeRegisters(CpuState& c) {
 // gives after an instruction that left the flags alone. (After one that set them, a real NMOS
 // Z80 shows A's bits alone; that internal Q latch is not modelled.)
 inline void setCarry(Machine& m, int carry, int halfCarry) {
-    Flags& f = m.cpu.f;
+    Flags& f = m.state.cpu.f;
     f.c = static_cast<uint8_t>(carry);
     f.h = static_cast<uint8_t>(halfCarry);
     f.n = 0;
-    setUndocumented(m, m.cpu.a | packFlagsExact(f));
+    setUndocumented(m, m.state.cpu.a | packFlagsExact(f));
 }
 
 }  // namespace
 
 void xx(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int op = c.opcode;
     switch (op) {
         // --- 8-bit loads ---

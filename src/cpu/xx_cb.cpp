@@ -7,7 +7,7 @@
 namespace k8 {
 
 void xxCB(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int op = c.opcode;
     const int code = op & 7;   // the operand: a register, or 6 for the byte at HL
     const int row = (op >> 3) & 7;   // the operation, or the bit number

@@ -6,7 +6,7 @@
 namespace k8 {
 
 void xxDD(Machine& m) {
-    indexedInstruction(m, m.cpu.ix, true);
+    indexedInstruction(m, m.state.cpu.ix, true);
 }
 
 }  // namespace k8

@@ -6,7 +6,7 @@
 namespace k8 {
 
 void xxDDCB(Machine& m) {
-    indexedBitInstruction(m, m.cpu.ix);
+    indexedBitInstruction(m, m.state.cpu.ix);
 }
 
 }  // namespace k8

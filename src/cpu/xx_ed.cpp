@@ -29,7 +29,7 @@ inline void blockStep(CpuState& c, bool repeats) {
 
 // LDI, LDD, LDIR, LDDR (step +1 or -1).
 void blockLoad(Machine& m, int step, bool repeating) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int hl = pairHL(c);
     const int de = pairDE(c);
     const int bc = (pairBC(c) - 1) & 0xFFFF;
@@ -55,7 +55,7 @@ void blockLoad(Machine& m, int step, bool repeating) {
 
 // CPI, CPD, CPIR, CPDR: S, Z and H of A - (HL), N = 1, C kept.
 void blockCompare(Machine& m, int step, bool repeating) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int hl = pairHL(c);
     const int bc = (pairBC(c) - 1) & 0xFFFF;
     const int v = readWrapped(m, hl);
@@ -82,7 +82,7 @@ void blockCompare(Machine& m, int step, bool repeating) {
 // The flags of the full Z80's block I/O: from the byte moved, the new B and the sum k of the
 // byte and the low byte of the other counter (C after INI/IND, L after OUTI/OUTD).
 void blockIoFlags(Machine& m, int v, int k) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     setSignZero(c.f, c.b);
     setUndocumented(m, c.b);
     c.f.n = static_cast<uint8_t>(v >> 7);
@@ -93,7 +93,7 @@ void blockIoFlags(Machine& m, int v, int k) {
 
 // INI, IND, INIR, INDR (full Z80 only).
 void blockIn(Machine& m, int step, bool repeating) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int bc = pairBC(c);
     const int v = portIn(m, bc) & 0xFF;
     c.memptr = (bc + step) & 0xFFFF;
@@ -107,7 +107,7 @@ void blockIn(Machine& m, int step, bool repeating) {
 // OUTI, OUTD, OTIR, OTDR on the full Z80: through portOut, B decremented before the port
 // address is formed.
 void blockOut(Machine& m, int step, bool repeating) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int v = readWrapped(m, pairHL(c));
     c.b = (c.b - 1) & 0xFF;
     const int bc = pairBC(c);
@@ -121,9 +121,9 @@ void blockOut(Machine& m, int step, bool repeating) {
 // The faithful OUTI: the byte goes straight into the latch of port C, with none of the port's
 // effects; B is decremented by dec8.
 void faithfulOuti(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int hl = pairHL(c);
-    m.latches[c.c] = static_cast<uint8_t>(readWrapped(m, hl));
+    m.state.latches[c.c] = static_cast<uint8_t>(readWrapped(m, hl));
     // The store skips the port's effects, but a paging latch still decides what the CPU sees.
     refreshPaging(m);
     c.b = dec8(m, c.b);
@@ -133,7 +133,7 @@ void faithfulOuti(Machine& m) {
 
 // LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2.
 void loadAWithFlags(Machine& m, int v) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     c.a = v;
     setSignZero(c.f, v);
     c.f.h = 0;
@@ -146,31 +146,31 @@ void storeWord(Machine& m, int value) {
     const int nn = operandWord(m);
     writeWrapped(m, nn, value & 0xFF);
     writeWrapped(m, nn + 1, (value >> 8) & 0xFF);
-    m.cpu.memptr = (nn + 1) & 0xFFFF;
-    done(m.cpu, 3, 20);
+    m.state.cpu.memptr = (nn + 1) & 0xFFFF;
+    done(m.state.cpu, 3, 20);
 }
 
 int loadWord(Machine& m) {
     const int nn = operandWord(m);
-    m.cpu.memptr = (nn + 1) & 0xFFFF;
+    m.state.cpu.memptr = (nn + 1) & 0xFFFF;
     const int value = readWrapped(m, nn) | (readWrapped(m, nn + 1) << 8);
-    done(m.cpu, 3, 20);
+    done(m.state.cpu, 3, 20);
     return value;
 }
 
 // The full Z80's RETN and RETI both copy IFF2 into IFF1; the faithful RETI leaves IFF1 alone.
 void returnFromInterrupt(Machine& m, bool copyIff2) {
     if (copyIff2) {
-        m.cpu.iff1 = m.cpu.iff2;
+        m.state.cpu.iff1 = m.state.cpu.iff2;
     }
     returnFrom(m);
-    complete(m.cpu, 14);
+    complete(m.state.cpu, 14);
 }
 
 }  // namespace
 
 void xxED(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int op = c.opcode;
     const bool full = m.settings.fullZ80;
     switch (op) {

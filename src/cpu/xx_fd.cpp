@@ -6,7 +6,7 @@
 namespace k8 {
 
 void xxFD(Machine& m) {
-    indexedInstruction(m, m.cpu.iy, false);
+    indexedInstruction(m, m.state.cpu.iy, false);
 }
 
 }  // namespace k8

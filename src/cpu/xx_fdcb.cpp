@@ -6,7 +6,7 @@
 namespace k8 {
 
 void xxFDCB(Machine& m) {
-    indexedBitInstruction(m, m.cpu.iy);
+    indexedBitInstruction(m, m.state.cpu.iy);
 }
 
 }  // namespace k8

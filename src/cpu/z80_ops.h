@@ -2,7 +2,7 @@
 // The shared operations of the Z80: arithmetic, logic, shifts, bit tests, decimal adjust, stack
 // traffic and jumps, used by all seven executors.
 //
-// Every operation works on m.cpu and sets only the flags its instruction sets; the others keep
+// Every operation works on m.state.cpu and sets only the flags its instruction sets; the others keep
 // their values. The two CPU modes differ here in two ways only:
 //  - bits 5 and 3 of F (cells f5 and f3): the faithful CPU never changes them by arithmetic,
 //    the full Z80 sets them as the silicon does (setUndocumented);
@@ -45,16 +45,16 @@ inline void complete(CpuState& c, int tStates) {
 }
 
 // The byte and the word that follow the opcode.
-inline int operandByte(const Machine& m) { return readWrapped(m, m.cpu.pc + 1); }
+inline int operandByte(const Machine& m) { return readWrapped(m, m.state.cpu.pc + 1); }
 inline int operandWord(const Machine& m) {
-    return readWrapped(m, m.cpu.pc + 1) | (readWrapped(m, m.cpu.pc + 2) << 8);
+    return readWrapped(m, m.state.cpu.pc + 1) | (readWrapped(m, m.state.cpu.pc + 2) << 8);
 }
 
 // Bits 5 and 3 of F from v, in the full Z80 mode only.
 inline void setUndocumented(Machine& m, int v) {
     if (m.settings.fullZ80) {
-        m.cpu.f.f5 = (v >> 5) & 1;
-        m.cpu.f.f3 = (v >> 3) & 1;
+        m.state.cpu.f.f5 = (v >> 5) & 1;
+        m.state.cpu.f.f3 = (v >> 3) & 1;
     }
 }
 
@@ -66,7 +66,7 @@ inline void setSignZero(Flags& f, int r) {
 
 // S, Z, P/V = parity, H = 0, N = 0 (and bits 5 and 3): the logic and rotate pattern.
 inline void setLogicFlags(Machine& m, int r, int halfCarry) {
-    Flags& f = m.cpu.f;
+    Flags& f = m.state.cpu.f;
     setSignZero(f, r);
     f.h = static_cast<uint8_t>(halfCarry);
     f.pv = parityTable[r];
@@ -78,8 +78,8 @@ inline void setLogicFlags(Machine& m, int r, int halfCarry) {
 
 // A + v + carry with all the addition flags; returns the result, A unchanged.
 inline int addFlags(Machine& m, int v, int carry) {
-    Flags& f = m.cpu.f;
-    const int a = m.cpu.a;
+    Flags& f = m.state.cpu.f;
+    const int a = m.state.cpu.a;
     const int sum = a + v + carry;
     const int r = sum & 0xFF;
     setSignZero(f, r);
@@ -93,8 +93,8 @@ inline int addFlags(Machine& m, int v, int carry) {
 
 // A - v - borrow with all the subtraction flags except bits 5 and 3; returns the result.
 inline int subFlags(Machine& m, int v, int borrow) {
-    Flags& f = m.cpu.f;
-    const int a = m.cpu.a;
+    Flags& f = m.state.cpu.f;
+    const int a = m.state.cpu.a;
     const int diff = a - v - borrow;
     const int r = diff & 0xFF;
     setSignZero(f, r);
@@ -105,17 +105,17 @@ inline int subFlags(Machine& m, int v, int borrow) {
     return r;
 }
 
-inline void add8(Machine& m, int v) { m.cpu.a = addFlags(m, v, 0); }
-inline void adc8(Machine& m, int v) { m.cpu.a = addFlags(m, v, m.cpu.f.c); }
+inline void add8(Machine& m, int v) { m.state.cpu.a = addFlags(m, v, 0); }
+inline void adc8(Machine& m, int v) { m.state.cpu.a = addFlags(m, v, m.state.cpu.f.c); }
 
 inline void sub8(Machine& m, int v) {
-    m.cpu.a = subFlags(m, v, 0);
-    setUndocumented(m, m.cpu.a);
+    m.state.cpu.a = subFlags(m, v, 0);
+    setUndocumented(m, m.state.cpu.a);
 }
 
 inline void sbc8(Machine& m, int v) {
-    m.cpu.a = subFlags(m, v, m.cpu.f.c);
-    setUndocumented(m, m.cpu.a);
+    m.state.cpu.a = subFlags(m, v, m.state.cpu.f.c);
+    setUndocumented(m, m.state.cpu.a);
 }
 
 // CP: the flags of SUB; on the full Z80 bits 5 and 3 come from the operand, not the result.
@@ -125,25 +125,25 @@ inline void cp8(Machine& m, int v) {
 }
 
 inline void and8(Machine& m, int v) {
-    m.cpu.a &= v;
-    setLogicFlags(m, m.cpu.a, 1);
-    m.cpu.f.c = 0;
+    m.state.cpu.a &= v;
+    setLogicFlags(m, m.state.cpu.a, 1);
+    m.state.cpu.f.c = 0;
 }
 
 inline void xor8(Machine& m, int v) {
-    m.cpu.a ^= v;
-    setLogicFlags(m, m.cpu.a, 0);
-    m.cpu.f.c = 0;
+    m.state.cpu.a ^= v;
+    setLogicFlags(m, m.state.cpu.a, 0);
+    m.state.cpu.f.c = 0;
 }
 
 inline void or8(Machine& m, int v) {
-    m.cpu.a |= v;
-    setLogicFlags(m, m.cpu.a, 0);
-    m.cpu.f.c = 0;
+    m.state.cpu.a |= v;
+    setLogicFlags(m, m.state.cpu.a, 0);
+    m.state.cpu.f.c = 0;
 }
 
 inline int inc8(Machine& m, int v) {
-    Flags& f = m.cpu.f;
+    Flags& f = m.state.cpu.f;
     const int r = (v + 1) & 0xFF;
     setSignZero(f, r);
     f.h = (r & 0x0F) == 0;
@@ -154,7 +154,7 @@ inline int inc8(Machine& m, int v) {
 }
 
 inline int dec8(Machine& m, int v) {
-    Flags& f = m.cpu.f;
+    Flags& f = m.state.cpu.f;
     const int r = (v - 1) & 0xFF;
     setSignZero(f, r);
     f.h = (r & 0x0F) == 0x0F;
@@ -182,18 +182,18 @@ inline void aluRow(Machine& m, int row, int v) {
 
 // ADD rr,v for rr = HL (as a formed pair), IX or IY.
 inline int add16(Machine& m, int rr, int v) {
-    Flags& f = m.cpu.f;
+    Flags& f = m.state.cpu.f;
     const int sum = rr + v;
     f.h = static_cast<uint8_t>(((rr & 0x0FFF) + (v & 0x0FFF)) >> 12);
     f.n = 0;
     f.c = static_cast<uint8_t>(sum >> 16);
-    m.cpu.memptr = (rr + 1) & 0xFFFF;
+    m.state.cpu.memptr = (rr + 1) & 0xFFFF;
     setUndocumented(m, sum >> 8);
     return sum & 0xFFFF;
 }
 
 inline void adc16(Machine& m, int v) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int hl = pairHL(c);
     const int carry = c.f.c;
     const int sum = hl + v + carry;
@@ -210,7 +210,7 @@ inline void adc16(Machine& m, int v) {
 }
 
 inline void sbc16(Machine& m, int v) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int hl = pairHL(c);
     const int borrow = c.f.c;
     const int diff = hl - v - borrow;
@@ -230,14 +230,14 @@ inline void sbc16(Machine& m, int v) {
 
 inline int shiftResult(Machine& m, int r, int carryOut) {
     setLogicFlags(m, r, 0);
-    m.cpu.f.c = static_cast<uint8_t>(carryOut);
+    m.state.cpu.f.c = static_cast<uint8_t>(carryOut);
     return r;
 }
 
 inline int rlc8(Machine& m, int v) { return shiftResult(m, ((v << 1) | (v >> 7)) & 0xFF, v >> 7); }
 inline int rrc8(Machine& m, int v) { return shiftResult(m, (v >> 1) | ((v & 1) << 7), v & 1); }
-inline int rl8(Machine& m, int v) { return shiftResult(m, ((v << 1) | m.cpu.f.c) & 0xFF, v >> 7); }
-inline int rr8(Machine& m, int v) { return shiftResult(m, (v >> 1) | (m.cpu.f.c << 7), v & 1); }
+inline int rl8(Machine& m, int v) { return shiftResult(m, ((v << 1) | m.state.cpu.f.c) & 0xFF, v >> 7); }
+inline int rr8(Machine& m, int v) { return shiftResult(m, (v >> 1) | (m.state.cpu.f.c << 7), v & 1); }
 inline int sla8(Machine& m, int v) { return shiftResult(m, (v << 1) & 0xFF, v >> 7); }
 inline int sra8(Machine& m, int v) { return shiftResult(m, (v >> 1) | (v & 0x80), v & 1); }
 inline int srl8(Machine& m, int v) { return shiftResult(m, v >> 1, v & 1); }
@@ -260,7 +260,7 @@ inline int rotateRow(Machine& m, int row, int v) {
 
 // BIT b,v. Bits 5 and 3 come from v here; the memory forms then take them from MEMPTR.
 inline void bitTest(Machine& m, int v, int b) {
-    Flags& f = m.cpu.f;
+    Flags& f = m.state.cpu.f;
     const bool set = (v & bitMask[b]) != 0;
     f.z = !set;
     f.pv = !set;
@@ -275,10 +275,10 @@ inline int resBit(int v, int b) { return v & ~bitMask[b]; }
 
 // The accumulator rotates RLCA, RRCA, RLA, RRA: C, H = 0, N = 0; S, Z and P/V stay.
 inline void rotateAccumulator(Machine& m, int r, int carryOut) {
-    m.cpu.a = r;
-    m.cpu.f.c = static_cast<uint8_t>(carryOut);
-    m.cpu.f.h = 0;
-    m.cpu.f.n = 0;
+    m.state.cpu.a = r;
+    m.state.cpu.f.c = static_cast<uint8_t>(carryOut);
+    m.state.cpu.f.h = 0;
+    m.state.cpu.f.n = 0;
     setUndocumented(m, r);
 }
 
@@ -302,7 +302,7 @@ inline constexpr DaaRow kDaaTable[] = {
 
 // The faithful DAA: the first matching row applies; with no matching row A and C stay.
 inline void decimalAdjustByTable(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int hi = c.a >> 4;
     const int lo = c.a & 0x0F;
     for (const DaaRow& row : kDaaTable) {
@@ -319,7 +319,7 @@ inline void decimalAdjustByTable(Machine& m) {
 
 // The full Z80's DAA: every combination of A, C, H and N, H included in the result.
 inline void decimalAdjustFull(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int a = c.a;
     int correction = 0;
     int carry = c.f.c;
@@ -354,7 +354,7 @@ inline void decimalAdjust(Machine& m) {
 // --- RRD, RLD and IN r,(C) ------------------------------------------------------------------
 
 inline void digitRight(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int hl = pairHL(c);
     const int t = readWrapped(m, hl);
     writeWrapped(m, hl, ((c.a << 4) | (t >> 4)) & 0xFF);
@@ -364,7 +364,7 @@ inline void digitRight(Machine& m) {
 }
 
 inline void digitLeft(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int hl = pairHL(c);
     const int t = readWrapped(m, hl);
     writeWrapped(m, hl, ((t << 4) | (c.a & 0x0F)) & 0xFF);
@@ -376,20 +376,20 @@ inline void digitLeft(Machine& m) {
 // The port address that IN r,(C), OUT (C),r and the block I/O give the port layer: C alone on
 // the faithful CPU, B * 256 + C on the full Z80.
 inline int portOfC(const Machine& m) {
-    return m.settings.fullZ80 ? pairBC(m.cpu) : m.cpu.c;
+    return m.settings.fullZ80 ? pairBC(m.state.cpu) : m.state.cpu.c;
 }
 
 inline int inPortC(Machine& m) {
     const int v = portIn(m, portOfC(m)) & 0xFF;
     setLogicFlags(m, v, 0);
-    m.cpu.memptr = (pairBC(m.cpu) + 1) & 0xFFFF;
+    m.state.cpu.memptr = (pairBC(m.state.cpu) + 1) & 0xFFFF;
     return v;
 }
 
 // --- stack and jumps --------------------------------------------------------------------------
 
 inline void pushWord(Machine& m, int v) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     c.sp = (c.sp - 1) & 0xFFFF;
     writeWrapped(m, c.sp, (v >> 8) & 0xFF);
     c.sp = (c.sp - 1) & 0xFFFF;
@@ -397,7 +397,7 @@ inline void pushWord(Machine& m, int v) {
 }
 
 inline int popWord(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int low = readWrapped(m, c.sp);
     c.sp = (c.sp + 1) & 0xFFFF;
     const int high = readWrapped(m, c.sp);
@@ -406,26 +406,26 @@ inline int popWord(Machine& m) {
 }
 
 inline void callTo(Machine& m, int target) {
-    pushWord(m, (m.cpu.pc + 3) & 0xFFFF);
-    m.cpu.pc = target;
-    m.cpu.memptr = target;
+    pushWord(m, (m.state.cpu.pc + 3) & 0xFFFF);
+    m.state.cpu.pc = target;
+    m.state.cpu.memptr = target;
 }
 
 inline void restartTo(Machine& m, int p) {
-    pushWord(m, (m.cpu.pc + 1) & 0xFFFF);
-    m.cpu.pc = p;
-    m.cpu.memptr = p;
+    pushWord(m, (m.state.cpu.pc + 1) & 0xFFFF);
+    m.state.cpu.pc = p;
+    m.state.cpu.memptr = p;
 }
 
 inline void returnFrom(Machine& m) {
-    m.cpu.pc = popWord(m);
-    m.cpu.memptr = m.cpu.pc;
+    m.state.cpu.pc = popWord(m);
+    m.state.cpu.memptr = m.state.cpu.pc;
 }
 
 // PC = PC + 2 + d. A target below 0 is taken modulo 65536; one above 0xFFFF is left for the
 // emulation loop to fold and report.
 inline void jumpRelative(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const int d = static_cast<int8_t>(readWrapped(m, c.pc + 1));
     c.pc = c.pc + 2 + d;
     if (c.pc < 0) {

@@ -77,28 +77,28 @@ int roundHalfToEven(int twice) {
 }
 
 void refreshCpu(DebugView& view, const Machine& m) {
-    view.interrupt = cellOn("INT", m.loop.intRequest != 0 ? kAlarmRed : kIndicatorOff);
-    view.iff1 = valueCell(m.cpu.iff1);
-    view.pc = valueCell(m.cpu.pc);
-    view.mnemonic = cellOn(mnemonicOf(m.mnemonics, m.cpu.opcode, ""), kButtonFace);
+    view.interrupt = cellOn("INT", m.state.loop.intRequest != 0 ? kAlarmRed : kIndicatorOff);
+    view.iff1 = valueCell(m.state.cpu.iff1);
+    view.pc = valueCell(m.state.cpu.pc);
+    view.mnemonic = cellOn(mnemonicOf(embeddedMnemonicTable(), m.state.cpu.opcode, ""), kButtonFace);
 }
 
 void refreshMemoryBank(DebugView& view, const Machine& m) {
-    const int p2 = m.latches[0x02];
+    const int p2 = m.state.latches[0x02];
     view.pages[0] = indicatorGroup({"SYS", "CART", "U0", "U3**"}, (p2 >> 3) & 3);
     view.pages[1] = indicatorGroup({"U1", "VID*"}, (p2 >> 2) & 1);
     view.pages[2] = indicatorGroup({"VID", "U2"}, (p2 >> 5) & 1);
     view.pages[3] = indicatorGroup({"CART", "SYS", "U3", "EXT"}, (p2 >> 6) & 3);
-    view.videoBank = indicatorGroup({"VID0", "VID1", "VID2", "VID3"}, m.latches[0x0F] & 3);
-    view.expansionSlot = indicatorGroup({"IOM0", "IOM1", "IOM2", "IOM3"}, (m.latches[0x03] >> 6) & 3);
-    view.floppyRomBank = indicatorGroup({"HBF0", "HBF1", "HBF2", "HBF3"}, (m.latches[0x18] >> 4) & 3);
+    view.videoBank = indicatorGroup({"VID0", "VID1", "VID2", "VID3"}, m.state.latches[0x0F] & 3);
+    view.expansionSlot = indicatorGroup({"IOM0", "IOM1", "IOM2", "IOM3"}, (m.state.latches[0x03] >> 6) & 3);
+    view.floppyRomBank = indicatorGroup({"HBF0", "HBF1", "HBF2", "HBF3"}, (m.state.latches[0x18] >> 4) & 3);
     if (((p2 >> 6) & 3) == 3) {
         view.extText = cellOn(bytesAsText({readWrapped(m, 0xC000), readWrapped(m, 0xC001),
                                            readWrapped(m, 0xC002), readWrapped(m, 0xC003)}),
                               kButtonFace);
     }
     if constexpr (kFullBuild) {
-        const auto& rom = m.memory.bytes;
+        const auto& rom = m.state.memory.bytes;
         view.hbfRomText = cellOn(
             bytesAsText({rom[kHbfRom], rom[kHbfRom + 1], rom[kHbfRom + 2], rom[kHbfRom + 3]}),
             kButtonFace);
@@ -106,14 +106,14 @@ void refreshMemoryBank(DebugView& view, const Machine& m) {
 }
 
 void refreshTapeAndFloppy(DebugView& view, Machine& m) {
-    view.tapeA = indicator("A", (m.latches[0x05] & 0x40) != 0);
-    view.tapeB = indicator("B", (m.latches[0x05] & 0x80) != 0);
+    view.tapeA = indicator("A", (m.state.latches[0x05] & 0x40) != 0);
+    view.tapeB = indicator("B", (m.state.latches[0x05] & 0x80) != 0);
     view.hbf = indicator("HBF", portIn(m, 0x5A) == 254);
     static constexpr std::array<const char*, 4> kDriveNames = {"A", "B", "C", "D"};
     for (int drive = 0; drive < 4; ++drive) {
-        view.drives[drive] = indicator(kDriveNames[drive], m.floppy.currentDrive == drive);
-        view.track[drive] = valueCell(m.floppy.track[drive]);
-        view.sector[drive] = valueCell(m.floppy.sector[drive]);
+        view.drives[drive] = indicator(kDriveNames[drive], m.state.floppy.currentDrive == drive);
+        view.track[drive] = valueCell(m.state.floppy.track[drive]);
+        view.sector[drive] = valueCell(m.state.floppy.sector[drive]);
     }
 }
 
@@ -130,33 +130,33 @@ void refreshCrt(DebugView& view, const Machine& m) {
     for (int r = 0; r < 18; ++r) {
         const bool blue = r == 8 || r == 10 || r == 12 || r == 13;
         view.crt[r].caption = cellOn(kCrtCaptions[r], blue ? kCaptionBlue : kCaptionGrey);
-        const bool cursorOff = r == 10 && (m.crtc[10] & 0x20) == 0;
-        view.crt[r].value = cellOn(hex2(m.crtc[r]), cursorOff ? kAlarmRed : kButtonFace);
+        const bool cursorOff = r == 10 && (m.state.crtc[10] & 0x20) == 0;
+        view.crt[r].value = cellOn(hex2(m.state.crtc[r]), cursorOff ? kAlarmRed : kButtonFace);
     }
     for (int n = 0; n < 4; ++n) {
         const int value = tvcColor(m, n);
         view.palette[n] = cellOn(std::to_string(value), paletteRgb(value));
     }
-    const int borderCode = oddColourCode(m.latches[0x00]);
+    const int borderCode = oddColourCode(m.state.latches[0x00]);
     view.border = cellOn(std::to_string(borderCode), color16Rgb(borderCode));
     static constexpr std::array<const char*, 4> kModes = {"2", "4", "16", "16"};
-    view.mode = cellOn(kModes[m.latches[0x06] & 3], kButtonFace);
-    view.framePeriod = valueCell(m.loop.framePeriod);
+    view.mode = cellOn(kModes[m.state.latches[0x06] & 3], kButtonFace);
+    view.framePeriod = valueCell(m.state.loop.framePeriod);
     view.videoPage = Cell{videoBankName(m), kIndicatorOff, kGreenText};
 }
 
 void refreshSound(DebugView& view, const Machine& m) {
-    const int p5 = m.latches[0x05];
+    const int p5 = m.state.latches[0x05];
     view.soundIt = cellOn(std::to_string(p5), (p5 & 0x20) != 0 ? kAlarmRed : kButtonFace);
     view.soundReset = cellOn("0", kButtonFace);
-    view.pitch = valueCell((p5 & 0x0F) * 256 + m.latches[0x04]);
-    view.volume = valueCell((m.latches[0x06] >> 2) & 0x0F);
+    view.pitch = valueCell((p5 & 0x0F) * 256 + m.state.latches[0x04]);
+    view.volume = valueCell((m.state.latches[0x06] >> 2) & 0x0F);
     view.outEnable = cellOn(std::to_string(p5), (p5 & 0x10) != 0 ? kIndicatorOn : kButtonFace);
-    view.counter = valueCell(m.loop.soundIntCounter);
+    view.counter = valueCell(m.state.loop.soundIntCounter);
     view.waveform.clear();
     view.waveform.push_back({0, 23});
     for (int i = 0; i < 440; ++i) {
-        const int sample = m.wave[roundHalfToEven(i + 90) - 1];
+        const int sample = m.state.wave[roundHalfToEven(i + 90) - 1];
         view.waveform.push_back({i / 2.0, 39 - sample / 8.0});
     }
 }
@@ -188,9 +188,9 @@ std::string speedText(int64_t sliceCount, char decimalSeparator) {
 }
 
 std::string takeSpeedReadout(DebugView& view, Machine& m, char decimalSeparator) {
-    const std::string text = speedText(m.loop.sliceCount, decimalSeparator);
+    const std::string text = speedText(m.state.loop.sliceCount, decimalSeparator);
     view.mhz = cellOn(text, kButtonFace);
-    m.loop.sliceCount = 0;
+    m.state.loop.sliceCount = 0;
     return "KESTREL8   cpu: " + text;
 }
 

@@ -3,15 +3,16 @@
 #include <string>
 
 #include "core/machine.h"
+#include "debugger/mnemonics.h"
 
 namespace k8 {
 
 void missingOp(Machine& m) {
-    CpuState& cpu = m.cpu;
+    CpuState& cpu = m.state.cpu;
     const std::string prefix = prefixText(cpu.prefix);
     addLine(m.logs.message, "OPCODE: " + prefix + hex2(cpu.opcode) + " [" +
                                 std::to_string(cpu.opcode) + "] " +
-                                mnemonicOf(m.mnemonics, cpu.opcode, prefix));
+                                mnemonicOf(embeddedMnemonicTable(), cpu.opcode, prefix));
     // Plain addition like every executor: a PC left at 0x10000 is folded and reported by the
     // emulation pass.
     cpu.pc += 1;

@@ -41,6 +41,15 @@ std::string_view mnemonicTableText() {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+const MnemonicTable& embeddedMnemonicTable() {
+    static const MnemonicTable table = [] {
+        MnemonicTable loaded;
+        loadMnemonicTable(loaded);
+        return loaded;
+    }();
+    return table;
+}
+
 void loadMnemonicTable(MnemonicTable& table) {
     loadMnemonicTable(table, mnemonicTableText());
 }

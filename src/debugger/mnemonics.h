@@ -1,5 +1,5 @@
 #pragma once
-// The table of Z80 mnemonic names (one embedded text, loaded at every cold start) and its lookup,
+// The table of Z80 mnemonic names (one embedded text, read once) and its lookup,
 // plus the two hexadecimal helpers that the debug views use.
 //
 // The text is src/resources/data/mnemonic_table.txt, written by tools/mnemonic_table/make_table.py:
@@ -22,6 +22,9 @@ struct MnemonicTable {
 
 // The embedded table text exactly as stored.
 std::string_view mnemonicTableText();
+
+// The table of the embedded text, built once on first use and constant after that.
+const MnemonicTable& embeddedMnemonicTable();
 
 // Fills the table from the embedded text.
 void loadMnemonicTable(MnemonicTable& table);

@@ -21,14 +21,14 @@ std::string flagString(const Flags& f) {
 }  // namespace
 
 MonitorLines monitorLines(const Machine& m) {
-    const CpuState& cpu = m.cpu;
+    const CpuState& cpu = m.state.cpu;
     return {
         "AF:" + hex4(pair(cpu.a, packFlags(cpu.f))) + ",BC:" + hex4(pair(cpu.b, cpu.c)) +
             ",DE:" + hex4(pair(cpu.d, cpu.e)) + ",HL:" + hex4(pair(cpu.h, cpu.l)) + "|SZ-H-PNC",
         "IX:" + hex4(cpu.ix) + ",IY:" + hex4(cpu.iy) + ",SP:" + hex4(cpu.sp) + ",I:" + hex2(cpu.i) +
             "    " + flagString(cpu.f),
         std::string(65, '-'),
-        hex4(cpu.pc) + "   " + mnemonicOf(m.mnemonics, cpu.opcode, ""),
+        hex4(cpu.pc) + "   " + mnemonicOf(embeddedMnemonicTable(), cpu.opcode, ""),
     };
 }
 

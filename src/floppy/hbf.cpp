@@ -63,14 +63,14 @@ int slotOf(const FloppyState& floppy) {
 
 // The byte that Read Sector fetches: always from drive A's buffer, whichever drive is selected.
 uint8_t readSectorByte(const Machine& m, int slot) {
-    const FloppyState& floppy = m.floppy;
+    const FloppyState& floppy = m.state.floppy;
     const int64_t offset = (int64_t{floppy.track[slot]} * kSectorsPerTrack + floppy.sector[slot]) *
                                kSectorBytes +
                            int64_t{floppy.side[slot]} * kSecondSideOffset;
     if (offset >= kDiskBufferSize) {
         return kBeyondImage;
     }
-    const std::vector<uint8_t>& driveA = floppy.diskImages[0];
+    const std::vector<uint8_t>& driveA = m.disks[0];
     if (offset >= static_cast<int64_t>(driveA.size())) {
         return kUnloadedBuffer;
     }
@@ -80,7 +80,7 @@ uint8_t readSectorByte(const Machine& m, int slot) {
 }  // namespace
 
 void selectDrive(Machine& m, int value) {
-    FloppyState& floppy = m.floppy;
+    FloppyState& floppy = m.state.floppy;
     switch (value & 0x0F) {
         case 0x0: floppy.currentDrive = kNoDrive; return;
         case 0x1: floppy.currentDrive = 0; break;
@@ -97,7 +97,7 @@ void selectDrive(Machine& m, int value) {
 }
 
 void writeCommandReg(Machine& m, int value) {
-    FloppyState& floppy = m.floppy;
+    FloppyState& floppy = m.state.floppy;
     const int slot = slotOf(floppy);
     const CommandRow& row = commandOf(value & 0xFF);
     switch (row.command) {
@@ -115,15 +115,15 @@ void writeCommandReg(Machine& m, int value) {
 }
 
 void writeTrackReg(Machine& m, int value) {
-    m.floppy.track[slotOf(m.floppy)] = static_cast<uint8_t>(value);
+    m.state.floppy.track[slotOf(m.state.floppy)] = static_cast<uint8_t>(value);
 }
 
 void writeSectorReg(Machine& m, int value) {
-    m.floppy.sector[slotOf(m.floppy)] = static_cast<uint8_t>(value);
+    m.state.floppy.sector[slotOf(m.state.floppy)] = static_cast<uint8_t>(value);
 }
 
 void writeDataReg(Machine& m, int value) {
-    m.floppy.data[slotOf(m.floppy)] = static_cast<uint8_t>(value);
+    m.state.floppy.data[slotOf(m.state.floppy)] = static_cast<uint8_t>(value);
 }
 
 int readStatusReg(const Machine&) {
@@ -131,7 +131,7 @@ int readStatusReg(const Machine&) {
 }
 
 int readDataReg(const Machine& m) {
-    return m.floppy.data[slotOf(m.floppy)];
+    return m.state.floppy.data[slotOf(m.state.floppy)];
 }
 
 int readInterfaceStatus(const Machine&) {
@@ -139,7 +139,7 @@ int readInterfaceStatus(const Machine&) {
 }
 
 void ensureDiskBuffers(Machine& m) {
-    for (std::vector<uint8_t>& buffer : m.floppy.diskImages) {
+    for (std::vector<uint8_t>& buffer : m.disks) {
         if (buffer.size() != static_cast<std::size_t>(kDiskBufferSize)) {
             buffer.assign(kDiskBufferSize, 0);
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The HBF disk interface's controller state (a WD1793-family controller behind ports 0x10-0x14)
-// and the four drive buffers. Only the full build uses it; the small build carries the record
-// but never fills the buffers.
+// and the type of the four drive buffers. Only the full build uses them; the small build carries
+// the record but never fills the buffers.
 
 #include <array>
 #include <cstdint>
@@ -20,8 +20,10 @@ struct FloppyState {
     std::array<uint8_t, 5> sector{};
     std::array<uint8_t, 5> data{};
     std::array<uint8_t, 5> side{};
-    // DiskImages: drive A..D buffers (empty in the small build).
-    std::array<std::vector<uint8_t>, 4> diskImages;
 };
+
+// The four drive buffers (empty in the small build). They are media, not machine state: a copy
+// of the machine's state leaves them where they are.
+using DiskImages = std::array<std::vector<uint8_t>, 4>;
 
 }  // namespace k8

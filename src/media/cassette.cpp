@@ -29,7 +29,7 @@ void loadCas(Machine& m, const std::string& file) {
         return;
     }
     std::copy(read.bytes.begin() + kCassetteHeaderSize, read.bytes.end(),
-              m.memory.bytes.begin() + kCassetteStart);
+              m.state.memory.bytes.begin() + kCassetteStart);
     const std::uintmax_t program = read.length - kCassetteHeaderSize;
     if (program > kProgramRoom) {
         addLine(m.logs.message, "Cassette program too long: " + std::to_string(program - kProgramRoom) +

@@ -54,26 +54,26 @@ constexpr Range kForcedIntRange = kFullBuild ? Range::Bit : Range::Any;
 // The 32-bit word fields outside the CRTC block, for a machine or a const machine.
 template <class MachineRef>
 auto wordFields(MachineRef& m) {
-    using Cell = decltype(&m.cpu.ix);
+    using Cell = decltype(&m.state.cpu.ix);
     struct Field {
         int offset;
         Cell cell;
         Range range;
     };
     return std::array<Field, 13>{{
-        {49, &m.cpu.ix, Range::Word},
-        {53, &m.cpu.iy, Range::Word},
-        {57, &m.cpu.sp, Range::Word},
-        {61, &m.cpu.pc, Range::Word},
-        {65, &m.cpu.i, Range::Byte},
-        {69, &m.cpu.r, Range::Byte},
-        {73, &m.cpu.iff1, Range::Bit},
-        {77, &m.cpu.iff2, Range::Bit},
-        {81, &m.cpu.im, Range::Mode},
-        {403, &m.reservedA, Range::Any},
-        {407, &m.loop.intRequest, Range::Bit},
-        {411, &m.loop.forcedIntRequest, kForcedIntRange},
-        {415, &m.reservedB, Range::Any},
+        {49, &m.state.cpu.ix, Range::Word},
+        {53, &m.state.cpu.iy, Range::Word},
+        {57, &m.state.cpu.sp, Range::Word},
+        {61, &m.state.cpu.pc, Range::Word},
+        {65, &m.state.cpu.i, Range::Byte},
+        {69, &m.state.cpu.r, Range::Byte},
+        {73, &m.state.cpu.iff1, Range::Bit},
+        {77, &m.state.cpu.iff2, Range::Bit},
+        {81, &m.state.cpu.im, Range::Mode},
+        {403, &m.state.reservedA, Range::Any},
+        {407, &m.state.loop.intRequest, Range::Bit},
+        {411, &m.state.loop.forcedIntRequest, kForcedIntRange},
+        {415, &m.state.reservedB, Range::Any},
     }};
 }
 
@@ -126,19 +126,19 @@ std::vector<uint8_t> serialiseSnapshot(const Machine& m, std::size_t memoryBlock
     std::vector<uint8_t> bytes(kSnapshotHeaderSize + memoryBlock, 0);
     std::memcpy(bytes.data(), kMagic, kMagicSize);
     for (std::size_t k = 0; k < kByteRegisters.size(); ++k) {
-        bytes[kRegisterOffset + k] = static_cast<uint8_t>(m.cpu.*kByteRegisters[k]);
+        bytes[kRegisterOffset + k] = static_cast<uint8_t>(m.state.cpu.*kByteRegisters[k]);
     }
-    saveFlags(bytes, kFlagsOffset, m.cpu.f);
-    saveFlags(bytes, kAltFlagsOffset, m.cpu.fAlt);
+    saveFlags(bytes, kFlagsOffset, m.state.cpu.f);
+    saveFlags(bytes, kAltFlagsOffset, m.state.cpu.fAlt);
     for (const auto& field : wordFields(m)) {
         putWord(bytes, field.offset, *field.cell);
     }
-    std::copy_n(m.latches.begin(), kPortLatchCount, bytes.begin() + kLatchOffset);
-    for (int k = 0; k < static_cast<int>(m.crtc.size()); ++k) {
-        putWord(bytes, kCrtcOffset + 4 * k, m.crtc[k]);
+    std::copy_n(m.state.latches.begin(), kPortLatchCount, bytes.begin() + kLatchOffset);
+    for (int k = 0; k < static_cast<int>(m.state.crtc.size()); ++k) {
+        putWord(bytes, kCrtcOffset + 4 * k, m.state.crtc[k]);
     }
     const std::size_t fromMemory = std::min<std::size_t>(memoryBlock, kMemoryImageSize);
-    std::copy_n(m.memory.bytes.begin(), fromMemory, bytes.begin() + kSnapshotHeaderSize);
+    std::copy_n(m.state.memory.bytes.begin(), fromMemory, bytes.begin() + kSnapshotHeaderSize);
     return bytes;
 }
 
@@ -147,7 +147,7 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
         return false;
     }
     const Reader file{bytes};
-    CpuState& cpu = m.cpu;
+    CpuState& cpu = m.state.cpu;
     for (std::size_t k = 0; k < kByteRegisters.size(); ++k) {
         const int at = kRegisterOffset + static_cast<int>(k);
         if (file.has(at, 1)) {
@@ -163,18 +163,18 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
     }
     for (int port = 0; port < kPortLatchCount; ++port) {
         if (file.has(kLatchOffset + port, 1)) {
-            m.latches[port] = bytes[kLatchOffset + port];
+            m.state.latches[port] = bytes[kLatchOffset + port];
         }
     }
-    for (int k = 0; k < static_cast<int>(m.crtc.size()); ++k) {
+    for (int k = 0; k < static_cast<int>(m.state.crtc.size()); ++k) {
         if (file.has(kCrtcOffset + 4 * k, 4)) {
-            m.crtc[k] = crtcInRange(wordAt(bytes, kCrtcOffset + 4 * k), k);
+            m.state.crtc[k] = crtcInRange(wordAt(bytes, kCrtcOffset + 4 * k), k);
         }
     }
     if (bytes.size() > static_cast<std::size_t>(kSnapshotHeaderSize)) {
         const std::size_t block =
             std::min<std::size_t>(bytes.size() - kSnapshotHeaderSize, kMemoryImageSize);
-        std::copy_n(bytes.begin() + kSnapshotHeaderSize, block, m.memory.bytes.begin());
+        std::copy_n(bytes.begin() + kSnapshotHeaderSize, block, m.state.memory.bytes.begin());
     }
     // A snapshot is taken between two whole instructions: no prefix, no half-done step. A halted
     // full Z80 sits on its HALT and simply halts again.

@@ -36,7 +36,7 @@ int64_t roundHalfEven(int64_t numerator, int64_t denominator) {
 }
 
 uint8_t& sample(Machine& m, int index) {
-    return m.wave[kWaveDataOffset + index];
+    return m.state.wave[kWaveDataOffset + index];
 }
 
 // 3,125,000 / 16 / (4096 - P) Hz, to the nearest integer, ties to even: 48 Hz for P = 0.
@@ -64,13 +64,13 @@ void synthesiseTone(Machine& m, int frequency, int amplitude) {
 
 void loadWaveTemplate(Machine& m) {
     const std::span<const uint8_t> bytes = resource("wave_template.wav");
-    m.wave.fill(0);
-    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), m.wave.size()), m.wave.begin());
+    m.state.wave.fill(0);
+    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), m.state.wave.size()), m.state.wave.begin());
 }
 
 void writeVolumeSamples(Machine& m, int value) {
     const int level = 128 + 2 * (value & 0x3C);
-    const int64_t first = roundHalfEven(m.loop.sliceCycles, kSamplePeriod);
+    const int64_t first = roundHalfEven(m.state.loop.sliceCycles, kSamplePeriod);
     // SliceCycles comes from the machine values (and so from snapshots): keep to the buffer.
     const int64_t begin = std::max<int64_t>(first, 0);
     const int64_t end = std::min<int64_t>(first + kVolumeSampleRun, kAddressableSamples);
@@ -83,9 +83,9 @@ bool soundSlice(Machine& m) {
     if (!m.settings.sound) {
         return false;
     }
-    const int pitch = (m.latches[5] & 0x0F) * 256 + m.latches[4];
-    const int volumeBits = m.latches[6] & 0x3C;
-    const bool toneOn = (m.latches[5] & 0x10) != 0 && pitch != kMaxPitch && volumeBits != 0;
+    const int pitch = (m.state.latches[5] & 0x0F) * 256 + m.state.latches[4];
+    const int volumeBits = m.state.latches[6] & 0x3C;
+    const bool toneOn = (m.state.latches[5] & 0x10) != 0 && pitch != kMaxPitch && volumeBits != 0;
     if (toneOn) {
         clearWave(m);
         synthesiseTone(m, toneFrequency(pitch), 2 * volumeBits);

@@ -159,7 +159,7 @@ DebugWindow::DebugWindow(Emulator& emulator)
         connect(start, &QPushButton::clicked, this, [this] { emulator_.start(); });
     }
     if (QPushButton* interrupt = button("INT")) {
-        connect(interrupt, &QPushButton::clicked, this, [this] { m_.loop.intRequest = 1; });
+        connect(interrupt, &QPushButton::clicked, this, [this] { m_.state.loop.intRequest = 1; });
     }
     if (QPushButton* nmi = button("NMI")) {
         connect(nmi, &QPushButton::clicked, this, [this] { nonMaskableInterrupt(); });
@@ -185,18 +185,18 @@ DebugWindow::DebugWindow(Emulator& emulator)
 void DebugWindow::nonMaskableInterrupt() {
     if (!m_.settings.fullZ80) {
         // The faithful machine's NMI: only the jump, with no T-states and the IFFs untouched.
-        pushWord(m_, m_.cpu.pc);
-        m_.cpu.pc = 0x0066;
+        pushWord(m_, m_.state.cpu.pc);
+        m_.state.cpu.pc = 0x0066;
         return;
     }
     // A real NMI between two instructions: the emulation pass counts only the T-states of the
     // instructions it runs, so the NMI's own 11 go into the slice and the frame here.
-    const int32_t before = m_.cpu.cycles;
+    const int32_t before = m_.state.cpu.cycles;
     triggerNmi(m_);
-    const int32_t added = m_.cpu.cycles - before;
-    m_.loop.sliceCycles += added;
-    m_.loop.frameCounter += added;
-    m_.loop.totalCycles += added;
+    const int32_t added = m_.state.cpu.cycles - before;
+    m_.state.loop.sliceCycles += added;
+    m_.state.loop.frameCounter += added;
+    m_.state.loop.totalCycles += added;
 }
 
 void DebugWindow::nameControls() {

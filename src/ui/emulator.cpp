@@ -132,7 +132,7 @@ void Emulator::sliceWork() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPauseSleepMs));
     }
-    m_.loop.sliceCount += 1;
+    m_.state.loop.sliceCount += 1;
     const PacingPlan plan = pacingPlan(m_.settings);
     if (plan.sleepUntilUs > 0) {
         // The sleep phase ends at the first 1 ms step past its deadline, and at Normal the busy
@@ -151,7 +151,7 @@ void Emulator::sliceWork() {
         measured = elapsedUs() + kSleepPhaseOffsetUs;
     }
     if (sliceSound(m_)) {
-        audio_.play(m_.wave.data() + kWaveDataOffset);
+        audio_.play(m_.state.wave.data() + kWaveDataOffset);
     }
     sliceStart_ = std::chrono::steady_clock::now();
     processEvents();

@@ -8,8 +8,8 @@ namespace k8::ui {
 
 void KeyTaps::beginBatch(Machine& m) {
     inBatch_ = true;
-    const bool machineRan = m.loop.totalCycles != cyclesAtBatch_;
-    cyclesAtBatch_ = m.loop.totalCycles;
+    const bool machineRan = m.state.loop.totalCycles != cyclesAtBatch_;
+    cyclesAtBatch_ = m.state.loop.totalCycles;
     if (!machineRan && !waiting_.empty()) {
         return;   // nothing has run since the events were held back: they wait on
     }

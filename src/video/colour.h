@@ -79,12 +79,12 @@ constexpr Rgb rightPixel16Rgb(int videoByte) {
 
 // The byte held by palette register n (ports 0x60..0x63); 0 for any other n.
 inline int tvcColor(const Machine& m, int n) {
-    return n >= 0 && n <= 3 ? m.latches[0x60 + n] : 0;
+    return n >= 0 && n <= 3 ? m.state.latches[0x60 + n] : 0;
 }
 
 // The border colour from port 0x00 (odd placement); intensity alone gives dark grey.
 inline Rgb borderRgb(const Machine& m) {
-    return color16Rgb(oddColourCode(m.latches[0x00]));
+    return color16Rgb(oddColourCode(m.state.latches[0x00]));
 }
 
 }  // namespace k8

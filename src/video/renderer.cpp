@@ -52,7 +52,7 @@ void renderLines(const Machine& m, ScreenBits& bits, Paint paint) {
             if (offset < 0 || offset >= kMemoryImageSize) {
                 continue;
             }
-            const BytePixels pixels = paint(m.memory.bytes[static_cast<std::size_t>(offset)]);
+            const BytePixels pixels = paint(m.state.memory.bytes[static_cast<std::size_t>(offset)]);
             putPixels(upper + x * 32, pixels);
             putPixels(lower + x * 32, pixels);
         }
@@ -71,14 +71,14 @@ std::array<Rgb, 4> paletteColours(const Machine& m) {
 
 int displayedBankOffset(const Machine& m) {
     if constexpr (kFullBuild) {
-        return kVideoBankOffsets[(m.latches[0x0F] >> 4) & 3];
+        return kVideoBankOffsets[(m.state.latches[0x0F] >> 4) & 3];
     } else {
         return kVid0;
     }
 }
 
 int64_t frameStart(const Machine& m) {
-    return displayedBankOffset(m) + 256 * static_cast<int64_t>(m.crtc[12]) + m.crtc[13];
+    return displayedBankOffset(m) + 256 * static_cast<int64_t>(m.state.crtc[12]) + m.state.crtc[13];
 }
 
 void srefresh2(const Machine& m, ScreenBits& bits) {
@@ -114,7 +114,7 @@ void srefresh16(const Machine& m, ScreenBits& bits) {
 }
 
 void renderFrame(const Machine& m, ScreenBits& bits) {
-    switch (m.latches[0x06] & 3) {
+    switch (m.state.latches[0x06] & 3) {
     case 0:
         srefresh2(m, bits);
         break;

@@ -37,13 +37,13 @@ TEST(AuditPaging, AnOutToPort02SwitchesPageZeroForTheVeryNextFetch) {
     // In U0: LD A,0 / OUT (2),A / LD B,0x11. The system ROM has LD B,0x77 where the third
     // instruction would be fetched from.
     test::poke(*m, 0x0100, {0x3E, 0x00, 0xD3, 0x02, 0x06, 0x11});
-    m->memory.bytes[kSys + 0x0104] = 0x06;
-    m->memory.bytes[kSys + 0x0105] = 0x77;
-    m->cpu.pc = 0x0100;
+    m->state.memory.bytes[kSys + 0x0104] = 0x06;
+    m->state.memory.bytes[kSys + 0x0105] = 0x77;
+    m->state.cpu.pc = 0x0100;
     steps(*m, 3);
-    EXPECT_EQ(m->latches[0x02], 0);
-    EXPECT_EQ(m->cpu.b, 0x77) << "the instruction after the OUT came from the system ROM";
-    EXPECT_EQ(m->cpu.pc, 0x0106);
+    EXPECT_EQ(m->state.latches[0x02], 0);
+    EXPECT_EQ(m->state.cpu.b, 0x77) << "the instruction after the OUT came from the system ROM";
+    EXPECT_EQ(m->state.cpu.pc, 0x0106);
 }
 
 // Page 3 showing EXT after a cold start: 0xE000 is the extension ROM in both builds; below it the
@@ -66,24 +66,24 @@ TEST(AuditWarmReset, ExecutionResumesAtTheStartOfTheSystemRom) {
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
     portOut(*m, 0x02, 0xB0);   // RAM in every page
-    m->cpu.pc = 0x4000;
-    m->cpu.sp = 0x8000;
-    m->cpu.im = 1;
-    m->cpu.iff1 = 1;
-    m->cpu.iff2 = 1;
-    m->cpu.b = 0x42;
+    m->state.cpu.pc = 0x4000;
+    m->state.cpu.sp = 0x8000;
+    m->state.cpu.im = 1;
+    m->state.cpu.iff1 = 1;
+    m->state.cpu.iff2 = 1;
+    m->state.cpu.b = 0x42;
     warmReset(*m);
     // The test ROM's first bytes are 0x11, 0x18, 0x1F: LD DE,0x1F18.
-    ASSERT_EQ(m->memory.bytes[kSys], 0x11);
+    ASSERT_EQ(m->state.memory.bytes[kSys], 0x11);
     runStep(*m);
-    EXPECT_EQ(m->cpu.pc, 3);
-    EXPECT_EQ(m->cpu.d, 0x1F);
-    EXPECT_EQ(m->cpu.e, 0x18);
-    EXPECT_EQ(m->cpu.b, 0x42);
-    EXPECT_EQ(m->cpu.sp, 0x8000);
-    EXPECT_EQ(m->cpu.im, 1);
-    EXPECT_EQ(m->cpu.iff1, 0);
-    EXPECT_EQ(m->cpu.iff2, 0);
+    EXPECT_EQ(m->state.cpu.pc, 3);
+    EXPECT_EQ(m->state.cpu.d, 0x1F);
+    EXPECT_EQ(m->state.cpu.e, 0x18);
+    EXPECT_EQ(m->state.cpu.b, 0x42);
+    EXPECT_EQ(m->state.cpu.sp, 0x8000);
+    EXPECT_EQ(m->state.cpu.im, 1);
+    EXPECT_EQ(m->state.cpu.iff1, 0);
+    EXPECT_EQ(m->state.cpu.iff2, 0);
 }
 
 // RAM in every page, SP = 0x8000. At 0x1000 the program sets IM 1, points the CRTC cursor
@@ -91,13 +91,13 @@ TEST(AuditWarmReset, ExecutionResumesAtTheStartOfTheSystemRom) {
 // interrupts and waits in JR $; the handler at 0x0038 counts in HL: INC HL / EI / RET.
 std::unique_ptr<Machine> cursorInterruptProgram(bool crtIt) {
     auto m = makeMachine();
-    m->latches[0x02] = 0xB0;
+    m->state.latches[0x02] = 0xB0;
     refreshPaging(*m);
     m->settings.crtIt = crtIt;
-    m->cpu.sp = 0x8000;
-    m->cpu.h = 0;
-    m->cpu.l = 0;
-    m->cpu.pc = 0x1000;
+    m->state.cpu.sp = 0x8000;
+    m->state.cpu.h = 0;
+    m->state.cpu.l = 0;
+    m->state.cpu.pc = 0x1000;
     test::poke(*m, 0x1000, {0xED, 0x56,                  // IM 1
                       0x3E, 0x0F, 0xD3, 0x70,      // select R15
                       0x3E, 0x20, 0xD3, 0x71,      // R15 = 0x20
@@ -128,11 +128,11 @@ TEST(AuditFrameInterrupt, FollowsTheCursorAddressThatTheProgramWrites) {
             ASSERT_EQ(runPass(*m), PassResult::SliceEnded);
             sliceReset(*m);
         }
-        const int handled = m->cpu.h * 256 + m->cpu.l;
+        const int handled = m->state.cpu.h * 256 + m->state.cpu.l;
         EXPECT_GE(handled, c.fewest) << "crtIt " << c.crtIt;
         EXPECT_LE(handled, c.most) << "crtIt " << c.crtIt;
-        EXPECT_EQ(m->crtc[15], 0x20);
-        EXPECT_EQ(m->loop.framePeriod, c.periodAfter) << "crtIt " << c.crtIt;
+        EXPECT_EQ(m->state.crtc[15], 0x20);
+        EXPECT_EQ(m->state.loop.framePeriod, c.periodAfter) << "crtIt " << c.crtIt;
     }
 }
 
@@ -140,25 +140,25 @@ TEST(AuditColdStart, KeepsTheLoopValuesTheCrtcTheWaveAndTheController) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
-    m->loop.intRequest = 1;
-    m->loop.forcedIntRequest = 1;
-    m->loop.sliceCycles = 4321;
-    m->loop.framePeriod = 999;
-    m->crtc[kCrtcSelect] = 13;
-    m->crtc[13] = 0x44;
-    m->wave[kWaveDataOffset + 7] = 0x99;
-    m->floppy.track[1] = 7;
-    m->floppy.sector[2] = 3;
+    m->state.loop.intRequest = 1;
+    m->state.loop.forcedIntRequest = 1;
+    m->state.loop.sliceCycles = 4321;
+    m->state.loop.framePeriod = 999;
+    m->state.crtc[kCrtcSelect] = 13;
+    m->state.crtc[13] = 0x44;
+    m->state.wave[kWaveDataOffset + 7] = 0x99;
+    m->state.floppy.track[1] = 7;
+    m->state.floppy.sector[2] = 3;
     ASSERT_TRUE(coldStart(*m).ok);
-    EXPECT_EQ(m->loop.intRequest, 1);
-    EXPECT_EQ(m->loop.forcedIntRequest, 1);
-    EXPECT_EQ(m->loop.sliceCycles, 4321);
-    EXPECT_EQ(m->loop.framePeriod, 999) << "only entering the loop sets the period back";
-    EXPECT_EQ(m->crtc[kCrtcSelect], 13);
-    EXPECT_EQ(m->crtc[13], 0x44);
-    EXPECT_EQ(m->wave[kWaveDataOffset + 7], 0x99);
-    EXPECT_EQ(m->floppy.track[1], 7);
-    EXPECT_EQ(m->floppy.sector[2], 3);
+    EXPECT_EQ(m->state.loop.intRequest, 1);
+    EXPECT_EQ(m->state.loop.forcedIntRequest, 1);
+    EXPECT_EQ(m->state.loop.sliceCycles, 4321);
+    EXPECT_EQ(m->state.loop.framePeriod, 999) << "only entering the loop sets the period back";
+    EXPECT_EQ(m->state.crtc[kCrtcSelect], 13);
+    EXPECT_EQ(m->state.crtc[13], 0x44);
+    EXPECT_EQ(m->state.wave[kWaveDataOffset + 7], 0x99);
+    EXPECT_EQ(m->state.floppy.track[1], 7);
+    EXPECT_EQ(m->state.floppy.sector[2], 3);
 }
 
 TEST(AuditColdStart, TheFloppyOptionIsReadOnlyByTheNextColdStart) {
@@ -168,18 +168,18 @@ TEST(AuditColdStart, TheFloppyOptionIsReadOnlyByTheNextColdStart) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
-    ASSERT_EQ(m->memory.bytes[kHbfRom], TestRomSeeds::hbf);
-    ASSERT_EQ(m->floppy.diskImages[0][0], TestRomSeeds::disk);
+    ASSERT_EQ(m->state.memory.bytes[kHbfRom], TestRomSeeds::hbf);
+    ASSERT_EQ(m->disks[0][0], TestRomSeeds::disk);
 
     m->settings.floppy = false;
     EXPECT_EQ(portIn(*m, 0x5A), 0xFF) << "the interface answer changes at once";
-    EXPECT_EQ(m->memory.bytes[kHbfRom], TestRomSeeds::hbf) << "the ROM stays until the cold start";
+    EXPECT_EQ(m->state.memory.bytes[kHbfRom], TestRomSeeds::hbf) << "the ROM stays until the cold start";
 
     std::filesystem::remove(dir / "hbf.rom");
     std::filesystem::remove(dir / "proba.dsk");
     ASSERT_TRUE(coldStart(*m).ok) << "with the option off neither file is opened";
-    EXPECT_EQ(m->memory.bytes[kHbfRom], 0);
-    EXPECT_EQ(m->latches[0x5A], 0xFF);
+    EXPECT_EQ(m->state.memory.bytes[kHbfRom], 0);
+    EXPECT_EQ(m->state.latches[0x5A], 0xFF);
 
     m->settings.floppy = true;
     const RomLoadResult result = coldStart(*m);
@@ -196,11 +196,11 @@ TEST(AuditColdStart, AMissingFileStopsTheLoadingThere) {
     const RomLoadResult result = coldStart(*m);
     ASSERT_FALSE(result.ok);
     EXPECT_EQ(result.failedFile, "TVC12_D3.rom");
-    EXPECT_EQ(m->memory.bytes[kSys], TestRomSeeds::sysLow) << "the file before it was read";
-    EXPECT_EQ(m->memory.bytes[kSys + 0x2000], 0);
-    EXPECT_EQ(m->memory.bytes[kExt], 0) << "the files after it are not read";
+    EXPECT_EQ(m->state.memory.bytes[kSys], TestRomSeeds::sysLow) << "the file before it was read";
+    EXPECT_EQ(m->state.memory.bytes[kSys + 0x2000], 0);
+    EXPECT_EQ(m->state.memory.bytes[kExt], 0) << "the files after it are not read";
     if constexpr (kFullBuild) {
-        EXPECT_EQ(m->memory.bytes[kHbfRom], 0);
+        EXPECT_EQ(m->state.memory.bytes[kHbfRom], 0);
     }
 }
 
@@ -216,8 +216,8 @@ TEST(AuditColdStart, ProbaDskIsRequiredWithTheFloppyOptionAfterEveryRomWasFound)
     const RomLoadResult result = coldStart(*m);
     ASSERT_FALSE(result.ok);
     EXPECT_EQ(result.failedFile, "proba.dsk");
-    EXPECT_EQ(m->memory.bytes[kHbfRom], TestRomSeeds::hbf) << "hbf.rom comes before the disk";
-    EXPECT_EQ(m->memory.bytes[kExt], TestRomSeeds::ext);
+    EXPECT_EQ(m->state.memory.bytes[kHbfRom], TestRomSeeds::hbf) << "hbf.rom comes before the disk";
+    EXPECT_EQ(m->state.memory.bytes[kExt], TestRomSeeds::ext);
 }
 
 TEST(AuditColdStart, DriveAIsReloadedFromTheDiskImage) {
@@ -228,11 +228,11 @@ TEST(AuditColdStart, DriveAIsReloadedFromTheDiskImage) {
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
     const std::vector<uint8_t> disk = patternBytes(kDiskImageBytes, TestRomSeeds::disk);
-    m->floppy.diskImages[0][0] = 0x00;
-    m->floppy.diskImages[0][kDiskImageBytes - 1] = static_cast<uint8_t>(~disk.back());
+    m->disks[0][0] = 0x00;
+    m->disks[0][kDiskImageBytes - 1] = static_cast<uint8_t>(~disk.back());
     ASSERT_TRUE(coldStart(*m).ok);
-    EXPECT_EQ(m->floppy.diskImages[0][0], disk[0]);
-    EXPECT_EQ(m->floppy.diskImages[0][kDiskImageBytes - 1], disk.back());
+    EXPECT_EQ(m->disks[0][0], disk[0]);
+    EXPECT_EQ(m->disks[0][kDiskImageBytes - 1], disk.back());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(AuditPortReads, UnlatchedPortsReadTheirUntouchedLatch) {
     for (const int port : {0x50, 0x71, 0x11, 0x12}) {
         auto m = test::machineWithoutRoms();
         portOut(*m, port, 0x5C);
-        EXPECT_EQ(m->latches[port], 0) << "port " << port;
+        EXPECT_EQ(m->state.latches[port], 0) << "port " << port;
         EXPECT_EQ(portIn(*m, port), 0) << "port " << port;
         ASSERT_EQ(m->logs.portRead.lines.size(), 1u) << "port " << port;
         EXPECT_EQ(m->logs.portRead.lines[0], "in: " + std::to_string(port) + " - 0");
@@ -61,24 +61,24 @@ TEST(AuditPortReads, UnlatchedPortsReadTheirUntouchedLatch) {
 // IN A,(58h), and an unhandled port is read back (and, in the full build, logged).
 TEST(AuditPortReads, InAndOutInstructionsGoThroughThePortMap) {
     auto m = test::machineWithoutRoms();
-    m->latches[0x02] = 0xB0;   // RAM in every page
+    m->state.latches[0x02] = 0xB0;   // RAM in every page
     refreshPaging(*m);
     enterEmulation(*m);
-    m->keys[5] = 0x10;         // Enter held
-    m->latches[0x33] = 0x21;
+    m->state.keys[5] = 0x10;         // Enter held
+    m->state.latches[0x33] = 0x21;
     // LD A,0x85 / OUT (3),A / IN A,(58h) / LD B,A / IN A,(33h)
     const int program[] = {0x3E, 0x85, 0xD3, 0x03, 0xDB, 0x58, 0x47, 0xDB, 0x33};
     for (int k = 0; k < static_cast<int>(std::size(program)); ++k) {
         writeWrapped(*m, 0x1000 + k, program[k]);
     }
-    m->cpu.pc = 0x1000;
+    m->state.cpu.pc = 0x1000;
     for (int k = 0; k < 5; ++k) {
         runStep(*m);
     }
-    EXPECT_EQ(m->cpu.pc, 0x1009);
-    EXPECT_EQ(m->latches[0x03], 0x85);
-    EXPECT_EQ(m->cpu.b, 0xEF) << "row 5 with Enter (bit 4) held";
-    EXPECT_EQ(m->cpu.a, 0x21);
+    EXPECT_EQ(m->state.cpu.pc, 0x1009);
+    EXPECT_EQ(m->state.latches[0x03], 0x85);
+    EXPECT_EQ(m->state.cpu.b, 0xEF) << "row 5 with Enter (bit 4) held";
+    EXPECT_EQ(m->state.cpu.a, 0x21);
     EXPECT_EQ(m->logs.portRead.lines.size(), kFullBuild ? 1u : 0u);
 }
 

@@ -21,10 +21,10 @@ constexpr int kLdAN = 0x3E;   // 7 T-states
 
 std::unique_ptr<Machine> ramMachine() {
     std::unique_ptr<Machine> m = makeMachine();
-    m->latches[0x02] = 0xB0;   // U0 U1 U2 U3
+    m->state.latches[0x02] = 0xB0;   // U0 U1 U2 U3
     refreshPaging(*m);
-    m->cpu.sp = 0x8000;
-    m->cpu.pc = 0x1000;
+    m->state.cpu.sp = 0x8000;
+    m->state.cpu.pc = 0x1000;
     enterEmulation(*m);
     return m;
 }
@@ -36,61 +36,61 @@ int peekWord(const Machine& m, int address) {
 
 TEST(EmulationEntry, ResetsCursorRegistersPeriodAndFrameCounterOnly) {
     auto m = ramMachine();
-    m->crtc[14] = 3;
-    m->crtc[15] = 4;
-    m->crtc[12] = 5;
-    m->loop.framePeriod = 1000;
-    m->loop.frameCounter = 999;
-    m->loop.sliceCycles = 777;
+    m->state.crtc[14] = 3;
+    m->state.crtc[15] = 4;
+    m->state.crtc[12] = 5;
+    m->state.loop.framePeriod = 1000;
+    m->state.loop.frameCounter = 999;
+    m->state.loop.sliceCycles = 777;
     enterEmulation(*m);
-    EXPECT_EQ(m->crtc[14], 0);
-    EXPECT_EQ(m->crtc[15], 0);
-    EXPECT_EQ(m->crtc[12], 5);
-    EXPECT_EQ(m->loop.framePeriod, 62500);
-    EXPECT_EQ(m->loop.frameCounter, 0);
-    EXPECT_EQ(m->loop.sliceCycles, 777);
+    EXPECT_EQ(m->state.crtc[14], 0);
+    EXPECT_EQ(m->state.crtc[15], 0);
+    EXPECT_EQ(m->state.crtc[12], 5);
+    EXPECT_EQ(m->state.loop.framePeriod, 62500);
+    EXPECT_EQ(m->state.loop.frameCounter, 0);
+    EXPECT_EQ(m->state.loop.sliceCycles, 777);
 }
 
 TEST(EmulationCounting, AnInstructionsTStatesGoToSliceFrameAndTotal) {
     auto m = ramMachine();
     test::poke(*m, 0x1000, {kLdAN, 0x42});
-    m->loop.sliceCycles = 100;
-    m->loop.frameCounter = 200;
-    m->cpu.cycles = 55;   // left from an earlier step: the pass starts each step at 0
+    m->state.loop.sliceCycles = 100;
+    m->state.loop.frameCounter = 200;
+    m->state.cpu.cycles = 55;   // left from an earlier step: the pass starts each step at 0
     runStep(*m);
-    EXPECT_EQ(m->cpu.a, 0x42);
-    EXPECT_EQ(m->cpu.cycles, 7);
-    EXPECT_EQ(m->loop.sliceCycles, 107);
-    EXPECT_EQ(m->loop.frameCounter, 207);
-    EXPECT_EQ(m->loop.totalCycles, 7);
+    EXPECT_EQ(m->state.cpu.a, 0x42);
+    EXPECT_EQ(m->state.cpu.cycles, 7);
+    EXPECT_EQ(m->state.loop.sliceCycles, 107);
+    EXPECT_EQ(m->state.loop.frameCounter, 207);
+    EXPECT_EQ(m->state.loop.totalCycles, 7);
 }
 
 TEST(EmulationSlice, EndsOnlyWhenSliceCyclesIsAbove125000AtThePassStart) {
     auto m = ramMachine();
-    m->loop.sliceCycles = 124996;
+    m->state.loop.sliceCycles = 124996;
     EXPECT_EQ(runPass(*m), PassResult::SliceEnded);
-    EXPECT_EQ(m->cpu.pc, 0x1002) << "124,996 and exactly 125,000 run on; 125,004 ends the slice";
-    EXPECT_EQ(m->loop.sliceCycles, 125004);
+    EXPECT_EQ(m->state.cpu.pc, 0x1002) << "124,996 and exactly 125,000 run on; 125,004 ends the slice";
+    EXPECT_EQ(m->state.loop.sliceCycles, 125004);
     EXPECT_EQ(runPass(*m), PassResult::SliceEnded) << "no instruction before the slice work";
-    EXPECT_EQ(m->cpu.pc, 0x1002);
+    EXPECT_EQ(m->state.cpu.pc, 0x1002);
 }
 
 TEST(EmulationSlice, AWholeSliceFromZeroRuns31251Nops) {
     auto m = ramMachine();
     EXPECT_EQ(runPass(*m), PassResult::SliceEnded);
-    EXPECT_EQ(m->loop.sliceCycles, 125004);
-    EXPECT_EQ(m->cpu.pc, 0x1000 + 31251);
+    EXPECT_EQ(m->state.loop.sliceCycles, 125004);
+    EXPECT_EQ(m->state.cpu.pc, 0x1000 + 31251);
 }
 
 TEST(EmulationSlice, SliceResetClearsTheWaveAndTheSliceCycles) {
     auto m = ramMachine();
-    m->wave.fill(0x11);
-    m->loop.sliceCycles = 125004;
+    m->state.wave.fill(0x11);
+    m->state.loop.sliceCycles = 125004;
     sliceReset(*m);
-    EXPECT_EQ(m->loop.sliceCycles, 0);
-    EXPECT_EQ(m->wave[kWaveDataOffset], 0x80);
-    EXPECT_EQ(m->wave[kWaveDataOffset + 500], 0x80);
-    EXPECT_EQ(m->wave[0], 0x11) << "the header stays";
+    EXPECT_EQ(m->state.loop.sliceCycles, 0);
+    EXPECT_EQ(m->state.wave[kWaveDataOffset], 0x80);
+    EXPECT_EQ(m->state.wave[kWaveDataOffset + 500], 0x80);
+    EXPECT_EQ(m->state.wave[0], 0x11) << "the header stays";
 }
 
 TEST(EmulationFrame, PeriodEndRequestsAnInterruptByCrtItAndBuild) {
@@ -106,15 +106,15 @@ TEST(EmulationFrame, PeriodEndRequestsAnInterruptByCrtItAndBuild) {
     for (const Case& c : cases) {
         auto m = ramMachine();
         m->settings.crtIt = c.crtIt;
-        m->loop.framePeriod = 1000;   // as a CRTC write sets it
-        m->loop.frameCounter = 996;
+        m->state.loop.framePeriod = 1000;   // as a CRTC write sets it
+        m->state.loop.frameCounter = 996;
         runStep(*m);
-        EXPECT_EQ(m->loop.frameCounter, 1000) << "exactly the period: no end yet";
-        EXPECT_EQ(m->loop.intRequest, 0);
+        EXPECT_EQ(m->state.loop.frameCounter, 1000) << "exactly the period: no end yet";
+        EXPECT_EQ(m->state.loop.intRequest, 0);
         runStep(*m);
-        EXPECT_EQ(m->loop.intRequest, c.expectedRequest) << "crtIt " << c.crtIt;
-        EXPECT_EQ(m->loop.framePeriod, c.expectedPeriod) << "crtIt " << c.crtIt;
-        EXPECT_EQ(m->loop.frameCounter, 0) << "the overshoot is dropped";
+        EXPECT_EQ(m->state.loop.intRequest, c.expectedRequest) << "crtIt " << c.crtIt;
+        EXPECT_EQ(m->state.loop.framePeriod, c.expectedPeriod) << "crtIt " << c.crtIt;
+        EXPECT_EQ(m->state.loop.frameCounter, 0) << "the overshoot is dropped";
     }
 }
 
@@ -122,7 +122,7 @@ TEST(EmulationFrame, FirstInterruptAfterEntryComesPast62500TStates) {
     auto m = ramMachine();
     m->settings.crtIt = true;
     int steps = 0;
-    while (m->loop.intRequest == 0 && steps < 20000) {
+    while (m->state.loop.intRequest == 0 && steps < 20000) {
         runStep(*m);
         ++steps;
     }
@@ -132,80 +132,80 @@ TEST(EmulationFrame, FirstInterruptAfterEntryComesPast62500TStates) {
 TEST(EmulationFrame, WithCrtItOffAPendingRequestIsDroppedAtThePeriodEndInTheFullBuild) {
     auto m = ramMachine();
     m->settings.crtIt = false;
-    m->cpu.iff1 = 0;
-    m->loop.intRequest = 1;   // the debug window's INT button
-    m->loop.frameCounter = 62500;
+    m->state.cpu.iff1 = 0;
+    m->state.loop.intRequest = 1;   // the debug window's INT button
+    m->state.loop.frameCounter = 62500;
     runStep(*m);
-    EXPECT_EQ(m->loop.intRequest, kFullBuild ? 0 : 1);
+    EXPECT_EQ(m->state.loop.intRequest, kFullBuild ? 0 : 1);
 }
 
 TEST(EmulationFrame, WithCrtItOffTheSmallBuildStillInterruptsEvery62500TStates) {
     auto m = ramMachine();
     m->settings.crtIt = false;
-    m->loop.framePeriod = 17 * 10;   // the CRTC says otherwise
+    m->state.loop.framePeriod = 17 * 10;   // the CRTC says otherwise
     int requests = 0;
     for (int k = 0; k < 3 * 15626; ++k) {
         runStep(*m);
-        requests += m->loop.intRequest;
-        m->loop.intRequest = 0;
+        requests += m->state.loop.intRequest;
+        m->state.loop.intRequest = 0;
     }
     EXPECT_EQ(requests, kFullBuild ? 0 : 3);
 }
 
 TEST(EmulationInterrupt, Im1RequestIsTakenBeforeTheInstructionWhenIff1IsSet) {
     auto m = ramMachine();
-    m->cpu.pc = 0x1234;
-    m->cpu.im = 1;
-    m->cpu.iff1 = 1;
-    m->cpu.iff2 = 1;
-    m->loop.intRequest = 1;
+    m->state.cpu.pc = 0x1234;
+    m->state.cpu.im = 1;
+    m->state.cpu.iff1 = 1;
+    m->state.cpu.iff2 = 1;
+    m->state.loop.intRequest = 1;
     test::poke(*m, 0x0038, {kLdAN, 0x99});
     runStep(*m);
-    EXPECT_EQ(m->cpu.a, 0x99) << "the first instruction at 0x0038 ran in the same pass";
-    EXPECT_EQ(m->cpu.pc, 0x003A);
-    EXPECT_EQ(m->cpu.cycles, 11 + 7);
-    EXPECT_EQ(m->loop.sliceCycles, 18);
-    EXPECT_EQ(m->cpu.sp, 0x7FFE);
+    EXPECT_EQ(m->state.cpu.a, 0x99) << "the first instruction at 0x0038 ran in the same pass";
+    EXPECT_EQ(m->state.cpu.pc, 0x003A);
+    EXPECT_EQ(m->state.cpu.cycles, 11 + 7);
+    EXPECT_EQ(m->state.loop.sliceCycles, 18);
+    EXPECT_EQ(m->state.cpu.sp, 0x7FFE);
     EXPECT_EQ(peekWord(*m, 0x7FFE), 0x1234);
-    EXPECT_EQ(m->cpu.iff1, 0);
-    EXPECT_EQ(m->cpu.iff2, 0);
-    EXPECT_EQ(m->loop.intRequest, 0);
+    EXPECT_EQ(m->state.cpu.iff1, 0);
+    EXPECT_EQ(m->state.cpu.iff2, 0);
+    EXPECT_EQ(m->state.loop.intRequest, 0);
 }
 
 TEST(EmulationInterrupt, RequestWaitsWhileIff1IsClearAndIsTakenAtTheFirstPassAfterEi) {
     auto m = ramMachine();
-    m->cpu.im = 1;
-    m->loop.intRequest = 1;
+    m->state.cpu.im = 1;
+    m->state.loop.intRequest = 1;
     test::poke(*m, 0x1000, {kNop, kEi, kNop});
     runStep(*m);
-    EXPECT_EQ(m->cpu.pc, 0x1001);
-    EXPECT_EQ(m->loop.intRequest, 1);
+    EXPECT_EQ(m->state.cpu.pc, 0x1001);
+    EXPECT_EQ(m->state.loop.intRequest, 1);
     runStep(*m);   // EI
-    EXPECT_EQ(m->cpu.pc, 0x1002);
-    EXPECT_EQ(m->loop.intRequest, 1);
+    EXPECT_EQ(m->state.cpu.pc, 0x1002);
+    EXPECT_EQ(m->state.loop.intRequest, 1);
     runStep(*m);
-    EXPECT_EQ(m->loop.intRequest, 0);
-    EXPECT_EQ(peekWord(*m, m->cpu.sp), 0x1002);
-    EXPECT_EQ(m->cpu.pc, 0x0039);
+    EXPECT_EQ(m->state.loop.intRequest, 0);
+    EXPECT_EQ(peekWord(*m, m->state.cpu.sp), 0x1002);
+    EXPECT_EQ(m->state.cpu.pc, 0x0039);
 }
 
 TEST(EmulationInterrupt, ForcedRequestIsTakenWhateverIff1HoldsInTheFullBuild) {
     auto m = ramMachine();
-    m->cpu.im = 1;
-    m->cpu.iff1 = 0;
-    m->cpu.iff2 = 1;
-    m->loop.forcedIntRequest = 1;
+    m->state.cpu.im = 1;
+    m->state.cpu.iff1 = 0;
+    m->state.cpu.iff2 = 1;
+    m->state.loop.forcedIntRequest = 1;
     runStep(*m);
     if constexpr (kFullBuild) {
-        EXPECT_EQ(m->loop.forcedIntRequest, 0);
-        EXPECT_EQ(m->cpu.pc, 0x0039);
-        EXPECT_EQ(peekWord(*m, m->cpu.sp), 0x1000);
-        EXPECT_EQ(m->cpu.iff1, 0);
-        EXPECT_EQ(m->cpu.iff2, 1) << "IFF2 unchanged";
-        EXPECT_EQ(m->cpu.cycles, 15);
+        EXPECT_EQ(m->state.loop.forcedIntRequest, 0);
+        EXPECT_EQ(m->state.cpu.pc, 0x0039);
+        EXPECT_EQ(peekWord(*m, m->state.cpu.sp), 0x1000);
+        EXPECT_EQ(m->state.cpu.iff1, 0);
+        EXPECT_EQ(m->state.cpu.iff2, 1) << "IFF2 unchanged";
+        EXPECT_EQ(m->state.cpu.cycles, 15);
     } else {
-        EXPECT_EQ(m->loop.forcedIntRequest, 1) << "the small build never reads it";
-        EXPECT_EQ(m->cpu.pc, 0x1001);
+        EXPECT_EQ(m->state.loop.forcedIntRequest, 1) << "the small build never reads it";
+        EXPECT_EQ(m->state.cpu.pc, 0x1001);
     }
 }
 
@@ -214,14 +214,14 @@ TEST(EmulationInterrupt, ForcedEntryClearsIff1SoAPendingRequestWaits) {
         GTEST_SKIP() << "the small build has no forced interrupt";
     }
     auto m = ramMachine();
-    m->cpu.im = 1;
-    m->cpu.iff1 = 1;
-    m->loop.intRequest = 1;
-    m->loop.forcedIntRequest = 1;
+    m->state.cpu.im = 1;
+    m->state.cpu.iff1 = 1;
+    m->state.loop.intRequest = 1;
+    m->state.loop.forcedIntRequest = 1;
     runStep(*m);
-    EXPECT_EQ(m->cpu.sp, 0x7FFE) << "one entry only";
-    EXPECT_EQ(m->loop.intRequest, 1);
-    EXPECT_EQ(m->cpu.pc, 0x0039);
+    EXPECT_EQ(m->state.cpu.sp, 0x7FFE) << "one entry only";
+    EXPECT_EQ(m->state.loop.intRequest, 1);
+    EXPECT_EQ(m->state.cpu.pc, 0x0039);
 }
 
 TEST(EmulationInterrupt, Im0AndIm2AreReportedAndLeftPendingWithOneLogLinePerRun) {
@@ -231,15 +231,15 @@ TEST(EmulationInterrupt, Im0AndIm2AreReportedAndLeftPendingWithOneLogLinePerRun)
     };
     for (const Case c : {Case{0, "IM0 mode !!!"}, Case{2, "IM2 mode !!!"}}) {
         auto m = ramMachine();
-        m->cpu.im = c.im;
-        m->cpu.iff1 = 1;
-        m->loop.intRequest = 1;
+        m->state.cpu.im = c.im;
+        m->state.cpu.iff1 = 1;
+        m->state.loop.intRequest = 1;
         for (int k = 0; k < 5; ++k) {
             runStep(*m);
         }
-        EXPECT_EQ(m->cpu.pc, 0x1005) << "not taken";
-        EXPECT_EQ(m->cpu.sp, 0x8000);
-        EXPECT_EQ(m->loop.intRequest, 1) << "still pending";
+        EXPECT_EQ(m->state.cpu.pc, 0x1005) << "not taken";
+        EXPECT_EQ(m->state.cpu.sp, 0x8000);
+        EXPECT_EQ(m->state.loop.intRequest, 1) << "still pending";
         ASSERT_EQ(m->logs.message.lines.size(), 1u) << c.line;
         EXPECT_EQ(m->logs.message.lines[0], c.line);
 
@@ -247,7 +247,7 @@ TEST(EmulationInterrupt, Im0AndIm2AreReportedAndLeftPendingWithOneLogLinePerRun)
         runStep(*m);
         EXPECT_EQ(m->logs.message.lines.back(), c.line) << "reported again after another line";
 
-        m->cpu.iff1 = 0;
+        m->state.cpu.iff1 = 0;
         clearLog(m->logs.message);
         runStep(*m);
         EXPECT_TRUE(m->logs.message.lines.empty()) << "no report while IFF1 is clear";
@@ -257,56 +257,56 @@ TEST(EmulationInterrupt, Im0AndIm2AreReportedAndLeftPendingWithOneLogLinePerRun)
 TEST(EmulationInterrupt, FullZ80ModeTakesIm2ThroughItsVectorWithoutAReport) {
     auto m = ramMachine();
     m->settings.fullZ80 = true;
-    m->cpu.im = 2;
-    m->cpu.i = 0x20;
-    m->cpu.iff1 = 1;
-    m->loop.intRequest = 1;
+    m->state.cpu.im = 2;
+    m->state.cpu.i = 0x20;
+    m->state.cpu.iff1 = 1;
+    m->state.loop.intRequest = 1;
     test::poke(*m, 0x20FF, {0x00, 0x30});
     runStep(*m);
-    EXPECT_EQ(m->cpu.pc, 0x3001) << "the NOP at the vector's target ran";
-    EXPECT_EQ(peekWord(*m, m->cpu.sp), 0x1000);
-    EXPECT_EQ(m->cpu.cycles, 19 + 4);
-    EXPECT_EQ(m->loop.intRequest, 0);
+    EXPECT_EQ(m->state.cpu.pc, 0x3001) << "the NOP at the vector's target ran";
+    EXPECT_EQ(peekWord(*m, m->state.cpu.sp), 0x1000);
+    EXPECT_EQ(m->state.cpu.cycles, 19 + 4);
+    EXPECT_EQ(m->state.loop.intRequest, 0);
     EXPECT_TRUE(m->logs.message.lines.empty());
 }
 
 TEST(EmulationInterrupt, FullZ80ModeAcceptsNoInterruptRightAfterEi) {
     auto m = ramMachine();
     m->settings.fullZ80 = true;
-    m->cpu.im = 1;
-    m->loop.intRequest = 1;
+    m->state.cpu.im = 1;
+    m->state.loop.intRequest = 1;
     test::poke(*m, 0x1000, {kEi, kNop, kNop});
     runStep(*m);
     runStep(*m);
-    EXPECT_EQ(m->cpu.pc, 0x1002) << "the instruction after EI runs first";
-    EXPECT_EQ(m->loop.intRequest, 1);
+    EXPECT_EQ(m->state.cpu.pc, 0x1002) << "the instruction after EI runs first";
+    EXPECT_EQ(m->state.loop.intRequest, 1);
     runStep(*m);
-    EXPECT_EQ(peekWord(*m, m->cpu.sp), 0x1002);
-    EXPECT_EQ(m->cpu.pc, 0x0039);
+    EXPECT_EQ(peekWord(*m, m->state.cpu.sp), 0x1002);
+    EXPECT_EQ(m->state.cpu.pc, 0x0039);
 }
 
 TEST(EmulationOverflow, PcPastFFFFIsReportedAndFolded) {
     auto m = ramMachine();
-    m->cpu.pc = 0xFFFF;   // a NOP there leaves PC at 0x10000
+    m->state.cpu.pc = 0xFFFF;   // a NOP there leaves PC at 0x10000
     runStep(*m);
-    EXPECT_EQ(m->cpu.pc, 0x10000);
+    EXPECT_EQ(m->state.cpu.pc, 0x10000);
     EXPECT_TRUE(m->logs.message.lines.empty());
     test::poke(*m, 0x0000, {kLdAN, 0x21});
     runStep(*m);
     ASSERT_EQ(m->logs.message.lines.size(), 1u);
     EXPECT_EQ(m->logs.message.lines[0], "Overflow:PC!");
-    EXPECT_EQ(m->cpu.a, 0x21);
-    EXPECT_EQ(m->cpu.pc, 0x0002);
+    EXPECT_EQ(m->state.cpu.a, 0x21);
+    EXPECT_EQ(m->state.cpu.pc, 0x0002);
 }
 
 TEST(EmulationOverflow, FoldedPcIsPushedInRangeByAnInterrupt) {
     auto m = ramMachine();
-    m->cpu.pc = 0x10005;
-    m->cpu.im = 1;
-    m->cpu.iff1 = 1;
-    m->loop.intRequest = 1;
+    m->state.cpu.pc = 0x10005;
+    m->state.cpu.im = 1;
+    m->state.cpu.iff1 = 1;
+    m->state.loop.intRequest = 1;
     runStep(*m);
-    EXPECT_EQ(peekWord(*m, m->cpu.sp), 0x0005);
+    EXPECT_EQ(peekWord(*m, m->state.cpu.sp), 0x0005);
 }
 
 TEST(EmulationStop, StepByStepStopsAfterEveryInstructionInTheFullBuild) {
@@ -315,7 +315,7 @@ TEST(EmulationStop, StepByStepStopsAfterEveryInstructionInTheFullBuild) {
     const PassResult result = runPass(*m);
     if constexpr (kFullBuild) {
         EXPECT_EQ(result, PassResult::Stopped);
-        EXPECT_EQ(m->cpu.pc, 0x1001);
+        EXPECT_EQ(m->state.cpu.pc, 0x1001);
         EXPECT_TRUE(stopRequested(*m));
     } else {
         EXPECT_EQ(result, PassResult::SliceEnded) << "the small build never stops";
@@ -333,12 +333,12 @@ TEST(EmulationStop, BreakpointStopsBeforeItsInstructionAndResumingRunsIt) {
         return;
     }
     EXPECT_EQ(runPass(*m), PassResult::Stopped);
-    EXPECT_EQ(m->cpu.pc, 0x1001);
-    EXPECT_EQ(m->loop.sliceCycles, 4);
+    EXPECT_EQ(m->state.cpu.pc, 0x1001);
+    EXPECT_EQ(m->state.loop.sliceCycles, 4);
     enterEmulation(*m);
     EXPECT_EQ(runPass(*m), PassResult::Stopped);
-    EXPECT_EQ(m->cpu.pc, 0x1001);
-    EXPECT_EQ(m->loop.sliceCycles, 4 + 4 + 12) << "the NOP at the breakpoint and the jump back";
+    EXPECT_EQ(m->state.cpu.pc, 0x1001);
+    EXPECT_EQ(m->state.loop.sliceCycles, 4 + 4 + 12) << "the NOP at the breakpoint and the jump back";
 }
 
 TEST(EmulationStop, BreakpointAddressIsIgnoredWhileTheBoxIsOff) {
@@ -351,8 +351,8 @@ TEST(EmulationStop, BreakpointAddressIsIgnoredWhileTheBoxIsOff) {
 TEST(EmulationStop, RunUntilPcReturnsWhenPcReachesTheAddress) {
     auto m = ramMachine();
     EXPECT_EQ(runPassUntilPc(*m, 0x1010), PassResult::ReachedPc);
-    EXPECT_EQ(m->cpu.pc, 0x1010);
-    EXPECT_EQ(m->loop.sliceCycles, 16 * 4);
+    EXPECT_EQ(m->state.cpu.pc, 0x1010);
+    EXPECT_EQ(m->state.loop.sliceCycles, 16 * 4);
     EXPECT_EQ(runPassUntilPc(*m, 0x0500), PassResult::SliceEnded);
 }
 

@@ -18,10 +18,10 @@ std::unique_ptr<Machine> waitingProgram() {
     m->settings.crtIt = true;
     test::poke(*m, 0x0038, {0xFB, 0xC9});
     test::poke(*m, 0x1000, {0xFB, 0x76, 0x04, 0x18, 0xFC});
-    m->cpu.pc = 0x1000;
-    m->cpu.sp = 0x8000;
-    m->cpu.im = 1;
-    m->cpu.b = 0;
+    m->state.cpu.pc = 0x1000;
+    m->state.cpu.sp = 0x8000;
+    m->state.cpu.im = 1;
+    m->state.cpu.b = 0;
     enterEmulation(*m);
     return m;
 }
@@ -33,40 +33,40 @@ TEST(HaltWait, EveryFrameInterruptLetsTheProgramPastItsHalt) {
         sliceReset(*m);
     }
     // Ten slices of 125,000 T-states hold twenty frame periods of 62,500.
-    EXPECT_GE(m->cpu.b, 19);
-    EXPECT_LE(m->cpu.b, 20);
+    EXPECT_GE(m->state.cpu.b, 19);
+    EXPECT_LE(m->state.cpu.b, 20);
 }
 
 TEST(HaltWait, TheReturnAddressIsTheByteAfterTheHalt) {
     auto m = waitingProgram();
     runStep(*m);   // EI
     runStep(*m);   // HALT, no request: the CPU waits here
-    ASSERT_EQ(m->cpu.pc, kHalt);
-    m->loop.intRequest = 1;
+    ASSERT_EQ(m->state.cpu.pc, kHalt);
+    m->state.loop.intRequest = 1;
     runStep(*m);   // the interrupt is accepted, then EI at 0x0038 runs
     EXPECT_EQ(readWrapped(*m, 0x7FFE) + 256 * readWrapped(*m, 0x7FFF), kHalt + 1);
-    EXPECT_EQ(m->cpu.halted, false);
+    EXPECT_EQ(m->state.cpu.halted, false);
 }
 
 TEST(HaltWait, AHaltNotYetRunIsReturnedTo) {
     auto m = waitingProgram();
-    m->cpu.pc = kHalt;   // jumped to, not executed: the interrupt comes first
-    m->cpu.iff1 = 1;
-    m->loop.intRequest = 1;
+    m->state.cpu.pc = kHalt;   // jumped to, not executed: the interrupt comes first
+    m->state.cpu.iff1 = 1;
+    m->state.loop.intRequest = 1;
     runStep(*m);
     EXPECT_EQ(readWrapped(*m, 0x7FFE) + 256 * readWrapped(*m, 0x7FFF), kHalt);
 }
 
 TEST(HaltWait, WithInterruptsOffTheRequestOnlyTakesPcPastTheHalt) {
     auto m = waitingProgram();
-    m->cpu.pc = kHalt;
+    m->state.cpu.pc = kHalt;
     runStep(*m);
-    ASSERT_EQ(m->cpu.pc, kHalt) << "no request: the HALT runs again";
-    m->loop.intRequest = 1;
+    ASSERT_EQ(m->state.cpu.pc, kHalt) << "no request: the HALT runs again";
+    m->state.loop.intRequest = 1;
     runStep(*m);
-    EXPECT_EQ(m->cpu.pc, kHalt + 1);
-    EXPECT_EQ(m->loop.intRequest, 1) << "no interrupt is accepted with IFF1 = 0";
-    EXPECT_EQ(m->cpu.sp, 0x8000);
+    EXPECT_EQ(m->state.cpu.pc, kHalt + 1);
+    EXPECT_EQ(m->state.loop.intRequest, 1) << "no interrupt is accepted with IFF1 = 0";
+    EXPECT_EQ(m->state.cpu.sp, 0x8000);
 }
 
 }  // namespace

@@ -55,11 +55,11 @@ TEST(KeyMatrix, EveryKeyOfTheTableSetsAndClearsItsOwnBit) {
             auto m = test::machineWithoutRoms();
             keyDown(*m, code);
             for (int r = 0; r < 16; ++r) {
-                EXPECT_EQ(m->keys[r], r == row ? (1 << bit) : 0) << "code " << code << " row " << r;
+                EXPECT_EQ(m->state.keys[r], r == row ? (1 << bit) : 0) << "code " << code << " row " << r;
             }
             EXPECT_EQ(readRow(*m, row), 255 - (1 << bit)) << "code " << code;
             keyUp(*m, code);
-            EXPECT_EQ(m->keys[row], 0) << "code " << code;
+            EXPECT_EQ(m->state.keys[row], 0) << "code " << code;
         }
     }
     EXPECT_EQ(mapped, kFullBuild ? 70 : 69);
@@ -75,7 +75,7 @@ TEST(KeyMatrix, CodesOutsideTheTableChangeNothing) {
         EXPECT_EQ(keyPositionOf(code).row, -1) << "code " << code;
     }
     for (int row = 0; row < 16; ++row) {
-        EXPECT_EQ(m->keys[row], 0) << "row " << row;
+        EXPECT_EQ(m->state.keys[row], 0) << "row " << row;
     }
 }
 
@@ -93,20 +93,20 @@ TEST(KeyMatrix, HeldKeysCombineInTheirRow) {
 
     keyDown(*m, vk::Shift);
     keyDown(*m, '4');
-    EXPECT_EQ(m->keys[6], 0x08);
-    EXPECT_EQ(m->keys[0], 0x80);
+    EXPECT_EQ(m->state.keys[6], 0x08);
+    EXPECT_EQ(m->state.keys[0], 0x80);
 }
 
 TEST(KeyMatrix, RepeatedKeyDownAndUnheldKeyUpChangeNothing) {
     auto m = test::machineWithoutRoms();
     keyDown(*m, 'K');
     keyDown(*m, 'K');
-    EXPECT_EQ(m->keys[5], 0x02);
+    EXPECT_EQ(m->state.keys[5], 0x02);
     keyUp(*m, 'L');
-    EXPECT_EQ(m->keys[5], 0x02) << "releasing a key not held leaves the others";
+    EXPECT_EQ(m->state.keys[5], 0x02) << "releasing a key not held leaves the others";
     keyUp(*m, 'K');
     keyUp(*m, 'K');
-    EXPECT_EQ(m->keys[5], 0x00);
+    EXPECT_EQ(m->state.keys[5], 0x00);
 }
 
 TEST(KeyMatrix, EmptyRowsReadFF) {

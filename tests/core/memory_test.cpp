@@ -53,14 +53,14 @@ class PagingDecode : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(PagingDecode, ReadLandsAtTheDocumentedOffset) {
     const DecodeCase& c = GetParam();
     auto m = makeMachine();
-    m->latches[0x02] = c.p2;
-    m->latches[0x03] = c.p3;
-    m->latches[0x0F] = c.p15;
-    m->latches[0x18] = c.p24;
+    m->state.latches[0x02] = c.p2;
+    m->state.latches[0x03] = c.p3;
+    m->state.latches[0x0F] = c.p15;
+    m->state.latches[0x18] = c.p24;
     refreshPaging(*m);
     const uint32_t expected = kFullBuild ? c.fullOffset : c.smallOffset;
     EXPECT_EQ(readOffset(*m, c.address), expected);
-    m->memory.bytes[expected] = 0xA5;
+    m->state.memory.bytes[expected] = 0xA5;
     int32_t address = c.address;
     EXPECT_EQ(readByte(*m, address), 0xA5) << "the page table disagrees with the decode";
 }
@@ -75,13 +75,13 @@ TEST(PageTable, AgreesWithTheDecodeForEveryLatchCombination) {
         for (int p15 = 0; p15 < 16; ++p15) {
             for (int p3 : {0x00, 0x40, 0x80, 0xC0}) {
                 for (int p24 : {0x00, 0x10, 0x20, 0x30}) {
-                    m->latches[0x02] = p2;
-                    m->latches[0x0F] = p15;
-                    m->latches[0x03] = p3;
-                    m->latches[0x18] = p24;
+                    m->state.latches[0x02] = p2;
+                    m->state.latches[0x0F] = p15;
+                    m->state.latches[0x03] = p3;
+                    m->state.latches[0x18] = p24;
                     refreshPaging(*m);
                     for (int address = 0; address < 0x10000; address += 0x0FFF) {
-                        ASSERT_EQ(m->pages.read[address >> 12] + (address & 0xFFF), readOffset(*m, address))
+                        ASSERT_EQ(m->state.pages.read[address >> 12] + (address & 0xFFF), readOffset(*m, address))
                             << "p2=" << p2 << " p15=" << p15 << " address=" << address;
                         ASSERT_LT(readOffset(*m, address), static_cast<uint32_t>(kMemoryImageSize));
                     }
@@ -93,10 +93,10 @@ TEST(PageTable, AgreesWithTheDecodeForEveryLatchCombination) {
 
 TEST(AddressCorrection, IsStoredBackIntoTheCallersVariable) {
     auto m = makeMachine();
-    m->latches[0x02] = 0xB0;   // U0 U1 U2 U3: plain RAM everywhere
+    m->state.latches[0x02] = 0xB0;   // U0 U1 U2 U3: plain RAM everywhere
     refreshPaging(*m);
-    m->memory.bytes[0x0000] = 0x12;
-    m->memory.bytes[0xFFFF] = 0x34;
+    m->state.memory.bytes[0x0000] = 0x12;
+    m->state.memory.bytes[0xFFFF] = 0x34;
 
     int32_t above = 0x10000;
     EXPECT_EQ(readByte(*m, above), 0x12);
@@ -109,14 +109,14 @@ TEST(AddressCorrection, IsStoredBackIntoTheCallersVariable) {
     int32_t writeAt = 0x10005;
     writeByte(*m, writeAt, 0x77);
     EXPECT_EQ(writeAt, 5);
-    EXPECT_EQ(m->memory.bytes[5], 0x77);
+    EXPECT_EQ(m->state.memory.bytes[5], 0x77);
 
     EXPECT_EQ(readWrapped(*m, 0x1FFFF), 0x34);
 }
 
 TEST(Aliasing, U3ThroughPageZeroIsU3ThroughPageThree) {
     auto m = makeMachine();
-    m->latches[0x02] = 0x18 | 0x80;
+    m->state.latches[0x02] = 0x18 | 0x80;
     refreshPaging(*m);
     writeWrapped(*m, 0x0123, 0x5A);
     EXPECT_EQ(readWrapped(*m, 0xC123), 0x5A);
@@ -124,8 +124,8 @@ TEST(Aliasing, U3ThroughPageZeroIsU3ThroughPageThree) {
 
 TEST(Aliasing, OneVideoBankInPagesOneAndTwo) {
     auto m = makeMachine();
-    m->latches[0x02] = 0x04;   // page 1 video, page 2 video
-    m->latches[0x0F] = 0x05;   // VID1 in both pages
+    m->state.latches[0x02] = 0x04;   // page 1 video, page 2 video
+    m->state.latches[0x0F] = 0x05;   // VID1 in both pages
     refreshPaging(*m);
     writeWrapped(*m, 0x4000, 0x66);
     EXPECT_EQ(readWrapped(*m, 0x8000), 0x66);
@@ -136,35 +136,35 @@ TEST(Aliasing, HbfRamIsTheFirstHalfOfSlotOne) {
         GTEST_SKIP() << "the small build has no expansion-slot windows";
     }
     auto m = makeMachine();
-    m->latches[0x02] = 0xC0;
-    m->latches[0x03] = 0x00;
+    m->state.latches[0x02] = 0xC0;
+    m->state.latches[0x03] = 0x00;
     refreshPaging(*m);
     writeWrapped(*m, 0xD010, 0x99);
-    m->latches[0x03] = 0x40;
+    m->state.latches[0x03] = 0x40;
     refreshPaging(*m);
     EXPECT_EQ(readWrapped(*m, 0xC010), 0x99);
 }
 
 TEST(Writes, LandInRomImagesInTheFullBuildAndAreDroppedInTheSmallOne) {
     auto m = makeMachine();
-    m->latches[0x02] = 0x00;   // page 0 SYS, page 3 CART
+    m->state.latches[0x02] = 0x00;   // page 0 SYS, page 3 CART
     refreshPaging(*m);
     writeWrapped(*m, 0x0010, 0x42);
     writeWrapped(*m, 0x0100, 0x55);
-    m->latches[0x02] = 0x40;   // page 3 SYS
+    m->state.latches[0x02] = 0x40;   // page 3 SYS
     refreshPaging(*m);
     if constexpr (kFullBuild) {
         EXPECT_EQ(readWrapped(*m, 0xC010), 0x42);
-        EXPECT_EQ(m->memory.bytes[0x18010], 0x42);
+        EXPECT_EQ(m->state.memory.bytes[0x18010], 0x42);
     } else {
-        EXPECT_EQ(m->memory.bytes[0x18010], 0);
-        EXPECT_EQ(m->memory.bytes[0x18100], 0);
-        EXPECT_EQ(m->memory.bytes[0x0100], 0);
-        EXPECT_EQ(m->memory.bytes[0xC100], 0);
+        EXPECT_EQ(m->state.memory.bytes[0x18010], 0);
+        EXPECT_EQ(m->state.memory.bytes[0x18100], 0);
+        EXPECT_EQ(m->state.memory.bytes[0x0100], 0);
+        EXPECT_EQ(m->state.memory.bytes[0xC100], 0);
     }
     // Through page 3 showing SYS a write lands in SYS in both builds.
     writeWrapped(*m, 0xC020, 0x24);
-    EXPECT_EQ(m->memory.bytes[0x18020], 0x24);
+    EXPECT_EQ(m->state.memory.bytes[0x18020], 0x24);
 }
 
 TEST(Writes, SmallBuildDropsWritesThroughCartAndExtInPageThree) {
@@ -173,24 +173,24 @@ TEST(Writes, SmallBuildDropsWritesThroughCartAndExtInPageThree) {
     }
     auto m = makeMachine();
     for (int p2 : {0x00, 0xC0, 0x08}) {
-        m->latches[0x02] = p2;
+        m->state.latches[0x02] = p2;
         refreshPaging(*m);
         writeWrapped(*m, 0xE000, 0x11);
         writeWrapped(*m, 0xC000, 0x11);
         writeWrapped(*m, 0x0000, 0x11);
     }
     for (uint32_t offset : {0x14000u, 0x1E000u, 0x1C000u, 0x18000u, 0x16000u}) {
-        EXPECT_EQ(m->memory.bytes[offset], 0) << "offset " << offset;
+        EXPECT_EQ(m->state.memory.bytes[offset], 0) << "offset " << offset;
     }
 }
 
 TEST(Paging, TakesEffectOnlyThroughTheRefreshedTable) {
     auto m = makeMachine();
-    m->memory.bytes[0x18000] = 0xAB;
-    m->memory.bytes[0x0000] = 0xCD;
+    m->state.memory.bytes[0x18000] = 0xAB;
+    m->state.memory.bytes[0x0000] = 0xCD;
     refreshPaging(*m);
     EXPECT_EQ(readWrapped(*m, 0), 0xAB);
-    m->latches[0x02] = 0x10;
+    m->state.latches[0x02] = 0x10;
     refreshPaging(*m);
     EXPECT_EQ(readWrapped(*m, 0), 0xCD);
 }
@@ -198,11 +198,11 @@ TEST(Paging, TakesEffectOnlyThroughTheRefreshedTable) {
 TEST(BareMachine, IsFlatRamWhateverTheLatches) {
     auto m = makeMachine();
     m->bare = true;
-    m->latches[0x02] = 0x00;
+    m->state.latches[0x02] = 0x00;
     refreshPaging(*m);
     for (int address : {0x0000, 0x4000, 0x8000, 0xC000, 0xFFFF}) {
         writeWrapped(*m, address, address >> 8);
-        EXPECT_EQ(m->memory.bytes[address], address >> 8);
+        EXPECT_EQ(m->state.memory.bytes[address], address >> 8);
     }
 }
 

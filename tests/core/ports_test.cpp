@@ -20,46 +20,46 @@ std::string newestLine(const LogList& log) {
 
 TEST(PortsCrtc, SelectMasksToFiveBitsAndDataSetsFramePeriodFromCursorAddress) {
     auto m = test::machineWithoutRoms();
-    m->crtc[15] = 0x5C;
+    m->state.crtc[15] = 0x5C;
     portOut(*m, 0x70, 0x2E);
-    EXPECT_EQ(m->crtc[kCrtcSelect], 14);
-    EXPECT_EQ(m->latches[0x70], 0x2E);
+    EXPECT_EQ(m->state.crtc[kCrtcSelect], 14);
+    EXPECT_EQ(m->state.latches[0x70], 0x2E);
     portOut(*m, 0x71, 0x0E);
-    EXPECT_EQ(m->crtc[14], 14);
-    EXPECT_EQ(m->loop.framePeriod, 62492);
-    EXPECT_EQ(m->latches[0x71], 0) << "the data port has no latch";
+    EXPECT_EQ(m->state.crtc[14], 14);
+    EXPECT_EQ(m->state.loop.framePeriod, 62492);
+    EXPECT_EQ(m->state.latches[0x71], 0) << "the data port has no latch";
 }
 
 TEST(PortsCrtc, EveryDataWriteRecomputesThePeriodWhicheverRegisterItHits) {
     auto m = test::machineWithoutRoms();
-    m->crtc[14] = 0x01;
-    m->crtc[15] = 0x02;
-    m->loop.framePeriod = 5;
+    m->state.crtc[14] = 0x01;
+    m->state.crtc[15] = 0x02;
+    m->state.loop.framePeriod = 5;
     portOut(*m, 0x70, 12);
     portOut(*m, 0x71, 0xFF);
-    EXPECT_EQ(m->crtc[12], 0xFF) << "all eight bits are kept";
-    EXPECT_EQ(m->loop.framePeriod, 17 * 0x0102);
+    EXPECT_EQ(m->state.crtc[12], 0xFF) << "all eight bits are kept";
+    EXPECT_EQ(m->state.loop.framePeriod, 17 * 0x0102);
 }
 
 TEST(PortsCrtc, RegisterNumberAbove17ChangesNothingButThePeriod) {
     auto m = test::machineWithoutRoms();
-    m->crtc[14] = 0x0E;
-    m->crtc[15] = 0x5C;
-    m->loop.framePeriod = 1;
-    const CrtcRegisters before = m->crtc;
+    m->state.crtc[14] = 0x0E;
+    m->state.crtc[15] = 0x5C;
+    m->state.loop.framePeriod = 1;
+    const CrtcRegisters before = m->state.crtc;
     portOut(*m, 0x70, 0x12);
     portOut(*m, 0x71, 5);
     for (int n = 0; n <= 17; ++n) {
-        EXPECT_EQ(m->crtc[n], before[n]) << "R" << n;
+        EXPECT_EQ(m->state.crtc[n], before[n]) << "R" << n;
     }
-    EXPECT_EQ(m->loop.framePeriod, 62492);
+    EXPECT_EQ(m->state.loop.framePeriod, 62492);
 }
 
 TEST(PortsKeyboard, Port58ReadsTheInvertedRowSelectedByPort03) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0x03, 0x85);
     EXPECT_EQ(portIn(*m, 0x58), 0xFF) << "no key held";
-    m->keys[5] = 0x12;
+    m->state.keys[5] = 0x12;
     EXPECT_EQ(portIn(*m, 0x58), 255 - 0x12);
     for (int row = 9; row <= 15; ++row) {
         portOut(*m, 0x03, row);
@@ -79,37 +79,37 @@ TEST(PortsDisplayType, Port59ForcesBit6FromScreenBWAndKeepsIt) {
     for (const Case& c : cases) {
         auto m = test::machineWithoutRoms();
         m->settings.screenBW = c.screenBW;
-        m->latches[0x59] = static_cast<uint8_t>(c.latch);
+        m->state.latches[0x59] = static_cast<uint8_t>(c.latch);
         EXPECT_EQ(portIn(*m, 0x59), c.expected) << "screenBW " << c.screenBW << " latch " << c.latch;
-        EXPECT_EQ(m->latches[0x59], c.expected) << "the forced bit is stored";
+        EXPECT_EQ(m->state.latches[0x59], c.expected) << "the forced bit is stored";
     }
 }
 
 TEST(PortsSoundCounter, Port5BReadsZeroAndResetsTheCounter) {
     auto m = test::machineWithoutRoms();
-    m->loop.soundIntCounter = 9;
+    m->state.loop.soundIntCounter = 9;
     portOut(*m, 0x5B, 0x33);
     EXPECT_EQ(portIn(*m, 0x5B), 0);
-    EXPECT_EQ(m->loop.soundIntCounter, 0);
-    EXPECT_EQ(m->latches[0x5B], 0x33);
+    EXPECT_EQ(m->state.loop.soundIntCounter, 0);
+    EXPECT_EQ(m->state.latches[0x5B], 0x33);
 }
 
 TEST(PortsVolume, Port06LatchesAndDrawsVolumeSamplesAtTheSlicePosition) {
     auto m = test::machineWithoutRoms();
-    m->wave.fill(0x80);
-    m->loop.sliceCycles = 10 * 142;
+    m->state.wave.fill(0x80);
+    m->state.loop.sliceCycles = 10 * 142;
     portOut(*m, 0x06, 0x3D);
-    EXPECT_EQ(m->latches[0x06], 0x3D);
-    EXPECT_EQ(m->wave[kWaveDataOffset + 9], 0x80);
-    EXPECT_EQ(m->wave[kWaveDataOffset + 10], 128 + 2 * 0x3C);
-    EXPECT_EQ(m->wave[kWaveDataOffset + 25], 128 + 2 * 0x3C);
-    EXPECT_EQ(m->wave[kWaveDataOffset + 26], 0x80);
+    EXPECT_EQ(m->state.latches[0x06], 0x3D);
+    EXPECT_EQ(m->state.wave[kWaveDataOffset + 9], 0x80);
+    EXPECT_EQ(m->state.wave[kWaveDataOffset + 10], 128 + 2 * 0x3C);
+    EXPECT_EQ(m->state.wave[kWaveDataOffset + 25], 128 + 2 * 0x3C);
+    EXPECT_EQ(m->state.wave[kWaveDataOffset + 26], 0x80);
 }
 
 TEST(PortsPaging, Port02RebuildsThePageTable) {
     auto m = test::machineWithoutRoms();
-    m->memory.bytes[kSys + 0x0100] = 0xAA;
-    m->memory.bytes[0x0100] = 0x55;
+    m->state.memory.bytes[kSys + 0x0100] = 0xAA;
+    m->state.memory.bytes[0x0100] = 0x55;
     int32_t address = 0x0100;
     portOut(*m, 0x02, 0x10);
     EXPECT_EQ(readByte(*m, address), 0x55) << "U0 in page 0";
@@ -122,7 +122,7 @@ TEST(PortsPaging, VideoBankPort0FPagesInTheFullBuildAndIsReportedInTheSmallOne) 
     portOut(*m, 0x02, 0x04);   // page 1 shows video RAM
     const uint32_t before = readOffset(*m, 0x4000);
     portOut(*m, 0x0F, 0x01);
-    EXPECT_EQ(m->latches[0x0F], 0x01);
+    EXPECT_EQ(m->state.latches[0x0F], 0x01);
     if constexpr (kFullBuild) {
         EXPECT_NE(readOffset(*m, 0x4000), before) << "page 1 shows another video bank";
         EXPECT_TRUE(m->logs.message.lines.empty());
@@ -144,7 +144,7 @@ TEST(PortsPaging, SlotAndHbfRomPortsPageOnlyInTheFullBuild) {
     portOut(*m, 0x03, 0x00);
     portOut(*m, 0x18, 0x10);
     const uint32_t afterHbfPage = readOffset(*m, 0xC000);
-    EXPECT_EQ(m->latches[0x18], 0x10);
+    EXPECT_EQ(m->state.latches[0x18], 0x10);
     if constexpr (kFullBuild) {
         EXPECT_NE(afterSlot, slotWindow);
         EXPECT_NE(afterHbfPage, slotWindow);
@@ -157,7 +157,7 @@ TEST(PortsPaging, SlotAndHbfRomPortsPageOnlyInTheFullBuild) {
 TEST(PortsBorder, Port00NoticesTheBorderAtOnceOnlyInTheFullBuild) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0x00, 0xAA);
-    EXPECT_EQ(m->latches[0x00], 0xAA);
+    EXPECT_EQ(m->state.latches[0x00], 0xAA);
     EXPECT_EQ(m->notices.borderChanged, kFullBuild) << "the small build repaints at the next frame";
 }
 
@@ -167,10 +167,10 @@ TEST(PortsTape, Port50BlinksTheTapeLampInTheFullBuildAndIsALatchInTheSmallOne) {
     portOut(*m, 0x50, 4);
     if constexpr (kFullBuild) {
         EXPECT_EQ(m->notices.tapeBlinks, 2);
-        EXPECT_EQ(m->latches[0x50], 0);
+        EXPECT_EQ(m->state.latches[0x50], 0);
     } else {
         EXPECT_EQ(m->notices.tapeBlinks, 0);
-        EXPECT_EQ(m->latches[0x50], 4);
+        EXPECT_EQ(m->state.latches[0x50], 4);
     }
     EXPECT_TRUE(m->logs.portWrite.lines.empty());
 }
@@ -182,7 +182,7 @@ TEST(PortsInterfacePresent, Port5AFollowsTheFloppyOptionAndIgnoresWrites) {
         m->settings.floppy = false;
         EXPECT_EQ(portIn(*m, 0x5A), 0xFF) << "no reset needed";
         portOut(*m, 0x5A, 0x12);
-        EXPECT_EQ(m->latches[0x5A], 0xFF) << "not even the latch changes";
+        EXPECT_EQ(m->state.latches[0x5A], 0xFF) << "not even the latch changes";
         EXPECT_TRUE(m->logs.portWrite.lines.empty());
     } else {
         EXPECT_EQ(portIn(*m, 0x5A), 0) << "a plain latch, not preset";
@@ -194,7 +194,7 @@ TEST(PortsInterfacePresent, Port5AFollowsTheFloppyOptionAndIgnoresWrites) {
 TEST(PortsUnhandled, UnknownPortIsLoggedThenLatchedInTheFullBuildAndSilentInTheSmallOne) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0x33, 7);
-    EXPECT_EQ(m->latches[0x33], 7);
+    EXPECT_EQ(m->state.latches[0x33], 7);
     EXPECT_EQ(portIn(*m, 0x33), 7);
     if constexpr (kFullBuild) {
         ASSERT_EQ(m->logs.portWrite.lines.size(), 1u);
@@ -216,7 +216,7 @@ TEST(PortsUnhandled, LogLinesUseThePortNumberAndValueInDecimal) {
     EXPECT_EQ(newestLine(m->logs.portWrite), "out:200 - 0");
     portOut(*m, 0x09, 255);
     EXPECT_EQ(newestLine(m->logs.portWrite), "out:9 - 255");
-    m->latches[0x71] = 42;   // as a snapshot may leave it
+    m->state.latches[0x71] = 42;   // as a snapshot may leave it
     EXPECT_EQ(portIn(*m, 0x71), 42);
     EXPECT_EQ(newestLine(m->logs.portRead), "in: 113 - 42");
 }
@@ -245,10 +245,10 @@ TEST(PortsHandled, LatchedPortsReadBackTheirLatch) {
 
 TEST(PortsHandled, Port07DoesNotClearTheInterruptRequest) {
     auto m = test::machineWithoutRoms();
-    m->loop.intRequest = 1;
+    m->state.loop.intRequest = 1;
     portOut(*m, 0x07, 0xFF);
-    EXPECT_EQ(m->loop.intRequest, 1);
-    EXPECT_EQ(m->latches[0x07], 0xFF);
+    EXPECT_EQ(m->state.loop.intRequest, 1);
+    EXPECT_EQ(m->state.latches[0x07], 0xFF);
 }
 
 TEST(PortsConstant, Ports15_16_78ReadFFInTheFullBuildAndTheirLatchInTheSmallOne) {
@@ -264,16 +264,16 @@ TEST(PortsFloppy, ControllerPortsReachTheControllerInTheFullBuildAndAreLatchesIn
     portOut(*m, 0x11, 5);
     portOut(*m, 0x12, 6);
     if constexpr (kFullBuild) {
-        EXPECT_EQ(m->floppy.track[m->floppy.currentDrive], 5);
-        EXPECT_EQ(m->floppy.sector[m->floppy.currentDrive], 6);
-        EXPECT_EQ(m->latches[0x11], 0);
-        EXPECT_EQ(m->latches[0x12], 0);
+        EXPECT_EQ(m->state.floppy.track[m->state.floppy.currentDrive], 5);
+        EXPECT_EQ(m->state.floppy.sector[m->state.floppy.currentDrive], 6);
+        EXPECT_EQ(m->state.latches[0x11], 0);
+        EXPECT_EQ(m->state.latches[0x12], 0);
         EXPECT_EQ(portIn(*m, 0x10), 0) << "status register";
         EXPECT_TRUE(m->logs.portWrite.lines.empty());
         EXPECT_TRUE(m->logs.portRead.lines.empty());
     } else {
-        EXPECT_EQ(m->latches[0x11], 5);
-        EXPECT_EQ(m->latches[0x12], 6);
+        EXPECT_EQ(m->state.latches[0x11], 5);
+        EXPECT_EQ(m->state.latches[0x12], 6);
         EXPECT_EQ(portIn(*m, 0x12), 6);
     }
 }
@@ -282,10 +282,10 @@ TEST(PortsLastPort, PortFFHasNoLatchInTheSmallBuild) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0xFF, 0x12);
     if constexpr (kFullBuild) {
-        EXPECT_EQ(m->latches[0xFF], 0x12);
+        EXPECT_EQ(m->state.latches[0xFF], 0x12);
         EXPECT_EQ(portIn(*m, 0xFF), 0x12);
     } else {
-        EXPECT_EQ(m->latches[0xFF], 0) << "the write is dropped";
+        EXPECT_EQ(m->state.latches[0xFF], 0) << "the write is dropped";
         EXPECT_EQ(portIn(*m, 0xFF), 0xFF);
     }
 }
@@ -293,8 +293,8 @@ TEST(PortsLastPort, PortFFHasNoLatchInTheSmallBuild) {
 TEST(PortsDecode, OnlyTheLowEightBitsOfTheAddressSelectThePort) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0x3F03, 0x04);
-    EXPECT_EQ(m->latches[0x03], 0x04);
-    m->keys[4] = 0x01;
+    EXPECT_EQ(m->state.latches[0x03], 0x04);
+    m->state.keys[4] = 0x01;
     EXPECT_EQ(portIn(*m, 0xAB58), 0xFE);
 }
 
@@ -306,46 +306,46 @@ TEST(PortsBare, BareMachineReadsTheHighAddressByteAndIgnoresWrites) {
     EXPECT_EQ(portIn(*m, 0x00FE), 0x00);
     portOut(*m, 0x33, 7);
     portOut(*m, 0x70, 14);
-    EXPECT_EQ(m->latches[0x33], 0);
-    EXPECT_EQ(m->crtc[kCrtcSelect], 0);
+    EXPECT_EQ(m->state.latches[0x33], 0);
+    EXPECT_EQ(m->state.crtc[kCrtcSelect], 0);
     EXPECT_TRUE(m->logs.portWrite.lines.empty());
 }
 
 TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0x02, 0x04);   // page 1 (0x4000-0x7FFF) shows video RAM
-    m->cpu.pc = 0x1234;
-    m->cpu.sp = 0x8000;
-    m->cpu.iff1 = 1;
-    m->cpu.iff2 = 1;
-    m->cpu.cycles = 4;
-    m->cpu.r = 0x85;
-    m->loop.intRequest = 1;
+    m->state.cpu.pc = 0x1234;
+    m->state.cpu.sp = 0x8000;
+    m->state.cpu.iff1 = 1;
+    m->state.cpu.iff2 = 1;
+    m->state.cpu.cycles = 4;
+    m->state.cpu.r = 0x85;
+    m->state.loop.intRequest = 1;
     acceptInterrupt(*m);
-    EXPECT_EQ(m->cpu.sp, 0x7FFE);
-    EXPECT_EQ(m->memory.bytes[readOffset(*m, 0x7FFF)], 0x12);
-    EXPECT_EQ(m->memory.bytes[readOffset(*m, 0x7FFE)], 0x34);
-    EXPECT_EQ(m->memory.bytes[kVid0 + 0x3FFF], 0x12) << "the write went to video RAM";
-    EXPECT_EQ(m->memory.bytes[0x7FFF], 0) << "not to U1";
-    EXPECT_EQ(m->cpu.pc, 0x0038);
-    EXPECT_EQ(m->cpu.cycles, 15);
-    EXPECT_EQ(m->cpu.r, 0x86);
-    EXPECT_EQ(m->cpu.iff1, 1);
-    EXPECT_EQ(m->cpu.iff2, 1);
-    EXPECT_EQ(m->loop.intRequest, 1);
+    EXPECT_EQ(m->state.cpu.sp, 0x7FFE);
+    EXPECT_EQ(m->state.memory.bytes[readOffset(*m, 0x7FFF)], 0x12);
+    EXPECT_EQ(m->state.memory.bytes[readOffset(*m, 0x7FFE)], 0x34);
+    EXPECT_EQ(m->state.memory.bytes[kVid0 + 0x3FFF], 0x12) << "the write went to video RAM";
+    EXPECT_EQ(m->state.memory.bytes[0x7FFF], 0) << "not to U1";
+    EXPECT_EQ(m->state.cpu.pc, 0x0038);
+    EXPECT_EQ(m->state.cpu.cycles, 15);
+    EXPECT_EQ(m->state.cpu.r, 0x86);
+    EXPECT_EQ(m->state.cpu.iff1, 1);
+    EXPECT_EQ(m->state.cpu.iff2, 1);
+    EXPECT_EQ(m->state.loop.intRequest, 1);
 }
 
 TEST(InterruptEntry, StackPointerWrapsAndRKeepsBit7) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0x02, 0xB0);   // RAM in every page
-    m->cpu.pc = 0xBEEF;
-    m->cpu.sp = 0x0001;
-    m->cpu.r = 0xFF;
+    m->state.cpu.pc = 0xBEEF;
+    m->state.cpu.sp = 0x0001;
+    m->state.cpu.r = 0xFF;
     acceptInterrupt(*m);
-    EXPECT_EQ(m->cpu.sp, 0xFFFF);
-    EXPECT_EQ(m->memory.bytes[0x0000], 0xBE);
-    EXPECT_EQ(m->memory.bytes[0xFFFF], 0xEF);
-    EXPECT_EQ(m->cpu.r, 0x80);
+    EXPECT_EQ(m->state.cpu.sp, 0xFFFF);
+    EXPECT_EQ(m->state.memory.bytes[0x0000], 0xBE);
+    EXPECT_EQ(m->state.memory.bytes[0xFFFF], 0xEF);
+    EXPECT_EQ(m->state.cpu.r, 0x80);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using test::TempDir;
 using test::TestRomSeeds;
 
 bool imageHolds(const Machine& m, uint32_t offset, const std::vector<uint8_t>& bytes) {
-    return std::equal(bytes.begin(), bytes.end(), m.memory.bytes.begin() + offset);
+    return std::equal(bytes.begin(), bytes.end(), m.state.memory.bytes.begin() + offset);
 }
 
 TEST(ColdStart, PutsEachRomFileInItsSlot) {
@@ -30,8 +30,8 @@ TEST(ColdStart, PutsEachRomFileInItsSlot) {
     if constexpr (kFullBuild) {
         EXPECT_TRUE(imageHolds(*m, 0x38000, patternBytes(0x4000, TestRomSeeds::hbf)));
         const std::vector<uint8_t> disk = patternBytes(kDiskImageBytes, TestRomSeeds::disk);
-        ASSERT_GE(m->floppy.diskImages[0].size(), static_cast<size_t>(kDiskBufferSize));
-        EXPECT_TRUE(std::equal(disk.begin(), disk.end(), m->floppy.diskImages[0].begin()));
+        ASSERT_GE(m->disks[0].size(), static_cast<size_t>(kDiskBufferSize));
+        EXPECT_TRUE(std::equal(disk.begin(), disk.end(), m->disks[0].begin()));
     }
     int32_t zero = 0;
     EXPECT_EQ(readByte(*m, zero), TestRomSeeds::sysLow) << "the CPU starts in the system ROM";
@@ -72,21 +72,21 @@ TEST(ColdStart, SetsTheDocumentedMachineState) {
     test::writeTestRomSet(dir.path());
     auto m = makeMachine();
     m->directory = dir.str();
-    m->cpu.a = 1;
-    m->cpu.pc = 0x1234;
-    m->cpu.iff1 = 1;
-    m->cpu.im = 1;
-    m->cpu.f.s = 0;
-    m->latches[0x33] = 9;
-    m->keys[4] = 0x40;
-    m->memory.bytes[0x100] = 0x55;
-    m->crtc[12] = 7;
-    m->loop.intRequest = 1;
-    m->reservedA = 5;
-    m->reservedB = 6;
+    m->state.cpu.a = 1;
+    m->state.cpu.pc = 0x1234;
+    m->state.cpu.iff1 = 1;
+    m->state.cpu.im = 1;
+    m->state.cpu.f.s = 0;
+    m->state.latches[0x33] = 9;
+    m->state.keys[4] = 0x40;
+    m->state.memory.bytes[0x100] = 0x55;
+    m->state.crtc[12] = 7;
+    m->state.loop.intRequest = 1;
+    m->state.reservedA = 5;
+    m->state.reservedB = 6;
     ASSERT_TRUE(coldStart(*m).ok);
 
-    const CpuState& c = m->cpu;
+    const CpuState& c = m->state.cpu;
     for (int32_t reg : {c.a, c.b, c.c, c.d, c.e, c.h, c.l, c.aAlt, c.bAlt, c.cAlt, c.dAlt, c.eAlt,
                         c.hAlt, c.lAlt}) {
         EXPECT_EQ(reg, 0xFF);
@@ -108,17 +108,16 @@ TEST(ColdStart, SetsTheDocumentedMachineState) {
 
     for (int port = 0; port < 256; ++port) {
         const int expected = (kFullBuild && port == 0x5A) ? 0xFF : 0;
-        EXPECT_EQ(m->latches[port], expected) << "port " << port;
+        EXPECT_EQ(m->state.latches[port], expected) << "port " << port;
     }
-    for (uint8_t row : m->keys) {
+    for (uint8_t row : m->state.keys) {
         EXPECT_EQ(row, 0);
     }
-    EXPECT_EQ(m->memory.bytes[0x100], 0) << "RAM is cleared";
-    EXPECT_EQ(m->crtc[12], 7) << "the CRTC keeps its registers";
-    EXPECT_EQ(m->loop.intRequest, 1) << "the request flags are left alone";
-    EXPECT_EQ(m->reservedA, 0);
-    EXPECT_EQ(m->reservedB, 6);
-    EXPECT_FALSE(m->mnemonics.text.empty()) << "the mnemonic table is loaded";
+    EXPECT_EQ(m->state.memory.bytes[0x100], 0) << "RAM is cleared";
+    EXPECT_EQ(m->state.crtc[12], 7) << "the CRTC keeps its registers";
+    EXPECT_EQ(m->state.loop.intRequest, 1) << "the request flags are left alone";
+    EXPECT_EQ(m->state.reservedA, 0);
+    EXPECT_EQ(m->state.reservedB, 6);
 }
 
 TEST(ColdStart, RestoresRomBytesThatTheProgramOverwrote) {
@@ -129,9 +128,9 @@ TEST(ColdStart, RestoresRomBytesThatTheProgramOverwrote) {
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
     writeWrapped(*m, 0x0010, 0x00);
-    ASSERT_EQ(m->memory.bytes[0x18010], 0);
+    ASSERT_EQ(m->state.memory.bytes[0x18010], 0);
     ASSERT_TRUE(coldStart(*m).ok);
-    EXPECT_EQ(m->memory.bytes[0x18010], patternBytes(0x2000, TestRomSeeds::sysLow)[0x10]);
+    EXPECT_EQ(m->state.memory.bytes[0x18010], patternBytes(0x2000, TestRomSeeds::sysLow)[0x10]);
 }
 
 TEST(ColdStart, ShortFilesLeaveZerosAndLongFilesAreCut) {
@@ -140,11 +139,11 @@ TEST(ColdStart, ShortFilesLeaveZerosAndLongFilesAreCut) {
     test::writeFile(dir / "TVC12_D4.rom", {1, 2, 3});
     test::writeFile(dir / "TVC12_D3.rom", patternBytes(0x3000, 0x90));
     auto m = test::coldMachine(dir.path());
-    EXPECT_EQ(m->memory.bytes[0x18000], 1);
-    EXPECT_EQ(m->memory.bytes[0x18002], 3);
-    EXPECT_EQ(m->memory.bytes[0x18003], 0);
+    EXPECT_EQ(m->state.memory.bytes[0x18000], 1);
+    EXPECT_EQ(m->state.memory.bytes[0x18002], 3);
+    EXPECT_EQ(m->state.memory.bytes[0x18003], 0);
     EXPECT_TRUE(imageHolds(*m, 0x1A000, patternBytes(0x2000, 0x90)));
-    EXPECT_EQ(m->memory.bytes[0x1C000], 0) << "nothing past the slot";
+    EXPECT_EQ(m->state.memory.bytes[0x1C000], 0) << "nothing past the slot";
 }
 
 TEST(ColdStart, TheCartridgeIsReadAgainAtEveryColdStart) {
@@ -153,14 +152,14 @@ TEST(ColdStart, TheCartridgeIsReadAgainAtEveryColdStart) {
     test::writeFile(dir / "game.crt", patternBytes(0x8000, 0xC1));
     auto m = test::coldMachine(dir.path());
     m->cartridgeFile = "game.crt";
-    EXPECT_EQ(m->memory.bytes[0x14000], 0) << "plugging changes nothing until the cold start";
+    EXPECT_EQ(m->state.memory.bytes[0x14000], 0) << "plugging changes nothing until the cold start";
     ASSERT_TRUE(coldStart(*m).ok);
     EXPECT_TRUE(imageHolds(*m, 0x14000, patternBytes(0x4000, 0xC1)));
-    EXPECT_EQ(m->memory.bytes[0x18000], TestRomSeeds::sysLow) << "only 16 KB are taken";
+    EXPECT_EQ(m->state.memory.bytes[0x18000], TestRomSeeds::sysLow) << "only 16 KB are taken";
 
     test::writeFile(dir / "game.crt", patternBytes(0x4000, 0x3C));
     ASSERT_TRUE(coldStart(*m).ok);
-    EXPECT_EQ(m->memory.bytes[0x14000], 0x3C);
+    EXPECT_EQ(m->state.memory.bytes[0x14000], 0x3C);
 
     m->cartridgeFile.clear();
     ASSERT_TRUE(coldStart(*m).ok);
@@ -229,28 +228,28 @@ TEST(WarmReset, ResetsOnlyPagingInterruptsAndPc) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
-    m->latches[0x02] = 0x70;
-    m->latches[0x06] = 0x02;
+    m->state.latches[0x02] = 0x70;
+    m->state.latches[0x06] = 0x02;
     refreshPaging(*m);
-    m->memory.bytes[0x1000] = 0x5E;
-    m->cpu.pc = 0x4321;
-    m->cpu.sp = 0x1674;
-    m->cpu.a = 0x12;
-    m->cpu.im = 1;
-    m->cpu.iff1 = 1;
-    m->cpu.iff2 = 1;
-    m->loop.intRequest = 1;
+    m->state.memory.bytes[0x1000] = 0x5E;
+    m->state.cpu.pc = 0x4321;
+    m->state.cpu.sp = 0x1674;
+    m->state.cpu.a = 0x12;
+    m->state.cpu.im = 1;
+    m->state.cpu.iff1 = 1;
+    m->state.cpu.iff2 = 1;
+    m->state.loop.intRequest = 1;
     warmReset(*m);
-    EXPECT_EQ(m->latches[0x02], 0);
-    EXPECT_EQ(m->cpu.pc, 0);
-    EXPECT_EQ(m->cpu.iff1, 0);
-    EXPECT_EQ(m->cpu.iff2, 0);
-    EXPECT_EQ(m->cpu.sp, 0x1674);
-    EXPECT_EQ(m->cpu.a, 0x12);
-    EXPECT_EQ(m->cpu.im, 1);
-    EXPECT_EQ(m->latches[0x06], 0x02) << "the video mode latch stays";
-    EXPECT_EQ(m->memory.bytes[0x1000], 0x5E) << "RAM stays";
-    EXPECT_EQ(m->loop.intRequest, 1) << "a pending request stays";
+    EXPECT_EQ(m->state.latches[0x02], 0);
+    EXPECT_EQ(m->state.cpu.pc, 0);
+    EXPECT_EQ(m->state.cpu.iff1, 0);
+    EXPECT_EQ(m->state.cpu.iff2, 0);
+    EXPECT_EQ(m->state.cpu.sp, 0x1674);
+    EXPECT_EQ(m->state.cpu.a, 0x12);
+    EXPECT_EQ(m->state.cpu.im, 1);
+    EXPECT_EQ(m->state.latches[0x06], 0x02) << "the video mode latch stays";
+    EXPECT_EQ(m->state.memory.bytes[0x1000], 0x5E) << "RAM stays";
+    EXPECT_EQ(m->state.loop.intRequest, 1) << "a pending request stays";
     int32_t zero = 0;
     EXPECT_EQ(readByte(*m, zero), TestRomSeeds::sysLow) << "page 0 shows the system ROM again";
 }

@@ -50,7 +50,7 @@ TEST(FaithfulFlagRules, AccumulatorInstructionsSetOnlyTheirFlags) {
     for (int others : {0, 1}) {
         for (const FlagRule& k : rules) {
             auto m = bareMachine();
-            CpuState& c = m->cpu;
+            CpuState& c = m->state.cpu;
             c.a = k.a;
             c.f = allFlags(others);
             c.f.c = static_cast<uint8_t>(k.carryIn);
@@ -87,7 +87,7 @@ TEST(FaithfulFlagRules, DigitRotatesSetTheFlagsOfAAndKeepCarry) {
     for (int carry : {0, 1}) {
         for (const DigitCase& k : cases) {
             auto m = bareMachine();
-            CpuState& c = m->cpu;
+            CpuState& c = m->state.cpu;
             c.a = k.a;
             c.f = allFlags(1);
             c.f.c = static_cast<uint8_t>(carry);
@@ -144,7 +144,7 @@ TEST(FaithfulFlagRules, SixteenBitArithmeticTakesThePairOfItsOpcode) {
     };
     for (const PairCase& k : cases) {
         auto m = bareMachine();
-        CpuState& c = m->cpu;
+        CpuState& c = m->state.cpu;
         setBC(c, 0x1111);
         setDE(c, 0x2222);
         setHL(c, 0x3000);

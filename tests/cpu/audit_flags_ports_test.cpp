@@ -24,7 +24,7 @@ struct ProgramCase {
 // the other way round. Returns the two cells after one instruction.
 std::pair<int, int> bitsFiveAndThreeAfter(bool fullZ80, int variant, const ProgramCase& k) {
     auto m = bareMachine(fullZ80);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     const int v = variant == 0 ? 0x28 : 0x01;
     for (int code : {0, 1, 7}) {
         reg8(c, code) = v;
@@ -90,9 +90,9 @@ TEST(FaithfulPorts, InputThroughCSetsTheFlagsOfTheByteForEveryRegister) {
             for (int op : opcodes) {
                 auto m = makeMachine();
                 refreshPaging(*m);
-                CpuState& c = m->cpu;
+                CpuState& c = m->state.cpu;
                 setBC(c, 0x1244);
-                m->latches[0x44] = static_cast<uint8_t>(k.value);
+                m->state.latches[0x44] = static_cast<uint8_t>(k.value);
                 c.f = Flags{};
                 c.f.c = static_cast<uint8_t>(carry);
                 poke(*m, kOrigin, {0xED, op});
@@ -115,11 +115,11 @@ TEST(FaithfulPorts, InputThroughCSetsTheFlagsOfTheByteForEveryRegister) {
 // none, B * 256 + C would answer B.
 TEST(FaithfulPorts, InputThroughCGivesThePortLayerCAlone) {
     auto m = bareMachine();
-    setBC(m->cpu, 0x5A44);
+    setBC(m->state.cpu, 0x5A44);
     poke(*m, kOrigin, {0xED, 0x78});
-    m->cpu.pc = kOrigin;
+    m->state.cpu.pc = kOrigin;
     step(*m);
-    EXPECT_EQ(m->cpu.a, 0x00);
+    EXPECT_EQ(m->state.cpu.a, 0x00);
 }
 
 TEST(FaithfulPorts, OutputThroughCWritesEveryRegister) {
@@ -127,7 +127,7 @@ TEST(FaithfulPorts, OutputThroughCWritesEveryRegister) {
     for (int op : opcodes) {
         auto m = makeMachine();
         refreshPaging(*m);
-        CpuState& c = m->cpu;
+        CpuState& c = m->state.cpu;
         setBC(c, 0x1233);
         setDE(c, 0x4455);
         setHL(c, 0x6677);
@@ -136,9 +136,9 @@ TEST(FaithfulPorts, OutputThroughCWritesEveryRegister) {
         poke(*m, kOrigin, {0xED, op});
         c.pc = kOrigin;
         EXPECT_EQ(step(*m), 12);
-        EXPECT_EQ(m->latches[0x33], reg8(c, (op >> 3) & 7)) << "ED " << op;
+        EXPECT_EQ(m->state.latches[0x33], reg8(c, (op >> 3) & 7)) << "ED " << op;
         EXPECT_EQ(packFlagsExact(c.f), packFlagsExact(before.f)) << "OUT changes no flag";
-        EXPECT_EQ(m->latches[0x12], 0) << "B is no part of the port number";
+        EXPECT_EQ(m->state.latches[0x12], 0) << "B is no part of the port number";
     }
 }
 
@@ -156,7 +156,7 @@ TEST(FaithfulOuti, StoresIntoPortCAndDecrementsBWithItsFlags) {
     for (int carry : {0, 1}) {
         for (const OutiCase& k : cases) {
             auto m = ramMachine();
-            CpuState& c = m->cpu;
+            CpuState& c = m->state.cpu;
             poke(*m, 0xFFFF, {0x5D});
             setHL(c, 0xFFFF);
             c.b = k.b;
@@ -167,7 +167,7 @@ TEST(FaithfulOuti, StoresIntoPortCAndDecrementsBWithItsFlags) {
             poke(*m, kOrigin, {0xED, 0xA3});
             c.pc = kOrigin;
             EXPECT_EQ(step(*m), 16);
-            EXPECT_EQ(m->latches[0x33], 0x5D) << "B " << k.b;
+            EXPECT_EQ(m->state.latches[0x33], 0x5D) << "B " << k.b;
             EXPECT_EQ(c.b, k.bAfter) << "B " << k.b;
             EXPECT_EQ(c.f.s, k.s) << "B " << k.b;
             EXPECT_EQ(c.f.z, k.z) << "B " << k.b;

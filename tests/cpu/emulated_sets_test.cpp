@@ -50,9 +50,9 @@ bool isReported(bool fullZ80, const Group& group, int op) {
     }
     writeWrapped(*m, address, op);
     // Operands that keep every instruction on harmless addresses.
-    m->cpu.pc = kOrigin;
-    m->cpu.sp = 0x9000;
-    m->cpu.ix = m->cpu.iy = 0x8000;
+    m->state.cpu.pc = kOrigin;
+    m->state.cpu.sp = 0x9000;
+    m->state.cpu.ix = m->state.cpu.iy = 0x8000;
     m->settings.nohalt = true;
     step(*m);
     return !m->logs.message.lines.empty();

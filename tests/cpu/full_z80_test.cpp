@@ -15,15 +15,15 @@ constexpr int kOrigin = 0x4000;
 
 void load(Machine& m, std::initializer_list<int> bytes) {
     poke(m, kOrigin, bytes);
-    m.cpu.pc = kOrigin;
+    m.state.cpu.pc = kOrigin;
 }
 
 // One boundary as the emulation pass makes it in the full mode: interrupts, then an instruction.
 int boundaryAndStep(Machine& m) {
-    m.cpu.cycles = 0;
+    m.state.cpu.cycles = 0;
     acceptFullZ80Interrupt(m);
     executeInstruction(m);
-    return m.cpu.cycles;
+    return m.state.cpu.cycles;
 }
 
 struct ModeCase {
@@ -36,7 +36,7 @@ TEST(FullZ80Interrupts, AcceptanceInEachMode) {
     const ModeCase cases[] = {{0, 0x0038, 13}, {1, 0x0038, 13}, {2, 0x1234, 19}};
     for (const ModeCase& k : cases) {
         auto m = bareMachine(true);
-        CpuState& c = m->cpu;
+        CpuState& c = m->state.cpu;
         c.im = k.im;
         c.i = 0x80;
         poke(*m, 0x80FF, {0x34, 0x12});
@@ -44,7 +44,7 @@ TEST(FullZ80Interrupts, AcceptanceInEachMode) {
         c.pc = 0x5678;
         c.sp = 0x9000;
         c.r = 0;
-        m->loop.intRequest = 1;
+        m->state.loop.intRequest = 1;
         c.cycles = 0;
         acceptFullZ80Interrupt(*m);
         EXPECT_EQ(c.pc, k.target) << "IM " << k.im;
@@ -52,28 +52,28 @@ TEST(FullZ80Interrupts, AcceptanceInEachMode) {
         EXPECT_EQ(c.sp, 0x8FFE);
         EXPECT_EQ(popWord(*m), 0x5678);
         EXPECT_EQ(c.iff1 + c.iff2, 0);
-        EXPECT_EQ(m->loop.intRequest, 0);
+        EXPECT_EQ(m->state.loop.intRequest, 0);
         EXPECT_EQ(c.r, 1);
     }
 }
 
 TEST(FullZ80Interrupts, DisabledRequestStaysPending) {
     auto m = bareMachine(true);
-    m->cpu.iff1 = 0;
-    m->cpu.im = 1;
-    m->loop.intRequest = 1;
-    m->cpu.pc = 0x1000;
+    m->state.cpu.iff1 = 0;
+    m->state.cpu.im = 1;
+    m->state.loop.intRequest = 1;
+    m->state.cpu.pc = 0x1000;
     acceptFullZ80Interrupt(*m);
-    EXPECT_EQ(m->cpu.pc, 0x1000);
-    EXPECT_EQ(m->loop.intRequest, 1);
+    EXPECT_EQ(m->state.cpu.pc, 0x1000);
+    EXPECT_EQ(m->state.loop.intRequest, 1);
 }
 
 TEST(FullZ80Interrupts, EiDelaysAcceptanceByOneInstruction) {
     auto m = bareMachine(true);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.im = 1;
     c.sp = 0x9000;
-    m->loop.intRequest = 1;
+    m->state.loop.intRequest = 1;
     load(*m, {0xFB, 0x00, 0x00});
     boundaryAndStep(*m);   // EI
     EXPECT_EQ(c.iff1, 1);
@@ -85,7 +85,7 @@ TEST(FullZ80Interrupts, EiDelaysAcceptanceByOneInstruction) {
 
 TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
     auto m = bareMachine(true);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.im = 1;
     c.iff1 = c.iff2 = 1;
     c.sp = 0x9000;
@@ -96,7 +96,7 @@ TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
         EXPECT_EQ(c.pc, kOrigin);
         EXPECT_TRUE(c.halted);
     }
-    m->loop.intRequest = 1;
+    m->state.loop.intRequest = 1;
     c.cycles = 0;
     acceptFullZ80Interrupt(*m);
     EXPECT_FALSE(c.halted);
@@ -106,18 +106,18 @@ TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
 
 TEST(FullZ80Interrupts, HaltWithInterruptsDisabledStaysHalted) {
     auto m = bareMachine(true);
-    m->cpu.iff1 = 0;
-    m->loop.intRequest = 1;
+    m->state.cpu.iff1 = 0;
+    m->state.loop.intRequest = 1;
     load(*m, {0x76});
     boundaryAndStep(*m);
     boundaryAndStep(*m);
-    EXPECT_EQ(m->cpu.pc, kOrigin);
-    EXPECT_TRUE(m->cpu.halted);
+    EXPECT_EQ(m->state.cpu.pc, kOrigin);
+    EXPECT_TRUE(m->state.cpu.halted);
 }
 
 TEST(FullZ80Interrupts, NonMaskableInterrupt) {
     auto m = bareMachine(true);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.iff1 = c.iff2 = 1;
     c.sp = 0x9000;
     load(*m, {0x76});
@@ -134,7 +134,7 @@ TEST(FullZ80Interrupts, NonMaskableInterrupt) {
 
 TEST(FullZ80Executors, ModeTakesEffectAtTheNextInstruction) {
     auto m = bareMachine(false);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.b = 0x80;
     load(*m, {0xCB, 0x30});   // SLL B
     step(*m);
@@ -149,7 +149,7 @@ TEST(FullZ80Executors, ModeTakesEffectAtTheNextInstruction) {
 
 TEST(FullZ80Executors, PrefixWithoutIndexedFormRunsTheOpcodeUnprefixed) {
     auto m = bareMachine(true);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.r = 0;
     c.a = 5;
     load(*m, {0xDD, 0x3C});   // DD, then INC A
@@ -169,7 +169,7 @@ TEST(FullZ80Executors, PrefixWithoutIndexedFormRunsTheOpcodeUnprefixed) {
 
 TEST(FullZ80Executors, IndexHalves) {
     auto m = bareMachine(true);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.ix = 0x1234;
     c.iy = 0xABCD;
     load(*m, {0xDD, 0x26, 0x99});   // LD IXH,n
@@ -191,7 +191,7 @@ TEST(FullZ80Executors, IndexHalves) {
 
 TEST(FullZ80Executors, IndexedBitFormsCopyIntoARegister) {
     auto m = bareMachine(true);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.ix = 0x8000;
     poke(*m, 0x8002, {0x81});
     load(*m, {0xDD, 0xCB, 0x02, 0x07});   // RLC (IX+2),A
@@ -203,17 +203,17 @@ TEST(FullZ80Executors, IndexedBitFormsCopyIntoARegister) {
 
 TEST(FullZ80Executors, UndefinedEdOpcodesAreEightTStateNoOperations) {
     auto m = bareMachine(true);
-    const CpuState before = m->cpu;
+    const CpuState before = m->state.cpu;
     load(*m, {0xED, 0x00});
     EXPECT_EQ(step(*m), 8);
-    EXPECT_EQ(m->cpu.pc, kOrigin + 2);
-    EXPECT_EQ(m->cpu.a, before.a);
+    EXPECT_EQ(m->state.cpu.pc, kOrigin + 2);
+    EXPECT_EQ(m->state.cpu.a, before.a);
     EXPECT_TRUE(m->logs.message.lines.empty());
 }
 
 TEST(FullZ80Executors, PortAddressesCarryTheHighByte) {
     auto m = bareMachine(true);   // a bare port read answers the high byte of the address
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     setBC(c, 0x5A10);
     load(*m, {0xED, 0x78});   // IN A,(C)
     step(*m);
@@ -233,13 +233,13 @@ TEST(FullZ80Executors, OutiGoesThroughThePortLayer) {
     auto m = makeMachine();
     m->settings.fullZ80 = true;
     refreshPaging(*m);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     poke(*m, 0x8000, {0x2A});
     setHL(c, 0x8000);
     setBC(c, 0x0100);
     load(*m, {0xED, 0xA3});
     step(*m);
-    EXPECT_EQ(m->latches[0x00], 0x2A);
+    EXPECT_EQ(m->state.latches[0x00], 0x2A);
     if constexpr (kFullBuild) {
         EXPECT_TRUE(m->notices.borderChanged) << "the border port's effect took place";
     }
@@ -248,8 +248,8 @@ TEST(FullZ80Executors, OutiGoesThroughThePortLayer) {
 
 TEST(FullZ80Executors, PushAfKeepsBitsFiveAndThree) {
     auto m = bareMachine(true);
-    m->cpu.sp = 0x9000;
-    unpackFlags(m->cpu.f, 0xFF);
+    m->state.cpu.sp = 0x9000;
+    unpackFlags(m->state.cpu.f, 0xFF);
     load(*m, {0xF5});
     step(*m);
     EXPECT_EQ(peek(*m, 0x8FFE), 0xFF);
@@ -257,7 +257,7 @@ TEST(FullZ80Executors, PushAfKeepsBitsFiveAndThree) {
 
 TEST(FullZ80Executors, BitOnMemoryShowsMemptr) {
     auto m = bareMachine(true);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     setHL(c, 0x8000);
     c.memptr = 0x2800;
     load(*m, {0xCB, 0x46});

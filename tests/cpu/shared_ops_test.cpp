@@ -71,7 +71,7 @@ AluExpectation referenceAlu(int row, int a, int v, int carry) {
 TEST(SharedOperations, EightBitArithmeticAndLogicFollowTheirDefinitions) {
     for (bool fullZ80 : {false, true}) {
         auto m = bareMachine(fullZ80);
-        CpuState& c = m->cpu;
+        CpuState& c = m->state.cpu;
         int failures = 0;
         for (int row = 0; row < 8 && failures < 5; ++row) {
             for (int a = 0; a < 256; ++a) {
@@ -106,7 +106,7 @@ TEST(SharedOperations, EightBitArithmeticAndLogicFollowTheirDefinitions) {
 TEST(SharedOperations, IncrementAndDecrementOverEveryValue) {
     for (bool fullZ80 : {false, true}) {
         auto m = bareMachine(fullZ80);
-        Flags& f = m->cpu.f;
+        Flags& f = m->state.cpu.f;
         for (int v = 0; v < 256; ++v) {
             f = Flags{};
             f.c = 0;
@@ -136,7 +136,7 @@ TEST(SharedOperations, IncrementAndDecrementOverEveryValue) {
 
 TEST(SharedOperations, DocumentedIncrementAndDecrementCases) {
     auto m = bareMachine();
-    Flags& f = m->cpu.f;
+    Flags& f = m->state.cpu.f;
     EXPECT_EQ(inc8(*m, 0x7F), 0x80);
     EXPECT_EQ(f.pv, 1);
     EXPECT_EQ(f.h, 1);
@@ -152,7 +152,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
     const int samples[] = {0x0000, 0x0001, 0x0FFF, 0x1000, 0x7FFF, 0x8000, 0x8001, 0xFFFF,
                            0x1234, 0xEDCB, 0x0F0F, 0xF0F0};
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     for (int hl : samples) {
         for (int v : samples) {
             for (int carry = 0; carry < 2; ++carry) {
@@ -216,7 +216,7 @@ TEST(SharedOperations, RotatesAndShifts) {
         {"SLL 0x80", sll8, 0x80, 0, 0x01, 1},
     };
     auto m = bareMachine();
-    Flags& f = m->cpu.f;
+    Flags& f = m->state.cpu.f;
     for (const RotateCase& k : cases) {
         f = Flags{};
         f.c = static_cast<uint8_t>(k.carryIn);
@@ -231,7 +231,7 @@ TEST(SharedOperations, RotatesAndShifts) {
 
 TEST(SharedOperations, BitTestSetsZeroAndParityToTheInverseOfTheBit) {
     auto m = bareMachine();
-    Flags& f = m->cpu.f;
+    Flags& f = m->state.cpu.f;
     f.c = 1;
     bitTest(*m, 0x80, 7);
     EXPECT_EQ(f.z, 0);
@@ -266,7 +266,7 @@ TEST(DecimalAdjust, FaithfulDaaFollowsTheTable) {
         {0x55, 0, 1, 0, 0x55, 1}, {0x9A, 1, 0, 0, 0x9A, 0}, {0x44, 0, 0, 1, 0x44, 0},
     };
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     for (const DaaCase& k : cases) {
         c.a = k.a;
         c.f = Flags{};
@@ -285,7 +285,7 @@ TEST(DecimalAdjust, FaithfulDaaFollowsTheTable) {
 
 TEST(DecimalAdjust, FaithfulDaaOfNinetyAIsZeroWithCarry) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.a = 0x9A;
     c.f = Flags{};
     c.f.n = 0;
@@ -302,7 +302,7 @@ TEST(DecimalAdjust, FaithfulDaaOfNinetyAIsZeroWithCarry) {
 // carry set, for every A, N, C and H.
 TEST(DecimalAdjust, FullZ80DaaCoversEveryCombination) {
     auto m = bareMachine(true);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     for (int a = 0; a < 256; ++a) {
         for (int flags = 0; flags < 8; ++flags) {
             const int n = flags & 1, carry = (flags >> 1) & 1, h = (flags >> 2) & 1;
@@ -330,16 +330,16 @@ TEST(StackAndJumps, PopWordWrapsAtTheTopOfTheAddressSpace) {
     auto m = bareMachine();
     poke(*m, 0xFFFF, {0x34});
     poke(*m, 0x0000, {0x12});
-    m->cpu.sp = 0xFFFF;
+    m->state.cpu.sp = 0xFFFF;
     EXPECT_EQ(popWord(*m), 0x1234);
-    EXPECT_EQ(m->cpu.sp, 0x0001);
+    EXPECT_EQ(m->state.cpu.sp, 0x0001);
 }
 
 TEST(StackAndJumps, PushWordWrapsBelowZero) {
     auto m = bareMachine();
-    m->cpu.sp = 0x0000;
+    m->state.cpu.sp = 0x0000;
     pushWord(*m, 0xABCD);
-    EXPECT_EQ(m->cpu.sp, 0xFFFE);
+    EXPECT_EQ(m->state.cpu.sp, 0xFFFE);
     EXPECT_EQ(peek(*m, 0xFFFF), 0xAB);
     EXPECT_EQ(peek(*m, 0xFFFE), 0xCD);
 }
@@ -347,21 +347,21 @@ TEST(StackAndJumps, PushWordWrapsBelowZero) {
 TEST(StackAndJumps, RelativeJumpBackwardsPastZeroWraps) {
     auto m = bareMachine();
     poke(*m, 0x0005, {0x18, 0x80});
-    m->cpu.pc = 0x0005;
+    m->state.cpu.pc = 0x0005;
     jumpRelative(*m);
-    EXPECT_EQ(m->cpu.pc, 0xFF87);
+    EXPECT_EQ(m->state.cpu.pc, 0xFF87);
 }
 
 TEST(StackAndJumps, CallAndRestartPushTheWrappedReturnAddress) {
     auto m = bareMachine();
-    m->cpu.sp = 0x8000;
-    m->cpu.pc = 0xFFFE;
+    m->state.cpu.sp = 0x8000;
+    m->state.cpu.pc = 0xFFFE;
     callTo(*m, 0x1234);
-    EXPECT_EQ(m->cpu.pc, 0x1234);
+    EXPECT_EQ(m->state.cpu.pc, 0x1234);
     EXPECT_EQ(popWord(*m), 0x0001);
-    m->cpu.pc = 0xFFFF;
+    m->state.cpu.pc = 0xFFFF;
     restartTo(*m, 0x28);
-    EXPECT_EQ(m->cpu.pc, 0x28);
+    EXPECT_EQ(m->state.cpu.pc, 0x28);
     EXPECT_EQ(popWord(*m), 0x0000);
 }
 

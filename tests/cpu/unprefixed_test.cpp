@@ -19,7 +19,7 @@ constexpr int kOrigin = 0x4000;   // U1 RAM on a machine with all paging latches
 // Runs one instruction placed at kOrigin; returns its T-states.
 int runAt(Machine& m, std::initializer_list<int> bytes) {
     poke(m, kOrigin, bytes);
-    m.cpu.pc = kOrigin;
+    m.state.cpu.pc = kOrigin;
     return step(m);
 }
 
@@ -84,7 +84,7 @@ TEST(UnprefixedInstructions, TStatesAndLengthsByFamily) {
     for (const TimingCase& k : cases) {
         auto m = makeMachine();
         refreshPaging(*m);
-        CpuState& c = m->cpu;
+        CpuState& c = m->state.cpu;
         c.f.z = static_cast<uint8_t>(k.z);
         c.f.c = static_cast<uint8_t>(k.c);
         setHL(c, 0x8000);
@@ -103,7 +103,7 @@ TEST(UnprefixedInstructions, TStatesAndLengthsByFamily) {
 
 TEST(UnprefixedInstructions, DjnzCountsDownAndLoops) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.b = 1;
     EXPECT_EQ(runAt(*m, {0x10, 0xFE}), 8);
     EXPECT_EQ(c.b, 0);
@@ -132,7 +132,7 @@ TEST(UnprefixedInstructions, EveryConditionCodeTestsItsFlag) {
             // The same condition through JP, CALL and RET (opcode - 2) and, for the first four,
             // JR (0x20 + 8 * row).
             auto m = bareMachine();
-            CpuState& c = m->cpu;
+            CpuState& c = m->state.cpu;
             c.f = Flags{};
             c.f.*k.flag = static_cast<uint8_t>(value);
             const bool taken = value == k.takenWhen;
@@ -165,24 +165,24 @@ TEST(UnprefixedInstructions, RegisterBlocksAreWiredByTheOpcodeBits) {
             continue;
         }
         auto m = bareMachine();
-        CpuState& c = m->cpu;
+        CpuState& c = m->state.cpu;
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {
             reg8(c, code) = 0x11 * (code + 1);
         }
         auto expected = bareMachine();
-        expected->cpu = c;
+        expected->state.cpu = c;
         const int value = reg8(c, src);
         if (op < 0x80) {
-            reg8(expected->cpu, dst) = value;
+            reg8(expected->state.cpu, dst) = value;
         } else {
             aluRow(*expected, dst, value);
         }
         runAt(*m, {op});
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {
-            EXPECT_EQ(reg8(c, code), reg8(expected->cpu, code))
+            EXPECT_EQ(reg8(c, code), reg8(expected->state.cpu, code))
                 << "opcode " << op << " register " << kRegisterNames[code];
         }
-        EXPECT_EQ(packFlagsExact(c.f), packFlagsExact(expected->cpu.f)) << "opcode " << op;
+        EXPECT_EQ(packFlagsExact(c.f), packFlagsExact(expected->state.cpu.f)) << "opcode " << op;
     }
 }
 
@@ -197,12 +197,12 @@ TEST(UnprefixedInstructions, HaltLeavesOnNohaltOrARequest) {
     for (const HaltCase& k : cases) {
         auto m = bareMachine();
         m->settings.nohalt = k.nohalt;
-        m->loop.intRequest = k.intRequest;
-        m->cpu.iff1 = 0;
-        m->cpu.r = 0;
+        m->state.loop.intRequest = k.intRequest;
+        m->state.cpu.iff1 = 0;
+        m->state.cpu.r = 0;
         EXPECT_EQ(runAt(*m, {0x76}), 4);
-        EXPECT_EQ(m->cpu.pc, kOrigin + k.pcAdvance) << "nohalt " << k.nohalt << " request " << k.intRequest;
-        EXPECT_EQ(m->cpu.r, 1);
+        EXPECT_EQ(m->state.cpu.pc, kOrigin + k.pcAdvance) << "nohalt " << k.nohalt << " request " << k.intRequest;
+        EXPECT_EQ(m->state.cpu.r, 1);
     }
 }
 
@@ -210,32 +210,32 @@ TEST(UnprefixedInstructions, HaltRepeatsUntilARequestArrives) {
     auto m = bareMachine();
     m->settings.nohalt = false;
     poke(*m, kOrigin, {0x76, 0x00});
-    m->cpu.pc = kOrigin;
-    m->cpu.r = 0;
+    m->state.cpu.pc = kOrigin;
+    m->state.cpu.r = 0;
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(step(*m), 4);
-        EXPECT_EQ(m->cpu.pc, kOrigin);
-        EXPECT_EQ(m->cpu.r, k);
+        EXPECT_EQ(m->state.cpu.pc, kOrigin);
+        EXPECT_EQ(m->state.cpu.r, k);
     }
-    m->loop.intRequest = 1;
+    m->state.loop.intRequest = 1;
     step(*m);
-    EXPECT_EQ(m->cpu.pc, kOrigin + 1);
-    EXPECT_EQ(m->loop.intRequest, 1) << "the HALT accepts nothing itself";
+    EXPECT_EQ(m->state.cpu.pc, kOrigin + 1);
+    EXPECT_EQ(m->state.loop.intRequest, 1) << "the HALT accepts nothing itself";
 }
 
 TEST(UnprefixedInstructions, EnableAndDisableInterruptsAtOnce) {
     auto m = bareMachine();
     runAt(*m, {0xFB});
-    EXPECT_EQ(m->cpu.iff1, 1);
-    EXPECT_EQ(m->cpu.iff2, 1);
+    EXPECT_EQ(m->state.cpu.iff1, 1);
+    EXPECT_EQ(m->state.cpu.iff2, 1);
     runAt(*m, {0xF3});
-    EXPECT_EQ(m->cpu.iff1, 0);
-    EXPECT_EQ(m->cpu.iff2, 0);
+    EXPECT_EQ(m->state.cpu.iff1, 0);
+    EXPECT_EQ(m->state.cpu.iff2, 0);
 }
 
 TEST(FlagsRegister, PushAfPacksBitsFiveAndThreeAsZero) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.sp = 0x8000;
     c.a = 0x12;
     c.f = Flags{};   // all eight cells 1
@@ -249,7 +249,7 @@ TEST(FlagsRegister, PushAfPacksBitsFiveAndThreeAsZero) {
 
 TEST(FlagsRegister, PushThenPopAfClearsBitsFiveAndThree) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.sp = 0x8000;
     c.f = Flags{};
     runAt(*m, {0xF5});
@@ -261,7 +261,7 @@ TEST(FlagsRegister, PushThenPopAfClearsBitsFiveAndThree) {
 
 TEST(FlagsRegister, PopAfOfAllOnesSetsEveryCell) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.f = Flags{0, 0, 0, 0, 0, 0, 0, 0};
     c.sp = 0x7000;
     poke(*m, 0x7000, {0xFF, 0x34});
@@ -272,7 +272,7 @@ TEST(FlagsRegister, PopAfOfAllOnesSetsEveryCell) {
 
 TEST(FlagsRegister, ExchangeAfSwapsAllEightCells) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.a = 0x01;
     c.aAlt = 0x02;
     unpackFlags(c.f, 0x28);
@@ -286,7 +286,7 @@ TEST(FlagsRegister, ExchangeAfSwapsAllEightCells) {
 
 TEST(FlagsRegister, FaithfulArithmeticNeverTouchesBitsFiveAndThree) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     unpackFlags(c.f, 0x28);
     c.a = 0xFF;
     c.b = 0x01;
@@ -303,7 +303,7 @@ TEST(FlagsRegister, FaithfulArithmeticNeverTouchesBitsFiveAndThree) {
 
 TEST(Exchanges, ExchangeWithTheStackWrapsAtTheTop) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.sp = 0xFFFF;
     setHL(c, 0x1234);
     poke(*m, 0xFFFF, {0xCD});
@@ -316,7 +316,7 @@ TEST(Exchanges, ExchangeWithTheStackWrapsAtTheTop) {
 
 TEST(Exchanges, ExxAndExDeHl) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     setBC(c, 0x0102); setDE(c, 0x0304); setHL(c, 0x0506);
     c.bAlt = 0x11; c.cAlt = 0x12; c.dAlt = 0x13; c.eAlt = 0x14; c.hAlt = 0x15; c.lAlt = 0x16;
     runAt(*m, {0xD9});
@@ -332,7 +332,7 @@ TEST(Exchanges, ExxAndExDeHl) {
 
 TEST(RefreshRegister, SevenBitsCountAndBitSevenStays) {
     auto m = bareMachine();
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.a = 0x80;
     runAt(*m, {0xED, 0x4F});   // LD R,A
     EXPECT_EQ(c.r, 0x80);
@@ -351,45 +351,45 @@ TEST(RefreshRegister, PrefixedInstructionsCountTwo) {
         for (std::size_t i = 0; i < program.size(); ++i) {
             writeWrapped(*m, kOrigin + static_cast<int>(i), program[i]);
         }
-        m->cpu.pc = kOrigin;
-        m->cpu.r = 0x7F;
+        m->state.cpu.pc = kOrigin;
+        m->state.cpu.r = 0x7F;
         step(*m);
-        EXPECT_EQ(m->cpu.r, 0x01) << "program starting " << program[0] << " " << program[1];
+        EXPECT_EQ(m->state.cpu.r, 0x01) << "program starting " << program[0] << " " << program[1];
     }
 }
 
 TEST(RefreshRegister, LoadAFromRSeesBothFetches) {
     auto m = bareMachine();
-    m->cpu.r = 0x05;
+    m->state.cpu.r = 0x05;
     runAt(*m, {0xED, 0x5F});
-    EXPECT_EQ(m->cpu.a, 0x07);
+    EXPECT_EQ(m->state.cpu.a, 0x07);
 }
 
 TEST(ProgramCounter, AOneByteInstructionAtTheTopLeavesPcAbove) {
     auto m = bareMachine();
     poke(*m, 0xFFFF, {0x00});
-    m->cpu.pc = 0xFFFF;
+    m->state.cpu.pc = 0xFFFF;
     step(*m);
-    EXPECT_EQ(m->cpu.pc, 0x10000);
+    EXPECT_EQ(m->state.cpu.pc, 0x10000);
     poke(*m, 0x0000, {0x3C});   // the next fetch corrects PC in place
-    m->cpu.a = 0;
+    m->state.cpu.a = 0;
     step(*m);
-    EXPECT_EQ(m->cpu.a, 1);
-    EXPECT_EQ(m->cpu.pc, 0x0001);
+    EXPECT_EQ(m->state.cpu.a, 1);
+    EXPECT_EQ(m->state.cpu.pc, 0x0001);
 }
 
 TEST(Ports, OutAndInAddressThePortByNAlone) {
     auto m = makeMachine();
     refreshPaging(*m);
-    CpuState& c = m->cpu;
+    CpuState& c = m->state.cpu;
     c.a = 7;
     runAt(*m, {0xD3, 0x33});
-    EXPECT_EQ(m->latches[0x33], 7);
+    EXPECT_EQ(m->state.latches[0x33], 7);
     if constexpr (kFullBuild) {
         ASSERT_FALSE(m->logs.portWrite.lines.empty());
         EXPECT_EQ(m->logs.portWrite.lines.back(), "out:51 - 7");
     }
-    m->latches[0x44] = 0x5A;
+    m->state.latches[0x44] = 0x5A;
     c.a = 0x12;
     c.f = Flags{0, 1, 0, 1, 0, 0, 1, 0};
     runAt(*m, {0xDB, 0x44});
@@ -400,9 +400,9 @@ TEST(Ports, OutAndInAddressThePortByNAlone) {
 TEST(Ports, BareMachineShowsThePortAddressTheCpuForms) {
     for (bool fullZ80 : {false, true}) {
         auto m = bareMachine(fullZ80);
-        m->cpu.a = 0x12;
+        m->state.cpu.a = 0x12;
         runAt(*m, {0xDB, 0x44});
-        EXPECT_EQ(m->cpu.a, fullZ80 ? 0x12 : 0x00) << "full " << fullZ80;
+        EXPECT_EQ(m->state.cpu.a, fullZ80 ? 0x12 : 0x00) << "full " << fullZ80;
     }
 }
 

@@ -131,7 +131,7 @@ std::array<uint8_t, 0x10000> memoryOf(const VectorState& state, std::array<uint8
 }
 
 void loadState(Machine& m, const VectorState& s) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     const auto& w = s.words;
     c.a = w[0] >> 8;
     unpackFlags(c.f, w[0] & 0xFF);
@@ -174,11 +174,11 @@ std::string runVector(const Vector& v, bool fullZ80) {
     int tStates = 0;
     while (tStates < v.in.tStates) {
         tStates += step(m);
-        correctAddress(m.cpu.pc);
+        correctAddress(m.state.cpu.pc);
     }
 
     std::ostringstream diff;
-    const auto got = wordsOf(m.cpu);
+    const auto got = wordsOf(m.state.cpu);
     const int wordCount = fullZ80 ? 13 : 12;
     for (int k = 0; k < wordCount; ++k) {
         const int mask = (!fullZ80 && (k == 0 || k == 4)) ? 0xFFD7 : 0xFFFF;
@@ -187,10 +187,10 @@ std::string runVector(const Vector& v, bool fullZ80) {
         }
     }
     const std::pair<const char*, std::pair<int, int>> cells[] = {
-        {"I", {m.cpu.i, v.out.i}},          {"R", {m.cpu.r, v.out.r}},
-        {"IFF1", {m.cpu.iff1, v.out.iff1}}, {"IFF2", {m.cpu.iff2, v.out.iff2}},
-        {"IM", {m.cpu.im, v.out.im}},       {"T", {tStates, v.out.tStates}},
-        {"HALTED", {fullZ80 ? int(m.cpu.halted) : v.out.halted, v.out.halted}},
+        {"I", {m.state.cpu.i, v.out.i}},          {"R", {m.state.cpu.r, v.out.r}},
+        {"IFF1", {m.state.cpu.iff1, v.out.iff1}}, {"IFF2", {m.state.cpu.iff2, v.out.iff2}},
+        {"IM", {m.state.cpu.im, v.out.im}},       {"T", {tStates, v.out.tStates}},
+        {"HALTED", {fullZ80 ? int(m.state.cpu.halted) : v.out.halted, v.out.halted}},
     };
     for (const auto& [name, values] : cells) {
         if (values.first != values.second) {

@@ -21,19 +21,18 @@ namespace {
 // RAM in every page, the mnemonic table loaded, the program at `pc`.
 std::unique_ptr<Machine> ramMachine(int pc, std::initializer_list<int> program) {
     auto m = makeMachine();
-    m->latches[0x02] = 0xB0;
+    m->state.latches[0x02] = 0xB0;
     refreshPaging(*m);
-    loadMnemonicTable(m->mnemonics);
     enterEmulation(*m);
     int32_t address = pc;
     for (int byte : program) {
         writeByte(*m, address, byte);
         ++address;
     }
-    m->cpu.pc = pc;
-    m->cpu.sp = 0x8000;
-    m->cpu.ix = 0x9000;
-    m->cpu.iy = 0x9000;
+    m->state.cpu.pc = pc;
+    m->state.cpu.sp = 0x8000;
+    m->state.cpu.ix = 0x9000;
+    m->state.cpu.iy = 0x9000;
     return m;
 }
 
@@ -64,19 +63,19 @@ TEST(AuditLastFetchedOpcode, NamesTheFinalByteOfTheInstructionJustRun) {
         DebugView view;
         refreshDebugView(view, *m);
         EXPECT_EQ(view.mnemonic.text, c.mnemonicCell);
-        EXPECT_EQ(view.pc.text, std::to_string(m->cpu.pc));
+        EXPECT_EQ(view.pc.text, std::to_string(m->state.cpu.pc));
     }
 }
 
 TEST(AuditUnemulatedOpcode, AtTheTopOfMemoryIsReportedThenThePassFoldsPc) {
     auto m = ramMachine(0xFFFE, {0xED, 0x77});
     writeWrapped(*m, 0x0000, 0x3C);   // INC A
-    m->cpu.a = 0x10;
+    m->state.cpu.a = 0x10;
     runStep(*m);
-    EXPECT_EQ(m->cpu.pc, 0x10000) << "left for the pass to fold";
+    EXPECT_EQ(m->state.cpu.pc, 0x10000) << "left for the pass to fold";
     runStep(*m);
-    EXPECT_EQ(m->cpu.a, 0x11) << "the instruction at 0x0000 ran";
-    EXPECT_EQ(m->cpu.pc, 0x0001);
+    EXPECT_EQ(m->state.cpu.a, 0x11) << "the instruction at 0x0000 ran";
+    EXPECT_EQ(m->state.cpu.pc, 0x0001);
     ASSERT_EQ(m->logs.message.lines.size(), 2u);
     EXPECT_EQ(m->logs.message.lines[0], "OPCODE: ED77 [119] NO VALID!");
     EXPECT_EQ(m->logs.message.lines[1], "Overflow:PC!");
@@ -104,17 +103,17 @@ TEST(AuditUnemulatedOpcode, EachFormIsOneReportAndOneTwoStateStep) {
             writeWrapped(*m, 0x0100 + static_cast<int>(k), c.program[k]);
         }
         writeWrapped(*m, 0x0100 + c.length, 0x3C);   // INC A
-        m->cpu.r = 0;
-        m->cpu.a = 0x20;
+        m->state.cpu.r = 0;
+        m->state.cpu.a = 0x20;
         runStep(*m);
-        EXPECT_EQ(m->cpu.pc, 0x0100 + c.length) << c.report;
-        EXPECT_EQ(m->cpu.cycles, 2) << c.report;
-        EXPECT_EQ(m->cpu.r, 2) << c.report;
-        EXPECT_EQ(m->cpu.prefix, Prefix::None) << c.report;
+        EXPECT_EQ(m->state.cpu.pc, 0x0100 + c.length) << c.report;
+        EXPECT_EQ(m->state.cpu.cycles, 2) << c.report;
+        EXPECT_EQ(m->state.cpu.r, 2) << c.report;
+        EXPECT_EQ(m->state.cpu.prefix, Prefix::None) << c.report;
         ASSERT_EQ(m->logs.message.lines.size(), 1u) << c.report;
         EXPECT_EQ(m->logs.message.lines[0], c.report);
         runStep(*m);
-        EXPECT_EQ(m->cpu.a, 0x21) << "the next byte starts a new instruction: " << c.report;
+        EXPECT_EQ(m->state.cpu.a, 0x21) << "the next byte starts a new instruction: " << c.report;
         EXPECT_EQ(m->logs.message.lines.size(), 1u) << c.report;
     }
 }

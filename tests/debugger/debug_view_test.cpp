@@ -21,11 +21,10 @@ class DebugViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m = makeMachine();
-        loadMnemonicTable(m->mnemonics);
         refreshPaging(*m);
     }
     void setLatch(int port, int value) {
-        m->latches[port] = static_cast<uint8_t>(value);
+        m->state.latches[port] = static_cast<uint8_t>(value);
         refreshPaging(*m);
     }
     const DebugView& refreshed() {
@@ -49,18 +48,18 @@ void expectSelected(const IndicatorGroup& group, const std::vector<std::string>&
 
 TEST_F(DebugViewTest, CpuPanelShowsInterruptIffPcAndMnemonic) {
     EXPECT_EQ(view.mnemonic.text, "---");
-    m->cpu.pc = 0x1234;
-    m->cpu.iff1 = 1;
-    m->cpu.opcode = 0x08;
-    m->loop.intRequest = 1;
+    m->state.cpu.pc = 0x1234;
+    m->state.cpu.iff1 = 1;
+    m->state.cpu.opcode = 0x08;
+    m->state.loop.intRequest = 1;
     refreshed();
     EXPECT_EQ(view.pc.text, "4660");
     EXPECT_EQ(view.iff1.text, "1");
     EXPECT_EQ(view.mnemonic.text, "EX AF,AF\u2019");
     EXPECT_EQ(view.interrupt.text, "INT");
     EXPECT_EQ(view.interrupt.background, kRed);
-    m->loop.intRequest = 0;
-    m->cpu.iff1 = 0;
+    m->state.loop.intRequest = 0;
+    m->state.cpu.iff1 = 0;
     refreshed();
     EXPECT_EQ(view.interrupt.background, kOff);
     EXPECT_EQ(view.iff1.text, "0");
@@ -102,7 +101,7 @@ TEST_F(DebugViewTest, ExtTextFollowsPage3OnlyWhileItShowsExt) {
     setLatch(0x02, 0xC0);
     const std::string word = "TVC!";
     for (int k = 0; k < 4; ++k) {
-        m->memory.bytes[readOffset(*m, 0xC000 + k)] = static_cast<uint8_t>(word[k]);
+        m->state.memory.bytes[readOffset(*m, 0xC000 + k)] = static_cast<uint8_t>(word[k]);
     }
     refreshed();
     EXPECT_EQ(view.extText.text, "TVC!");
@@ -111,8 +110,8 @@ TEST_F(DebugViewTest, ExtTextFollowsPage3OnlyWhileItShowsExt) {
     refreshed();
     EXPECT_EQ(view.extText.text, "TVC!");
     setLatch(0x02, 0xC0);
-    m->memory.bytes[readOffset(*m, 0xC000)] = 'X';
-    m->memory.bytes[readOffset(*m, 0xC001)] = 0x01;
+    m->state.memory.bytes[readOffset(*m, 0xC000)] = 'X';
+    m->state.memory.bytes[readOffset(*m, 0xC001)] = 0x01;
     refreshed();
     EXPECT_EQ(view.extText.text, "X.C!");
 }
@@ -123,7 +122,7 @@ TEST_F(DebugViewTest, HbfRomTextShowsTheImageStart) {
     } else {
         const std::string word = "HBF1";
         for (int k = 0; k < 4; ++k) {
-            m->memory.bytes[kHbfRom + k] = static_cast<uint8_t>(word[k]);
+            m->state.memory.bytes[kHbfRom + k] = static_cast<uint8_t>(word[k]);
         }
         refreshed();
         EXPECT_EQ(view.hbfRomText.text, "HBF1");
@@ -142,17 +141,17 @@ TEST_F(DebugViewTest, TapeMotorsFollowPort05) {
 }
 
 TEST_F(DebugViewTest, FloppyPanelShowsDriveTrackAndSector) {
-    m->floppy.currentDrive = 2;
-    m->floppy.track = {1, 2, 39, 4, 99};
-    m->floppy.sector = {5, 6, 9, 8, 77};
+    m->state.floppy.currentDrive = 2;
+    m->state.floppy.track = {1, 2, 39, 4, 99};
+    m->state.floppy.sector = {5, 6, 9, 8, 77};
     refreshed();
     for (int drive = 0; drive < 4; ++drive) {
         EXPECT_EQ(view.drives[drive].text, std::string(1, static_cast<char>('A' + drive)));
         EXPECT_EQ(view.drives[drive].background, drive == 2 ? kOn : kOff);
-        EXPECT_EQ(view.track[drive].text, std::to_string(m->floppy.track[drive]));
-        EXPECT_EQ(view.sector[drive].text, std::to_string(m->floppy.sector[drive]));
+        EXPECT_EQ(view.track[drive].text, std::to_string(m->state.floppy.track[drive]));
+        EXPECT_EQ(view.sector[drive].text, std::to_string(m->state.floppy.sector[drive]));
     }
-    m->floppy.currentDrive = kNoDrive;
+    m->state.floppy.currentDrive = kNoDrive;
     refreshed();
     for (const Cell& drive : view.drives) {
         EXPECT_EQ(drive.background, kOff);
@@ -167,9 +166,9 @@ TEST_F(DebugViewTest, HbfIndicatorFollowsThePort5AAnswer) {
         EXPECT_EQ(refreshed().hbf.background, kOff);
     } else {
         // Port 0x5A is a plain latch here.
-        m->latches[0x5A] = 0;
+        m->state.latches[0x5A] = 0;
         EXPECT_EQ(refreshed().hbf.background, kOff);
-        m->latches[0x5A] = 254;
+        m->state.latches[0x5A] = 254;
         EXPECT_EQ(refreshed().hbf.background, kOn);
     }
     EXPECT_TRUE(m->logs.portRead.lines.empty());
@@ -177,9 +176,9 @@ TEST_F(DebugViewTest, HbfIndicatorFollowsThePort5AAnswer) {
 
 TEST_F(DebugViewTest, CrtRowsShowHexCaptionsAndTheCursorRule) {
     for (int r = 0; r < 18; ++r) {
-        m->crtc[r] = r * 16 + 1;
+        m->state.crtc[r] = r * 16 + 1;
     }
-    m->crtc[10] = 0x40;
+    m->state.crtc[10] = 0x40;
     refreshed();
     const char* captions[18] = {"char\\col", "char\\col*", "H sync", "HV width", "rows\\screen",
                                 "---", "row\\screen*", "V sync", "interlace", "row\\chrow",
@@ -196,9 +195,9 @@ TEST_F(DebugViewTest, CrtRowsShowHexCaptionsAndTheCursorRule) {
     }
     EXPECT_EQ(view.crt[10].value.text, "40");
     EXPECT_EQ(view.crt[10].value.background, kRed);
-    m->crtc[10] = 0x20;
+    m->state.crtc[10] = 0x20;
     EXPECT_EQ(refreshed().crt[10].value.background, kButtonFace);
-    m->crtc[10] = 0xDF;
+    m->state.crtc[10] = 0xDF;
     EXPECT_EQ(refreshed().crt[10].value.background, kRed);
 }
 
@@ -208,7 +207,7 @@ TEST_F(DebugViewTest, PaletteSwatchesUseTheScreenColours) {
         {0x11, {0, 112, 127}}, {0xAA, {0, 0, 0}}};
     for (const auto& [value, rgb] : cases) {
         for (int n = 0; n < 4; ++n) {
-            m->latches[0x60 + n] = static_cast<uint8_t>(value);
+            m->state.latches[0x60 + n] = static_cast<uint8_t>(value);
         }
         refreshed();
         for (int n = 0; n < 4; ++n) {
@@ -217,10 +216,10 @@ TEST_F(DebugViewTest, PaletteSwatchesUseTheScreenColours) {
             EXPECT_EQ(view.palette[n].background, paletteRgb(value));
         }
     }
-    m->latches[0x60] = 1;
-    m->latches[0x61] = 4;
-    m->latches[0x62] = 16;
-    m->latches[0x63] = 64;
+    m->state.latches[0x60] = 1;
+    m->state.latches[0x61] = 4;
+    m->state.latches[0x62] = 16;
+    m->state.latches[0x63] = 64;
     refreshed();
     EXPECT_EQ(view.palette[0].background, (Rgb{0, 0, 127}));
     EXPECT_EQ(view.palette[1].background, (Rgb{124, 0, 0}));
@@ -233,7 +232,7 @@ TEST_F(DebugViewTest, BorderCellShowsTheOddPlacementCode) {
         {0x80, "8", {128, 128, 128}}, {0x00, "0", {0, 0, 0}}, {0x02, "1", {0, 0, 128}},
         {0x08, "4", {128, 0, 0}}, {0xAA, "15", {255, 255, 255}}, {0x55, "0", {0, 0, 0}}};
     for (const auto& [latch, text, rgb] : cases) {
-        m->latches[0x00] = static_cast<uint8_t>(latch);
+        m->state.latches[0x00] = static_cast<uint8_t>(latch);
         refreshed();
         EXPECT_EQ(view.border.text, text) << latch;
         EXPECT_EQ(view.border.background, rgb) << latch;
@@ -243,10 +242,10 @@ TEST_F(DebugViewTest, BorderCellShowsTheOddPlacementCode) {
 TEST_F(DebugViewTest, ModeFramePeriodAndVideoPage) {
     const std::pair<int, const char*> modes[] = {{0, "2"}, {1, "4"}, {2, "16"}, {3, "16"}, {0xFD, "4"}};
     for (const auto& [port06, text] : modes) {
-        m->latches[0x06] = static_cast<uint8_t>(port06);
+        m->state.latches[0x06] = static_cast<uint8_t>(port06);
         EXPECT_EQ(refreshed().mode.text, text) << port06;
     }
-    m->loop.framePeriod = 17 * 3850;
+    m->state.loop.framePeriod = 17 * 3850;
     EXPECT_EQ(refreshed().framePeriod.text, "65450");
     const std::pair<int, const char*> pages[] = {{0x00, "VID0"}, {0x10, "VID1"}, {0x20, "VID2"}, {0x3F, "VID3"}};
     for (const auto& [port0f, text] : pages) {
@@ -259,10 +258,10 @@ TEST_F(DebugViewTest, ModeFramePeriodAndVideoPage) {
 }
 
 TEST_F(DebugViewTest, SoundPanelValuesAndColours) {
-    m->latches[0x04] = 0x34;
-    m->latches[0x05] = 0x2C;
-    m->latches[0x06] = 0xB4;
-    m->loop.soundIntCounter = 0;
+    m->state.latches[0x04] = 0x34;
+    m->state.latches[0x05] = 0x2C;
+    m->state.latches[0x06] = 0xB4;
+    m->state.loop.soundIntCounter = 0;
     refreshed();
     EXPECT_EQ(view.soundIt.text, "44");
     EXPECT_EQ(view.soundIt.background, kRed);
@@ -272,7 +271,7 @@ TEST_F(DebugViewTest, SoundPanelValuesAndColours) {
     EXPECT_EQ(view.outEnable.text, "44");
     EXPECT_EQ(view.outEnable.background, kButtonFace);
     EXPECT_EQ(view.counter.text, "0");
-    m->latches[0x05] = 0x1F;
+    m->state.latches[0x05] = 0x1F;
     refreshed();
     EXPECT_EQ(view.soundIt.background, kButtonFace);
     EXPECT_EQ(view.outEnable.background, kOn);
@@ -280,7 +279,7 @@ TEST_F(DebugViewTest, SoundPanelValuesAndColours) {
 }
 
 TEST_F(DebugViewTest, WaveformTakesEverySampleOnce) {
-    m->wave.fill(128);
+    m->state.wave.fill(128);
     refreshed();
     ASSERT_EQ(view.waveform.size(), 441u);
     EXPECT_EQ(view.waveform[0].x, 0);
@@ -289,7 +288,7 @@ TEST_F(DebugViewTest, WaveformTakesEverySampleOnce) {
         EXPECT_EQ(point.y, 23);
     }
     for (int k = 0; k < kWaveBufferSize; ++k) {
-        m->wave[k] = static_cast<uint8_t>(k);
+        m->state.wave[k] = static_cast<uint8_t>(k);
     }
     refreshed();
     // i -> offset round(i/2 + 45) - 1, halves to even: 44 45 45 45 46 47 47 47 48 ...
@@ -329,11 +328,11 @@ TEST_F(DebugViewTest, EveryCellsTextStandsOutFromItsBackground) {
                                                 {0x55, 0xAA, 0x3C}, {0xC0, 0x04, 0x80}};
     for (const auto& [latch, palette, border] : states) {
         setLatch(0x02, latch);
-        m->latches[0x05] = static_cast<uint8_t>(latch);
-        m->latches[0x60] = static_cast<uint8_t>(palette);
-        m->latches[0x00] = static_cast<uint8_t>(border);
-        m->crtc[10] = latch;
-        m->loop.intRequest = latch & 1;
+        m->state.latches[0x05] = static_cast<uint8_t>(latch);
+        m->state.latches[0x60] = static_cast<uint8_t>(palette);
+        m->state.latches[0x00] = static_cast<uint8_t>(border);
+        m->state.crtc[10] = latch;
+        m->state.loop.intRequest = latch & 1;
         refreshed();
         for (const Cell* cell : allCells(view)) {
             EXPECT_NE(cell->foreground, cell->background) << "cell '" << cell->text << "'";
@@ -359,10 +358,10 @@ TEST(SpeedReadout, FigureFromTheSliceCount) {
 TEST(SpeedReadout, SetsTheCellTheCaptionAndResetsTheCount) {
     auto m = makeMachine();
     DebugView view;
-    m->loop.sliceCount = 25;
+    m->state.loop.sliceCount = 25;
     EXPECT_EQ(takeSpeedReadout(view, *m, '.'), "KESTREL8   cpu: 3.24");
     EXPECT_EQ(view.mhz.text, "3.24");
-    EXPECT_EQ(m->loop.sliceCount, 0);
+    EXPECT_EQ(m->state.loop.sliceCount, 0);
     EXPECT_EQ(takeSpeedReadout(view, *m, '.'), "KESTREL8   cpu: 0");
     EXPECT_EQ(view.mhz.text, "0");
 }

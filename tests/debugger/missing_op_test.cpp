@@ -19,7 +19,6 @@ class MissingOp : public ::testing::Test {
 protected:
     void SetUp() override {
         m = makeMachine();
-        loadMnemonicTable(m->mnemonics);
     }
     std::unique_ptr<Machine> m;
 };
@@ -34,8 +33,8 @@ TEST_F(MissingOp, ReportsPrefixOpcodeDecimalAndMnemonic) {
         {Prefix::None, 0x76, "OPCODE: 76 [118] HALT"},
     };
     for (const MissingCase& c : cases) {
-        m->cpu.prefix = c.prefix;
-        m->cpu.opcode = c.opcode;
+        m->state.cpu.prefix = c.prefix;
+        m->state.cpu.opcode = c.opcode;
         missingOp(*m);
         ASSERT_FALSE(m->logs.message.lines.empty());
         EXPECT_EQ(m->logs.message.lines.back(), c.line);
@@ -47,37 +46,37 @@ TEST_F(MissingOp, ReportsPrefixOpcodeDecimalAndMnemonic) {
 }
 
 TEST_F(MissingOp, CompletesAsATwoStateNoOperation) {
-    m->cpu.prefix = Prefix::ED;
-    m->cpu.opcode = 0x77;
-    m->cpu.pc = 0x1235;
-    m->cpu.cycles = 4;
-    m->cpu.r = 0x10;
-    m->cpu.a = 0x42;
-    m->cpu.sp = 0x8000;
+    m->state.cpu.prefix = Prefix::ED;
+    m->state.cpu.opcode = 0x77;
+    m->state.cpu.pc = 0x1235;
+    m->state.cpu.cycles = 4;
+    m->state.cpu.r = 0x10;
+    m->state.cpu.a = 0x42;
+    m->state.cpu.sp = 0x8000;
     missingOp(*m);
-    EXPECT_EQ(m->cpu.pc, 0x1236);
-    EXPECT_EQ(m->cpu.cycles, 6);
-    EXPECT_EQ(m->cpu.r, 0x11);
-    EXPECT_EQ(m->cpu.prefix, Prefix::None);
-    EXPECT_EQ(m->cpu.a, 0x42);
-    EXPECT_EQ(m->cpu.sp, 0x8000);
+    EXPECT_EQ(m->state.cpu.pc, 0x1236);
+    EXPECT_EQ(m->state.cpu.cycles, 6);
+    EXPECT_EQ(m->state.cpu.r, 0x11);
+    EXPECT_EQ(m->state.cpu.prefix, Prefix::None);
+    EXPECT_EQ(m->state.cpu.a, 0x42);
+    EXPECT_EQ(m->state.cpu.sp, 0x8000);
 }
 
 TEST_F(MissingOp, RefreshCountWrapsInSevenBitsAndKeepsBit7) {
     const std::pair<int, int> cases[] = {{0x00, 0x01}, {0x7F, 0x00}, {0xFF, 0x80}, {0x80, 0x81}, {0xA5, 0xA6}};
     for (const auto& [before, after] : cases) {
-        m->cpu.r = before;
-        m->cpu.prefix = Prefix::ED;
+        m->state.cpu.r = before;
+        m->state.cpu.prefix = Prefix::ED;
         missingOp(*m);
-        EXPECT_EQ(m->cpu.r, after) << "R before " << before;
+        EXPECT_EQ(m->state.cpu.r, after) << "R before " << before;
     }
 }
 
 TEST_F(MissingOp, ProgramCounterAtTheTopOfMemoryIsLeftForThePassToFold) {
-    m->cpu.pc = 0xFFFF;
-    m->cpu.prefix = Prefix::ED;
+    m->state.cpu.pc = 0xFFFF;
+    m->state.cpu.prefix = Prefix::ED;
     missingOp(*m);
-    EXPECT_EQ(m->cpu.pc, 0x10000) << "plain addition, as every executor moves PC";
+    EXPECT_EQ(m->state.cpu.pc, 0x10000) << "plain addition, as every executor moves PC";
 }
 
 }  // namespace

@@ -13,14 +13,13 @@ class MonitorLinesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m = makeMachine();
-        loadMnemonicTable(m->mnemonics);
-        m->cpu.f = Flags{0, 0, 0, 0, 0, 0, 0, 0};
+        m->state.cpu.f = Flags{0, 0, 0, 0, 0, 0, 0, 0};
     }
     std::unique_ptr<Machine> m;
 };
 
 TEST_F(MonitorLinesTest, RegistersAndFlagsUnderTheirCaption) {
-    CpuState& cpu = m->cpu;
+    CpuState& cpu = m->state.cpu;
     cpu.a = 0x12;
     cpu.f.z = 1;
     cpu.f.c = 1;
@@ -49,9 +48,9 @@ TEST_F(MonitorLinesTest, FlagsByteLeavesBits5And3Out) {
         {Flags{1, 0, 0, 0, 0, 1, 0, 0}, {"AF:0084", "10x0x100"}},
         {Flags{0, 0, 0, 1, 0, 0, 1, 0}, {"AF:0012", "00x1x010"}},
     };
-    m->cpu.a = 0;
+    m->state.cpu.a = 0;
     for (const auto& [flags, expected] : cases) {
-        m->cpu.f = flags;
+        m->state.cpu.f = flags;
         const MonitorLines lines = monitorLines(*m);
         EXPECT_EQ(lines[0].substr(0, 7), expected.first);
         EXPECT_EQ(lines[1].substr(32), expected.second);
@@ -66,16 +65,16 @@ TEST_F(MonitorLinesTest, ProgramCounterAndLastFetchedOpcode) {
         {0x0ABC, 0x08, "0ABC   EX AF,AF\u2019"},
     };
     for (const auto& [pc, opcode, line] : cases) {
-        m->cpu.pc = pc;
-        m->cpu.opcode = opcode;
+        m->state.cpu.pc = pc;
+        m->state.cpu.opcode = opcode;
         EXPECT_EQ(monitorLines(*m)[3], line);
     }
 }
 
 TEST_F(MonitorLinesTest, PrefixStateDoesNotChangeTheName) {
-    m->cpu.opcode = 0x30;
-    m->cpu.prefix = Prefix::CB;
-    m->cpu.pc = 0x0102;
+    m->state.cpu.opcode = 0x30;
+    m->state.cpu.prefix = Prefix::CB;
+    m->state.cpu.pc = 0x0102;
     EXPECT_EQ(monitorLines(*m)[3], "0102   JR NC,(PC+e)");
 }
 

@@ -20,28 +20,27 @@ std::unique_ptr<Machine> flatMachine(int pc, std::initializer_list<int> program)
     auto m = makeMachine();
     m->bare = true;
     refreshPaging(*m);
-    loadMnemonicTable(m->mnemonics);
     int address = pc;
     for (int byte : program) {
         writeWrapped(*m, address++, byte);
     }
-    m->cpu.pc = pc;
-    m->cpu.r = 0;
+    m->state.cpu.pc = pc;
+    m->state.cpu.r = 0;
     return m;
 }
 
 TEST(UnemulatedOpcode, ED77IsReportedAndTheNextByteStartsAnInstruction) {
     auto m = flatMachine(0x0100, {0xED, 0x77, 0x3C});
-    m->cpu.a = 0x41;
+    m->state.cpu.a = 0x41;
     runStep(*m);
     ASSERT_EQ(m->logs.message.lines.size(), 1u);
     EXPECT_EQ(m->logs.message.lines.back(), "OPCODE: ED77 [119] NO VALID!");
-    EXPECT_EQ(m->cpu.pc, 0x0102);
-    EXPECT_EQ(m->cpu.prefix, Prefix::None);
-    EXPECT_EQ(m->cpu.r, 2);
+    EXPECT_EQ(m->state.cpu.pc, 0x0102);
+    EXPECT_EQ(m->state.cpu.prefix, Prefix::None);
+    EXPECT_EQ(m->state.cpu.r, 2);
     runStep(*m);
-    EXPECT_EQ(m->cpu.a, 0x42);   // 3C, INC A, decoded unprefixed
-    EXPECT_EQ(m->cpu.pc, 0x0103);
+    EXPECT_EQ(m->state.cpu.a, 0x42);   // 3C, INC A, decoded unprefixed
+    EXPECT_EQ(m->state.cpu.pc, 0x0103);
     EXPECT_EQ(m->logs.message.lines.size(), 1u);
 }
 
@@ -62,7 +61,7 @@ TEST(MonitorAfterColdStart, ShowsPcZeroAndNop) {
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
     EXPECT_EQ(monitorLines(*m)[3], "0000   NOP");
-    EXPECT_EQ(mnemonicOf(m->mnemonics, 0x08, ""), "EX AF,AF\u2019");
+    EXPECT_EQ(mnemonicOf(embeddedMnemonicTable(), 0x08, ""), "EX AF,AF\u2019");
 }
 
 TEST(LogsOverColdStart, ColdStartKeepsEveryLog) {

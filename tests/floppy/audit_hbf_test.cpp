@@ -66,18 +66,18 @@ TEST_F(HbfOption, TurningTheOptionOffKeepsTheDiskAndTheRegisters) {
     m->settings.floppy = false;
     EXPECT_EQ(portIn(*m, 0x5A), 0xFF) << "the answer changes at once, without a reset";
     ASSERT_TRUE(coldStart(*m).ok);
-    EXPECT_EQ(m->floppy.track[0], 2);
-    EXPECT_EQ(m->floppy.sector[0], 3);
+    EXPECT_EQ(m->state.floppy.track[0], 2);
+    EXPECT_EQ(m->state.floppy.sector[0], 3);
     EXPECT_EQ(readSectorByte(*m, 0x01, 4, 5), disk_[(4 * 9 + 5) * 512]) << "drive A keeps the image";
 }
 
 TEST_F(HbfOption, EachColdStartReloadsDriveAFromTheDiskFile) {
     auto m = machineWithFloppy(true);
-    m->floppy.diskImages[0][0] = static_cast<uint8_t>(disk_[0] ^ 0xFF);
-    m->floppy.diskImages[1][0] = 0x43;
+    m->disks[0][0] = static_cast<uint8_t>(disk_[0] ^ 0xFF);
+    m->disks[1][0] = 0x43;
     ASSERT_TRUE(coldStart(*m).ok);
-    EXPECT_EQ(m->floppy.diskImages[0][0], disk_[0]);
-    EXPECT_EQ(m->floppy.diskImages[1][0], 0x43) << "the other drives are not reloaded";
+    EXPECT_EQ(m->disks[0][0], disk_[0]);
+    EXPECT_EQ(m->disks[1][0], 0x43) << "the other drives are not reloaded";
 }
 
 TEST_F(HbfOption, TrackAndSectorPortsReadBackTheirLatchNotTheRegister) {
@@ -91,7 +91,7 @@ TEST_F(HbfOption, TrackAndSectorPortsReadBackTheirLatchNotTheRegister) {
         ASSERT_EQ(m->logs.portRead.lines.size(), 1u) << "port " << port;
         EXPECT_EQ(m->logs.portRead.lines.back(), "in: " + std::to_string(port) + " - 0");
     }
-    EXPECT_EQ(m->floppy.track[0], 33);
+    EXPECT_EQ(m->state.floppy.track[0], 33);
     EXPECT_TRUE(m->logs.portWrite.lines.empty()) << "controller writes are not unhandled ports";
 }
 
@@ -101,10 +101,10 @@ TEST_F(HbfOption, WithNoDriveSelectedReadSectorUsesTheSparesRegisters) {
     portOut(*m, 0x11, 7);
     portOut(*m, 0x14, 0x00);   // no drive: slot 4, side 0 there
     EXPECT_EQ(readSectorByte(*m, 0x00, 1, 2), disk_[(1 * 9 + 2) * 512]);
-    EXPECT_EQ(m->floppy.data[kNoDrive], disk_[(1 * 9 + 2) * 512]);
-    EXPECT_EQ(m->floppy.track[0], 7);
-    EXPECT_EQ(m->floppy.side[0], 1);
-    EXPECT_EQ(m->floppy.data[0], 0) << "drive A's data register is not the one fetched into";
+    EXPECT_EQ(m->state.floppy.data[kNoDrive], disk_[(1 * 9 + 2) * 512]);
+    EXPECT_EQ(m->state.floppy.track[0], 7);
+    EXPECT_EQ(m->state.floppy.side[0], 1);
+    EXPECT_EQ(m->state.floppy.data[0], 0) << "drive A's data register is not the one fetched into";
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class Hbf : public ::testing::Test {
 protected:
     void SetUp() override { ensureDiskBuffers(*m_); }
     Machine& m() { return *m_; }
-    FloppyState& floppy() { return m_->floppy; }
+    FloppyState& floppy() { return m_->state.floppy; }
     std::unique_ptr<Machine> m_ = makeMachine();
 };
 
@@ -65,7 +65,7 @@ TEST_F(Hbf, SeveralSelectBitsKeepTheDriveAndPostAnInfoBox) {
 TEST_F(Hbf, AfterStartDriveAIsSelectedAndMultipleSelectKeepsIt) {
     auto fresh = makeMachine();
     portOut(*fresh, 0x14, 0x03);
-    EXPECT_EQ(fresh->floppy.currentDrive, 0);
+    EXPECT_EQ(fresh->state.floppy.currentDrive, 0);
     EXPECT_EQ(fresh->notices.queue.size(), 1u);
 }
 
@@ -83,7 +83,7 @@ TEST_F(Hbf, RegisterWritesLandInTheSelectedDrivesSlot) {
     portOut(m(), 0x11, 3);
     EXPECT_EQ(floppy().track[3], 3);
     EXPECT_EQ(floppy().track[1], 40);
-    EXPECT_EQ(m().latches[0x11], 0) << "controller writes change no latch";
+    EXPECT_EQ(m().state.latches[0x11], 0) << "controller writes change no latch";
 }
 
 TEST_F(Hbf, WritesWithNoDriveSelectedChangeNoneOfTheDrives) {
@@ -158,7 +158,7 @@ TEST_F(Hbf, ReadSectorFetchesDriveAsByteAtTheSectorOffset) {
         {0x41, 179, 8, -1},           // (179 * 9 + 8) * 512 + 195120 = 1,024,048
         {0x41, 255, 255, -1},         // the largest offset the registers can form
     };
-    std::vector<uint8_t>& driveA = floppy().diskImages[0];
+    std::vector<uint8_t>& driveA = m().disks[0];
     for (const SectorCase& c : cases) {
         std::fill(driveA.begin(), driveA.end(), 0x00);
         if (c.offset >= 0) {
@@ -190,13 +190,13 @@ TEST_F(Hbf, ReadSectorBeforeTheBuffersAreMadeReadsTheirZeros) {
 }
 
 TEST_F(Hbf, DiskBuffersAreFourMegabyteDrivesKeptOnceMade) {
-    for (const std::vector<uint8_t>& buffer : floppy().diskImages) {
+    for (const std::vector<uint8_t>& buffer : m().disks) {
         ASSERT_EQ(buffer.size(), static_cast<std::size_t>(kDiskBufferSize));
         EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0; }));
     }
-    floppy().diskImages[2][1000] = 0x42;
+    m().disks[2][1000] = 0x42;
     ensureDiskBuffers(m());
-    EXPECT_EQ(floppy().diskImages[2][1000], 0x42);
+    EXPECT_EQ(m().disks[2][1000], 0x42);
 }
 
 TEST_F(Hbf, ColdStartKeepsTheControllerState) {

@@ -30,7 +30,7 @@ TEST(CartridgeView, TheColdStartShowsItInPageZeroOrPageThree) {
         {0x18, 0xC123, 0x0123},   // page 0 = U3, page 3 still CART
     };
     for (const Case& c : cases) {
-        m->latches[0x02] = static_cast<uint8_t>(c.port2);
+        m->state.latches[0x02] = static_cast<uint8_t>(c.port2);
         refreshPaging(*m);
         EXPECT_EQ(readWrapped(*m, c.address), cart[c.cartOffset])
             << "port 2 = 0x" << std::hex << c.port2 << ", address 0x" << c.address;

@@ -19,14 +19,14 @@ constexpr int kStack = 0x3000;
 
 // A machine that runs from RAM U0 in page 0: NOPs at kProgram and at 0x0038.
 void runFromRam(Machine& m) {
-    m.latches[0x02] = 0x10;
+    m.state.latches[0x02] = 0x10;
     refreshPaging(m);
-    m.memory.bytes[kProgram] = 0x00;
-    m.memory.bytes[0x0038] = 0x00;
-    m.memory.bytes[kStack - 1] = 0xEE;
-    m.memory.bytes[kStack - 2] = 0xEE;
-    m.cpu.pc = kProgram;
-    m.cpu.sp = kStack;
+    m.state.memory.bytes[kProgram] = 0x00;
+    m.state.memory.bytes[0x0038] = 0x00;
+    m.state.memory.bytes[kStack - 1] = 0xEE;
+    m.state.memory.bytes[kStack - 2] = 0xEE;
+    m.state.cpu.pc = kProgram;
+    m.state.cpu.sp = kStack;
 }
 
 class SnapshotLoad : public ::testing::Test {
@@ -51,42 +51,42 @@ protected:
 
 TEST_F(SnapshotLoad, WhatTheFileDoesNotHoldStaysAsItWas) {
     auto source = sourceMachine();
-    source->crtc[14] = 0x12;   // a cursor address that would give another frame period
-    source->crtc[15] = 0x34;
-    source->loop.framePeriod = 111;
-    source->loop.sliceCycles = 222;
-    source->keys[3] = 0x40;
+    source->state.crtc[14] = 0x12;   // a cursor address that would give another frame period
+    source->state.crtc[15] = 0x34;
+    source->state.loop.framePeriod = 111;
+    source->state.loop.sliceCycles = 222;
+    source->state.keys[3] = 0x40;
     source->cartridgeFile = "source.crt";
     saveSnapshot(*source, "state");
 
     auto target = test::coldMachine(dir_.path());
-    target->loop.framePeriod = 17 * 1000;
-    target->loop.sliceCycles = 4321;
-    target->loop.frameCounter = 987;
-    target->keys[5] = 0x08;
+    target->state.loop.framePeriod = 17 * 1000;
+    target->state.loop.sliceCycles = 4321;
+    target->state.loop.frameCounter = 987;
+    target->state.keys[5] = 0x08;
     target->cartridgeFile = "mine.crt";
     target->settings.sound = false;
     target->settings.crtIt = !target->settings.crtIt;
-    target->wave[kWaveDataOffset + 7] = 0x99;
-    target->floppy.currentDrive = 2;
-    target->floppy.track[2] = 31;
+    target->state.wave[kWaveDataOffset + 7] = 0x99;
+    target->state.floppy.currentDrive = 2;
+    target->state.floppy.track[2] = 31;
     const Settings settings = target->settings;
-    const KeyMatrix keys = target->keys;
-    const WaveBuffer wave = target->wave;
+    const KeyMatrix keys = target->state.keys;
+    const WaveBuffer wave = target->state.wave;
 
     loadSnapshot(*target, "state.tvs");
     ASSERT_TRUE(target->notices.queue.empty()) << test::noticeTexts(*target);
-    EXPECT_EQ(target->crtc[14], 0x12) << "the CRTC registers are the file's";
-    EXPECT_EQ(target->loop.framePeriod, 17 * 1000) << "FramePeriod is not recomputed";
-    EXPECT_EQ(target->loop.sliceCycles, 4321);
-    EXPECT_EQ(target->loop.frameCounter, 987);
-    EXPECT_EQ(target->keys, keys);
+    EXPECT_EQ(target->state.crtc[14], 0x12) << "the CRTC registers are the file's";
+    EXPECT_EQ(target->state.loop.framePeriod, 17 * 1000) << "FramePeriod is not recomputed";
+    EXPECT_EQ(target->state.loop.sliceCycles, 4321);
+    EXPECT_EQ(target->state.loop.frameCounter, 987);
+    EXPECT_EQ(target->state.keys, keys);
     EXPECT_EQ(target->cartridgeFile, "mine.crt");
     EXPECT_EQ(target->settings.sound, settings.sound);
     EXPECT_EQ(target->settings.crtIt, settings.crtIt);
-    EXPECT_TRUE(target->wave == wave);
-    EXPECT_EQ(target->floppy.currentDrive, 2);
-    EXPECT_EQ(target->floppy.track[2], 31);
+    EXPECT_TRUE(target->state.wave == wave);
+    EXPECT_EQ(target->state.floppy.currentDrive, 2);
+    EXPECT_EQ(target->state.floppy.track[2], 31);
 }
 
 struct InterruptCase {
@@ -117,22 +117,22 @@ TEST_F(SnapshotLoad, TheFilesInterruptStateActsAtTheNextInstruction) {
     for (const InterruptCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto source = sourceMachine();
-        source->cpu.im = 1;
-        source->cpu.iff1 = c.iff1;
-        source->cpu.iff2 = c.iff2;
-        source->loop.intRequest = c.intRequest;
-        source->loop.forcedIntRequest = c.forced;
+        source->state.cpu.im = 1;
+        source->state.cpu.iff1 = c.iff1;
+        source->state.cpu.iff2 = c.iff2;
+        source->state.loop.intRequest = c.intRequest;
+        source->state.loop.forcedIntRequest = c.forced;
         auto target = loadedFrom(*source);
         enterEmulation(*target);
-        target->loop.sliceCycles = 0;
+        target->state.loop.sliceCycles = 0;
         runStep(*target);
-        EXPECT_EQ(target->cpu.pc, c.pcAfterStep);
-        EXPECT_EQ(target->cpu.iff1, c.iff1After);
-        EXPECT_EQ(target->cpu.iff2, c.iff2After);
-        EXPECT_EQ(target->loop.intRequest, c.intRequestAfter);
-        EXPECT_EQ(target->loop.forcedIntRequest, c.forcedAfter);
+        EXPECT_EQ(target->state.cpu.pc, c.pcAfterStep);
+        EXPECT_EQ(target->state.cpu.iff1, c.iff1After);
+        EXPECT_EQ(target->state.cpu.iff2, c.iff2After);
+        EXPECT_EQ(target->state.loop.intRequest, c.intRequestAfter);
+        EXPECT_EQ(target->state.loop.forcedIntRequest, c.forcedAfter);
         if (c.pcAfterStep == 0x39) {
-            EXPECT_EQ(target->cpu.sp, kStack - 2);
+            EXPECT_EQ(target->state.cpu.sp, kStack - 2);
             EXPECT_EQ(readWrapped(*target, kStack - 2), kProgram & 0xFF) << "the return address is the file's PC";
             EXPECT_EQ(readWrapped(*target, kStack - 1), kProgram >> 8);
         }
@@ -145,9 +145,9 @@ TEST_F(SnapshotLoad, TheSmallBuildKeepsTheForcedWordLikeAReservedOne) {
     } else {
         for (int32_t word : {1, 5, -2}) {
             auto source = sourceMachine();
-            source->loop.forcedIntRequest = word;
+            source->state.loop.forcedIntRequest = word;
             auto target = loadedFrom(*source);
-            EXPECT_EQ(target->loop.forcedIntRequest, word);
+            EXPECT_EQ(target->state.loop.forcedIntRequest, word);
             saveSnapshot(*target, "again");
             EXPECT_EQ(test::readFile(dir_ / "again.tvs"), test::readFile(dir_ / "state.tvs"));
         }

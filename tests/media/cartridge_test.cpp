@@ -20,10 +20,10 @@ protected:
     }
     Machine& m() { return *m_; }
     bool cartHolds(const std::vector<uint8_t>& bytes) const {
-        return std::equal(bytes.begin(), bytes.end(), m_->memory.bytes.begin() + kCart);
+        return std::equal(bytes.begin(), bytes.end(), m_->state.memory.bytes.begin() + kCart);
     }
     bool cartIsZero() const {
-        return std::all_of(m_->memory.bytes.begin() + kCart, m_->memory.bytes.begin() + kCart + 0x4000,
+        return std::all_of(m_->state.memory.bytes.begin() + kCart, m_->state.memory.bytes.begin() + kCart + 0x4000,
                            [](uint8_t b) { return b == 0; });
     }
     test::TempDir dir_;
@@ -36,7 +36,7 @@ TEST_F(Cartridge, ChoosingOneChangesNothingUntilTheNextColdStart) {
     EXPECT_TRUE(cartIsZero());
     ASSERT_TRUE(coldStart(m()).ok);
     EXPECT_TRUE(cartHolds(patternBytes(0x4000, 0x3B))) << "only the first 16 KB of a 32 KB file";
-    EXPECT_EQ(m().memory.bytes[kCart + 0x4000], m().memory.bytes[kSys]) << "SYS follows, untouched";
+    EXPECT_EQ(m().state.memory.bytes[kCart + 0x4000], m().state.memory.bytes[kSys]) << "SYS follows, untouched";
 }
 
 TEST_F(Cartridge, AnotherChoiceReplacesTheName) {
@@ -44,7 +44,7 @@ TEST_F(Cartridge, AnotherChoiceReplacesTheName) {
     loadCrt(m(), "small.crt");
     ASSERT_TRUE(coldStart(m()).ok);
     EXPECT_TRUE(cartHolds(patternBytes(0x100, 0x4C)));
-    EXPECT_EQ(m().memory.bytes[kCart + 0x100], 0) << "a short file leaves the rest zero";
+    EXPECT_EQ(m().state.memory.bytes[kCart + 0x100], 0) << "a short file leaves the rest zero";
 }
 
 TEST_F(Cartridge, UnloadForgetsTheCartridgeAtTheNextColdStartOnly) {

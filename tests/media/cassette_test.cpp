@@ -28,10 +28,10 @@ protected:
     Machine& m() { return *m_; }
     // The machine as the default snapshot leaves it: U0 in page 0, U1, U2, SYS in page 3.
     void defaultPaging(int start) {
-        m().latches[0x02] = 0x70;
+        m().state.latches[0x02] = 0x70;
         refreshPaging(m());
-        m().memory.bytes[kCassetteStartWord] = static_cast<uint8_t>(start & 0xFF);
-        m().memory.bytes[kCassetteStartWord + 1] = static_cast<uint8_t>(start >> 8);
+        m().state.memory.bytes[kCassetteStartWord] = static_cast<uint8_t>(start & 0xFF);
+        m().state.memory.bytes[kCassetteStartWord + 1] = static_cast<uint8_t>(start >> 8);
     }
     TempDir dir_;
     std::unique_ptr<Machine> m_ = test::mediaMachine(dir_);
@@ -39,18 +39,18 @@ protected:
 
 TEST_F(Cassette, LoadCopiesExactlyTheBytesAfterTheHeader) {
     for (std::size_t length : {0, 1, 143, 144, 145, 154, 5144}) {
-        std::fill(m().memory.bytes.begin(), m().memory.bytes.begin() + 0x8000, kUntouched);
+        std::fill(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + 0x8000, kUntouched);
         std::vector<uint8_t> file = cassetteFile(length > 144 ? length - 144 : 0);
         file.resize(length);
         test::writeFile(dir_ / "game.cas", file);
         loadCas(m(), "game.cas");
         const std::size_t program = length > 144 ? length - 144 : 0;
         for (std::size_t k = 0; k < program; ++k) {
-            ASSERT_EQ(m().memory.bytes[kCassetteStart + k], file[144 + k]) << "length " << length << " byte " << k;
+            ASSERT_EQ(m().state.memory.bytes[kCassetteStart + k], file[144 + k]) << "length " << length << " byte " << k;
         }
-        EXPECT_EQ(m().memory.bytes[kCassetteStart + program], kUntouched) << "length " << length;
-        EXPECT_EQ(m().memory.bytes[kCassetteStart - 1], kUntouched) << "length " << length;
-        const std::size_t changed = std::count_if(m().memory.bytes.begin(), m().memory.bytes.begin() + 0x8000,
+        EXPECT_EQ(m().state.memory.bytes[kCassetteStart + program], kUntouched) << "length " << length;
+        EXPECT_EQ(m().state.memory.bytes[kCassetteStart - 1], kUntouched) << "length " << length;
+        const std::size_t changed = std::count_if(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + 0x8000,
                                                   [](uint8_t b) { return b != kUntouched; });
         EXPECT_LE(changed, program) << "the header goes nowhere, length " << length;
         EXPECT_TRUE(m().notices.queue.empty());
@@ -60,14 +60,14 @@ TEST_F(Cassette, LoadCopiesExactlyTheBytesAfterTheHeader) {
 
 TEST_F(Cassette, LoadGoesIntoRamWhateverThePaging) {
     for (int paging : {0x00, 0x08, 0x18, 0xC4}) {
-        m().latches[0x02] = static_cast<uint8_t>(paging);
+        m().state.latches[0x02] = static_cast<uint8_t>(paging);
         refreshPaging(m());
-        m().memory.bytes[kCassetteStart] = 0;
+        m().state.memory.bytes[kCassetteStart] = 0;
         test::writeFile(dir_ / "game.cas", cassetteFile(3));
         loadCas(m(), "game.cas");
-        EXPECT_EQ(m().memory.bytes[kCassetteStart], cassetteFile(3)[144]) << "paging 0x" << std::hex << paging;
+        EXPECT_EQ(m().state.memory.bytes[kCassetteStart], cassetteFile(3)[144]) << "paging 0x" << std::hex << paging;
     }
-    EXPECT_EQ(m().memory.bytes[kSys + kCassetteStart], patternBytes(0x2000, test::TestRomSeeds::sysLow)[kCassetteStart])
+    EXPECT_EQ(m().state.memory.bytes[kSys + kCassetteStart], patternBytes(0x2000, test::TestRomSeeds::sysLow)[kCassetteStart])
         << "the system ROM seen in page 0 is not written";
 }
 
@@ -75,15 +75,15 @@ TEST_F(Cassette, ALongProgramStopsAtTheEndOfMemoryAndSaysSo) {
     const std::vector<uint8_t> exact = cassetteFile(kRoom);
     test::writeFile(dir_ / "exact.cas", exact);
     loadCas(m(), "exact.cas");
-    EXPECT_EQ(m().memory.bytes[kMemoryImageSize - 1], exact.back());
+    EXPECT_EQ(m().state.memory.bytes[kMemoryImageSize - 1], exact.back());
     EXPECT_TRUE(m().logs.message.lines.empty()) << "a program that just fits is no news";
 
     std::vector<uint8_t> tooLong = cassetteFile(kRoom + 100);
     test::writeFile(dir_ / "long.cas", tooLong);
     loadCas(m(), "long.cas");
-    EXPECT_EQ(m().memory.bytes[kMemoryImageSize - 1], tooLong[144 + kRoom - 1]);
+    EXPECT_EQ(m().state.memory.bytes[kMemoryImageSize - 1], tooLong[144 + kRoom - 1]);
     for (int k = 0; k < 100; ++k) {
-        ASSERT_EQ(m().memory.bytes[kMemoryImageSize + k], 0) << "nothing lands past MemoryImage";
+        ASSERT_EQ(m().state.memory.bytes[kMemoryImageSize + k], 0) << "nothing lands past MemoryImage";
     }
     ASSERT_EQ(m().logs.message.lines.size(), 1u);
     EXPECT_NE(m().logs.message.lines.back().find("too long"), std::string::npos) << m().logs.message.lines.back();
@@ -93,7 +93,7 @@ TEST_F(Cassette, ALongProgramStopsAtTheEndOfMemoryAndSaysSo) {
 
 TEST_F(Cassette, AFileThatCannotBeReadLoadsNothingWithoutABox) {
     std::filesystem::create_directory(dir_ / "folder.cas");
-    const test::MachineState before = test::stateOf(m());
+    const test::SnapshotFields before = test::stateOf(m());
     for (const std::string name : {"", "missing.cas", "folder.cas"}) {
         loadCas(m(), name);
         test::expectSameState(test::stateOf(m()), before);
@@ -104,7 +104,7 @@ TEST_F(Cassette, AFileThatCannotBeReadLoadsNothingWithoutABox) {
 
 TEST_F(Cassette, SaveWritesTheCpuViewFromTheStartWordToFFFF) {
     const std::vector<uint8_t> ram = patternBytes(0x10000, 0x07);
-    std::copy(ram.begin(), ram.end(), m().memory.bytes.begin());
+    std::copy(ram.begin(), ram.end(), m().state.memory.bytes.begin());
     defaultPaging(0x19EF);
     saveCas(m(), "game");
     EXPECT_TRUE(m().notices.queue.empty()) << test::noticeTexts(m());
@@ -120,11 +120,11 @@ TEST_F(Cassette, SaveWritesTheCpuViewFromTheStartWordToFFFF) {
 }
 
 TEST_F(Cassette, TheStartWordIsReadThroughThePaging) {
-    m().memory.bytes[kCassetteStartWord] = 0xEF;   // RAM U0: 0x19EF
-    m().memory.bytes[kCassetteStartWord + 1] = 0x19;
-    m().memory.bytes[kSys + kCassetteStartWord] = 0x00;   // system ROM: 0xF000
-    m().memory.bytes[kSys + kCassetteStartWord + 1] = 0xF0;
-    m().latches[0x02] = 0x00;   // page 0 shows the system ROM
+    m().state.memory.bytes[kCassetteStartWord] = 0xEF;   // RAM U0: 0x19EF
+    m().state.memory.bytes[kCassetteStartWord + 1] = 0x19;
+    m().state.memory.bytes[kSys + kCassetteStartWord] = 0x00;   // system ROM: 0xF000
+    m().state.memory.bytes[kSys + kCassetteStartWord + 1] = 0xF0;
+    m().state.latches[0x02] = 0x00;   // page 0 shows the system ROM
     refreshPaging(m());
     saveCas(m(), "rom");
     EXPECT_EQ(test::readFile(dir_ / "rom.cas").size(), 144u + 0x1000);
@@ -181,22 +181,22 @@ TEST_F(Cassette, AnEmptyNameSavesDotCas) {
 
 TEST_F(Cassette, ASavedProgramLoadsBackIntoRam) {
     const std::vector<uint8_t> ram = patternBytes(0x10000, 0x63);
-    std::copy(ram.begin(), ram.end(), m().memory.bytes.begin());
+    std::copy(ram.begin(), ram.end(), m().state.memory.bytes.begin());
     defaultPaging(0x19EF);
     std::vector<uint8_t> visible;
     for (int address = 0x19EF; address <= 0xFFFF; ++address) {
         visible.push_back(static_cast<uint8_t>(readWrapped(m(), address)));
     }
     saveCas(m(), "trip");
-    std::fill(m().memory.bytes.begin(), m().memory.bytes.begin() + 0x10000, 0);
+    std::fill(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + 0x10000, 0);
     loadCas(m(), "trip.cas");
-    EXPECT_TRUE(std::equal(visible.begin(), visible.end(), m().memory.bytes.begin() + kCassetteStart))
+    EXPECT_TRUE(std::equal(visible.begin(), visible.end(), m().state.memory.bytes.begin() + kCassetteStart))
         << "RAM from 0x19EF to 0xBFFF comes back, and what was visible at 0xC000-0xFFFF lands in U3";
-    EXPECT_EQ(m().memory.bytes[0xC000], patternBytes(0x2000, test::TestRomSeeds::sysLow)[0]);
+    EXPECT_EQ(m().state.memory.bytes[0xC000], patternBytes(0x2000, test::TestRomSeeds::sysLow)[0]);
 }
 
 TEST_F(Cassette, RefusedNamesTouchNothing) {
-    const test::MachineState before = test::stateOf(m());
+    const test::SnapshotFields before = test::stateOf(m());
     const std::vector<std::string> filesBefore = test::filesIn(dir_.path());
     for (const std::string& name : test::refusedNames()) {
         m().notices.queue.clear();

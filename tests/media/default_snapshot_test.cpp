@@ -63,11 +63,11 @@ TEST_F(DefaultSnapshot, IsTheMachineAtRestAfterAColdStartWithThisRomSet) {
 
     auto loaded = makeMachine();
     ASSERT_TRUE(applySnapshot(*loaded, file));
-    EXPECT_EQ(loaded->cpu.pc, kTinyRestPc);
-    EXPECT_EQ(loaded->cpu.sp, 0x1674);
-    EXPECT_EQ(loaded->cpu.im, 1);
-    EXPECT_EQ(loaded->cpu.a, 0xA5);
-    EXPECT_EQ(loaded->latches[0x02], 0x70);
+    EXPECT_EQ(loaded->state.cpu.pc, kTinyRestPc);
+    EXPECT_EQ(loaded->state.cpu.sp, 0x1674);
+    EXPECT_EQ(loaded->state.cpu.im, 1);
+    EXPECT_EQ(loaded->state.cpu.a, 0xA5);
+    EXPECT_EQ(loaded->state.latches[0x02], 0x70);
     const int memory = kSnapshotHeaderSize;
     EXPECT_EQ(file[memory + 0x3000], 0xA5) << "RAM U0 as the ROM code set it";
     EXPECT_EQ(file[memory + 0x9000], 0xA5) << "RAM U2";
@@ -81,41 +81,41 @@ TEST_F(DefaultSnapshot, IsTheMachineAtRestAfterAColdStartWithThisRomSet) {
 
 TEST_F(DefaultSnapshot, ChoosingAlapRewritesItsFileAndLoadsTheDefault) {
     // The user once saved another machine under that name.
-    m().cpu.pc = 0x1234;
-    m().memory.bytes[0x3000] = 0x11;
+    m().state.cpu.pc = 0x1234;
+    m().state.memory.bytes[0x3000] = 0x11;
     saveSnapshot(m(), "alap");
     ASSERT_EQ(test::readFile(dir_ / "alap.tvs").size(), static_cast<std::size_t>(kSnapshotSize));
     // The full build's MemoryImage goes on past the default's 131,073-byte block.
     const std::size_t block = std::min<std::size_t>(kDefaultSnapshotMemoryBlock, kMemoryImageSize);
-    const std::vector<uint8_t> pastBlock(m().memory.bytes.begin() + block,
-                                         m().memory.bytes.begin() + kMemoryImageSize);
+    const std::vector<uint8_t> pastBlock(m().state.memory.bytes.begin() + block,
+                                         m().state.memory.bytes.begin() + kMemoryImageSize);
 
     loadSnapshot(m(), "alap.tvs");
     EXPECT_TRUE(m().notices.queue.empty()) << test::noticeTexts(m());
-    EXPECT_EQ(m().cpu.pc, kTinyRestPc);
-    EXPECT_EQ(m().memory.bytes[0x3000], 0xA5);
+    EXPECT_EQ(m().state.cpu.pc, kTinyRestPc);
+    EXPECT_EQ(m().state.memory.bytes[0x3000], 0xA5);
     EXPECT_EQ(readWrapped(m(), 0x3000), 0xA5) << "the paging follows the loaded latches";
     const std::vector<uint8_t> onDisk = test::readFile(dir_ / "alap.tvs");
     EXPECT_EQ(onDisk.size(), kDefaultSnapshotSize);
     EXPECT_EQ(onDisk, *buildDefaultSnapshot(m()));
-    EXPECT_TRUE(std::equal(pastBlock.begin(), pastBlock.end(), m().memory.bytes.begin() + block))
+    EXPECT_TRUE(std::equal(pastBlock.begin(), pastBlock.end(), m().state.memory.bytes.begin() + block))
         << "MemoryImage past the 131,073-byte block stays as it was";
 }
 
 TEST_F(DefaultSnapshot, RestoringTheDefaultIsChoosingAlap) {
     restoreDefaultSnapshot(m());
-    EXPECT_EQ(m().cpu.pc, kTinyRestPc);
+    EXPECT_EQ(m().state.cpu.pc, kTinyRestPc);
     EXPECT_EQ(test::readFile(dir_ / "alap.tvs").size(), kDefaultSnapshotSize);
 }
 
 TEST_F(DefaultSnapshot, OnlyTheExactLowerCaseNameIsTheDefault) {
-    m().cpu.pc = 0x4321;
+    m().state.cpu.pc = 0x4321;
     saveSnapshot(m(), "ALAP");
     std::filesystem::rename(dir_ / "ALAP.tvs", dir_ / "ALAP.TVS");
     const std::vector<uint8_t> saved = test::readFile(dir_ / "ALAP.TVS");
-    m().cpu.pc = 0;
+    m().state.cpu.pc = 0;
     loadSnapshot(m(), "ALAP.TVS");
-    EXPECT_EQ(m().cpu.pc, 0x4321) << "an ordinary snapshot";
+    EXPECT_EQ(m().state.cpu.pc, 0x4321) << "an ordinary snapshot";
     EXPECT_EQ(test::readFile(dir_ / "ALAP.TVS"), saved) << "and its file is not rewritten";
     EXPECT_FALSE(std::filesystem::exists(dir_ / "alap.tvs"));
 }
@@ -134,12 +134,12 @@ TEST_F(DefaultSnapshot, TheLiveMachinesStopsOptionsAndCartridgeDoNotLeakIn) {
         {"CRT IT off", [](Machine& x) { x.settings.crtIt = false; }},
         {"paused", [](Machine& x) { x.settings.pause = true; }},
         {"cartridge plugged", [](Machine& x) { loadCrt(x, "game.crt"); }},
-        {"running machine", [](Machine& x) { x.cpu.pc = 0x0100; x.memory.bytes[0x3000] = 0x33; }},
+        {"running machine", [](Machine& x) { x.state.cpu.pc = 0x0100; x.state.memory.bytes[0x3000] = 0x33; }},
     };
     for (const Case& c : cases) {
         auto live = test::coldMachine(dir_.path());
         c.change(*live);
-        const test::MachineState before = test::stateOf(*live);
+        const test::SnapshotFields before = test::stateOf(*live);
         const std::optional<std::vector<uint8_t>> made = buildDefaultSnapshot(*live);
         ASSERT_TRUE(made.has_value()) << c.what;
         EXPECT_TRUE(*made == plain) << c.what;
@@ -157,8 +157,8 @@ TEST_F(DefaultSnapshot, AnotherRomSetGivesAnotherDefault) {
 
     auto live = test::coldMachine(other.path());
     loadSnapshot(*live, "alap.tvs");
-    EXPECT_EQ(live->memory.bytes[0x3000], 0x5A);
-    EXPECT_EQ(live->memory.bytes[kSys + 0x15], 0x5A);
+    EXPECT_EQ(live->state.memory.bytes[0x3000], 0x5A);
+    EXPECT_EQ(live->state.memory.bytes[kSys + 0x15], 0x5A);
     EXPECT_NE(test::readFile(other / "alap.tvs"), *buildDefaultSnapshot(m()));
 }
 
@@ -189,7 +189,7 @@ TEST_F(DefaultSnapshot, TheFreeRomSetBootsIntoItsOwnDefault) {
 TEST_F(DefaultSnapshot, ARomSetThatCannotBeReadIsARomFileErrorAndChangesNothing) {
     std::filesystem::remove(dir_ / "TVC12_D3.rom");
     test::writeFile(dir_ / "alap.tvs", {1, 2, 3});
-    const test::MachineState before = test::stateOf(m());
+    const test::SnapshotFields before = test::stateOf(m());
     loadSnapshot(m(), "alap.tvs");
     ASSERT_EQ(m().notices.queue.size(), 1u);
     EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox) << "a box, not the end of the program";
@@ -206,7 +206,7 @@ TEST_F(DefaultSnapshot, AnAlapFileThatCannotBeWrittenIsReportedAndTheDefaultStil
     EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox);
     EXPECT_NE(m().notices.queue[0].text.find("alap.tvs"), std::string::npos) << m().notices.queue[0].text;
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "alap.tvs"));
-    EXPECT_EQ(m().cpu.pc, kTinyRestPc);
+    EXPECT_EQ(m().state.cpu.pc, kTinyRestPc);
 }
 
 }  // namespace

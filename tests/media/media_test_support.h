@@ -20,7 +20,7 @@ inline std::unique_ptr<Machine> mediaMachine(const TempDir& dir) {
 }
 
 // Everything a snapshot holds or a media command could change, as comparable values.
-struct MachineState {
+struct SnapshotFields {
     CpuState cpu;
     PortLatches latches;
     CrtcRegisters crtc;
@@ -29,15 +29,15 @@ struct MachineState {
     std::string cartridgeFile;
 };
 
-inline MachineState stateOf(const Machine& m) {
-    return {m.cpu,
-            m.latches,
-            m.crtc,
-            std::vector<uint8_t>(m.memory.bytes.begin(), m.memory.bytes.begin() + kMemoryImageSize),
-            m.loop.intRequest,
-            m.loop.forcedIntRequest,
-            m.reservedA,
-            m.reservedB,
+inline SnapshotFields stateOf(const Machine& m) {
+    return {m.state.cpu,
+            m.state.latches,
+            m.state.crtc,
+            std::vector<uint8_t>(m.state.memory.bytes.begin(), m.state.memory.bytes.begin() + kMemoryImageSize),
+            m.state.loop.intRequest,
+            m.state.loop.forcedIntRequest,
+            m.state.reservedA,
+            m.state.reservedB,
             m.cartridgeFile};
 }
 
@@ -52,7 +52,7 @@ inline void expectSameFlags(const Flags& a, const Flags& b, const char* which) {
     EXPECT_EQ(a.c, b.c) << which;
 }
 
-inline void expectSameState(const MachineState& a, const MachineState& b) {
+inline void expectSameState(const SnapshotFields& a, const SnapshotFields& b) {
     const CpuState& x = a.cpu;
     const CpuState& y = b.cpu;
     const int32_t CpuState::*cells[] = {

@@ -19,7 +19,7 @@ using test::TempDir;
 
 // A machine state in which every field differs from its neighbours and from a cold start.
 void setDistinctState(Machine& m) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     c.a = 0x01; c.b = 0x02; c.c = 0x03; c.d = 0x04; c.e = 0x05; c.h = 0x06; c.l = 0x07;
     c.aAlt = 0x81; c.bAlt = 0x82; c.cAlt = 0x83; c.dAlt = 0x84; c.eAlt = 0x85; c.hAlt = 0x86;
     c.lAlt = 0x87;
@@ -28,18 +28,18 @@ void setDistinctState(Machine& m) {
     c.ix = 0x1234; c.iy = 0xFEDC; c.sp = 0x8765; c.pc = 0xC0DE;
     c.i = 0x3F; c.r = 0x7E; c.iff1 = 1; c.iff2 = 0; c.im = 2;
     for (int port = 0; port < kPortLatchCount; ++port) {
-        m.latches[port] = static_cast<uint8_t>(port * 3 + 1);
+        m.state.latches[port] = static_cast<uint8_t>(port * 3 + 1);
     }
     for (int k = 0; k < 19; ++k) {
-        m.crtc[k] = 10 + k;
+        m.state.crtc[k] = 10 + k;
     }
-    m.crtc[kCrtcSelect] = 14;
-    m.loop.intRequest = 1;
-    m.loop.forcedIntRequest = 1;
-    m.reservedA = -123456;
-    m.reservedB = 0x7A5A5A5A;
+    m.state.crtc[kCrtcSelect] = 14;
+    m.state.loop.intRequest = 1;
+    m.state.loop.forcedIntRequest = 1;
+    m.state.reservedA = -123456;
+    m.state.reservedB = 0x7A5A5A5A;
     const std::vector<uint8_t> pattern = test::patternBytes(kMemoryImageSize, 0x5C);
-    std::copy(pattern.begin(), pattern.end(), m.memory.bytes.begin());
+    std::copy(pattern.begin(), pattern.end(), m.state.memory.bytes.begin());
 }
 
 class Snapshot : public ::testing::Test {
@@ -56,7 +56,7 @@ protected:
 TEST_F(Snapshot, SaveWritesEveryFieldAtItsOffset) {
     setDistinctState(m());
     if constexpr (!kFullBuild) {
-        m().latches[255] = 0xEE;   // not a latch here: it must not reach the file
+        m().state.latches[255] = 0xEE;   // not a latch here: it must not reach the file
     }
     const std::vector<uint8_t> file = savedFile("fields");
     ASSERT_EQ(file.size(), static_cast<std::size_t>(kFullBuild ? 246360 : 131671));
@@ -88,13 +88,13 @@ TEST_F(Snapshot, SaveWritesEveryFieldAtItsOffset) {
     for (const Case& c : cases) {
         EXPECT_EQ(file[c.offset], c.byte) << c.what << " at offset " << c.offset;
     }
-    EXPECT_TRUE(std::equal(file.begin() + 599, file.end(), m().memory.bytes.begin()))
+    EXPECT_TRUE(std::equal(file.begin() + 599, file.end(), m().state.memory.bytes.begin()))
         << "the memory block is MemoryImage from index 0";
 }
 
 TEST_F(Snapshot, RoundTripRestoresEveryFieldBitForBit) {
     setDistinctState(m());
-    const test::MachineState saved = test::stateOf(m());
+    const test::SnapshotFields saved = test::stateOf(m());
     saveSnapshot(m(), "trip");
     ASSERT_TRUE(m().notices.queue.empty()) << test::noticeTexts(m());
 
@@ -110,7 +110,7 @@ TEST_F(Snapshot, RoundTripRestoresEveryFieldBitForBit) {
 
 TEST_F(Snapshot, SavingKeepsTheMachineRunningFromTheSameState) {
     setDistinctState(m());
-    const test::MachineState before = test::stateOf(m());
+    const test::SnapshotFields before = test::stateOf(m());
     saveSnapshot(m(), "same");
     test::expectSameState(test::stateOf(m()), before);
 }
@@ -140,7 +140,7 @@ TEST_F(Snapshot, AWrongMagicIsRefusedAndChangesNothing) {
         cases.push_back({"one magic byte changed", bytes});
     }
     setDistinctState(m());
-    const test::MachineState before = test::stateOf(m());
+    const test::SnapshotFields before = test::stateOf(m());
     for (const Case& c : cases) {
         test::writeFile(dir_ / "bad.tvs", c.bytes);
         m().notices.queue.clear();
@@ -156,7 +156,7 @@ TEST_F(Snapshot, AWrongMagicIsRefusedAndChangesNothing) {
 TEST_F(Snapshot, NothingToReadIsNotAValidSnapshot) {
     std::filesystem::create_directory(dir_ / "folder.tvs");
     setDistinctState(m());
-    const test::MachineState before = test::stateOf(m());
+    const test::SnapshotFields before = test::stateOf(m());
     for (const std::string name : {"", "missing.tvs", "folder.tvs"}) {
         m().notices.queue.clear();
         loadSnapshot(m(), name);
@@ -186,21 +186,21 @@ TEST_F(Snapshot, AShortFileLoadsTheFieldsItHolds) {
     };
     for (const Case& c : cases) {
         auto target = test::coldMachine(dir_.path());
-        const test::MachineState cold = test::stateOf(*target);
+        const test::SnapshotFields cold = test::stateOf(*target);
         test::writeFile(dir_ / "short.tvs", {full.begin(), full.begin() + c.length});
         loadSnapshot(*target, "short.tvs");
         EXPECT_TRUE(target->notices.queue.empty()) << "length " << c.length;
-        EXPECT_EQ(target->cpu.a, c.aLoaded ? 0x01 : 0xFF) << "length " << c.length;
-        EXPECT_EQ(target->cpu.pc, c.pcLoaded ? 0xC0DE : 0) << "length " << c.length;
-        EXPECT_EQ(target->latches[0x40], c.latchesLoaded ? m().latches[0x40] : cold.latches[0x40])
+        EXPECT_EQ(target->state.cpu.a, c.aLoaded ? 0x01 : 0xFF) << "length " << c.length;
+        EXPECT_EQ(target->state.cpu.pc, c.pcLoaded ? 0xC0DE : 0) << "length " << c.length;
+        EXPECT_EQ(target->state.latches[0x40], c.latchesLoaded ? m().state.latches[0x40] : cold.latches[0x40])
             << "length " << c.length;
-        EXPECT_EQ(target->crtc[3], c.crtcLoaded ? 13 : cold.crtc[3]) << "length " << c.length;
+        EXPECT_EQ(target->state.crtc[3], c.crtcLoaded ? 13 : cold.crtc[3]) << "length " << c.length;
         const std::size_t block = c.memoryBytes;
-        EXPECT_TRUE(std::equal(target->memory.bytes.begin(), target->memory.bytes.begin() + block,
-                               m().memory.bytes.begin()))
+        EXPECT_TRUE(std::equal(target->state.memory.bytes.begin(), target->state.memory.bytes.begin() + block,
+                               m().state.memory.bytes.begin()))
             << "length " << c.length;
-        EXPECT_TRUE(std::equal(target->memory.bytes.begin() + block,
-                               target->memory.bytes.begin() + kMemoryImageSize, cold.memory.begin() + block))
+        EXPECT_TRUE(std::equal(target->state.memory.bytes.begin() + block,
+                               target->state.memory.bytes.begin() + kMemoryImageSize, cold.memory.begin() + block))
             << "memory past the block stays as it was, length " << c.length;
     }
 }
@@ -228,28 +228,28 @@ TEST_F(Snapshot, ValuesTheMachineCannotHoldAreBroughtIntoRange) {
         int32_t (*cell)(const Machine&);
     };
     const Case cases[] = {
-        {"PC past 16 bits", 61, 0x12345678, 0x5678, [](const Machine& x) { return x.cpu.pc; }},
-        {"negative PC", 61, -1, 0xFFFF, [](const Machine& x) { return x.cpu.pc; }},
-        {"SP", 57, 0x10002, 2, [](const Machine& x) { return x.cpu.sp; }},
-        {"IX", 49, -2, 0xFFFE, [](const Machine& x) { return x.cpu.ix; }},
-        {"IY", 53, 0x7FFFFFFF, 0xFFFF, [](const Machine& x) { return x.cpu.iy; }},
-        {"I", 65, 0x1FF, 0xFF, [](const Machine& x) { return x.cpu.i; }},
-        {"R", 69, -1, 0xFF, [](const Machine& x) { return x.cpu.r; }},
-        {"IFF1", 73, 5, 1, [](const Machine& x) { return x.cpu.iff1; }},
-        {"IFF2", 77, -9, 1, [](const Machine& x) { return x.cpu.iff2; }},
-        {"IM 7", 81, 7, 0, [](const Machine& x) { return x.cpu.im; }},
-        {"IM -1", 81, -1, 0, [](const Machine& x) { return x.cpu.im; }},
-        {"IM 2 stays", 81, 2, 2, [](const Machine& x) { return x.cpu.im; }},
-        {"IntRequest", 407, 42, 1, [](const Machine& x) { return x.loop.intRequest; }},
+        {"PC past 16 bits", 61, 0x12345678, 0x5678, [](const Machine& x) { return x.state.cpu.pc; }},
+        {"negative PC", 61, -1, 0xFFFF, [](const Machine& x) { return x.state.cpu.pc; }},
+        {"SP", 57, 0x10002, 2, [](const Machine& x) { return x.state.cpu.sp; }},
+        {"IX", 49, -2, 0xFFFE, [](const Machine& x) { return x.state.cpu.ix; }},
+        {"IY", 53, 0x7FFFFFFF, 0xFFFF, [](const Machine& x) { return x.state.cpu.iy; }},
+        {"I", 65, 0x1FF, 0xFF, [](const Machine& x) { return x.state.cpu.i; }},
+        {"R", 69, -1, 0xFF, [](const Machine& x) { return x.state.cpu.r; }},
+        {"IFF1", 73, 5, 1, [](const Machine& x) { return x.state.cpu.iff1; }},
+        {"IFF2", 77, -9, 1, [](const Machine& x) { return x.state.cpu.iff2; }},
+        {"IM 7", 81, 7, 0, [](const Machine& x) { return x.state.cpu.im; }},
+        {"IM -1", 81, -1, 0, [](const Machine& x) { return x.state.cpu.im; }},
+        {"IM 2 stays", 81, 2, 2, [](const Machine& x) { return x.state.cpu.im; }},
+        {"IntRequest", 407, 42, 1, [](const Machine& x) { return x.state.loop.intRequest; }},
         // The small build's loop never reads it: kept like a reserved word.
         {"ForcedIntRequest", 411, INT32_MIN, kFullBuild ? 1 : INT32_MIN,
-         [](const Machine& x) { return x.loop.forcedIntRequest; }},
-        {"reserved A kept", 403, INT32_MIN, INT32_MIN, [](const Machine& x) { return x.reservedA; }},
-        {"reserved B kept", 415, -7, -7, [](const Machine& x) { return x.reservedB; }},
-        {"R12", 499 + 4 * 12, 0x12345, 0x45, [](const Machine& x) { return x.crtc[12]; }},
-        {"R14", 499 + 4 * 14, -1, 0xFF, [](const Machine& x) { return x.crtc[14]; }},
-        {"select 1000", 499 + 4 * 18, 1000, 1000 & 0x1F, [](const Machine& x) { return x.crtc[18]; }},
-        {"select -1", 499 + 4 * 18, -1, 31, [](const Machine& x) { return x.crtc[18]; }},
+         [](const Machine& x) { return x.state.loop.forcedIntRequest; }},
+        {"reserved A kept", 403, INT32_MIN, INT32_MIN, [](const Machine& x) { return x.state.reservedA; }},
+        {"reserved B kept", 415, -7, -7, [](const Machine& x) { return x.state.reservedB; }},
+        {"R12", 499 + 4 * 12, 0x12345, 0x45, [](const Machine& x) { return x.state.crtc[12]; }},
+        {"R14", 499 + 4 * 14, -1, 0xFF, [](const Machine& x) { return x.state.crtc[14]; }},
+        {"select 1000", 499 + 4 * 18, 1000, 1000 & 0x1F, [](const Machine& x) { return x.state.crtc[18]; }},
+        {"select -1", 499 + 4 * 18, -1, 31, [](const Machine& x) { return x.state.crtc[18]; }},
     };
     for (const Case& c : cases) {
         auto loaded = loadWithWord(dir_, file, c.offset, c.stored);
@@ -264,7 +264,7 @@ TEST_F(Snapshot, FlagBytesOtherThanZeroLoadAsOne) {
     std::copy(std::begin(bytes), std::end(bytes), file.begin() + 41);
     test::writeFile(dir_ / "flags.tvs", file);
     loadSnapshot(m(), "flags.tvs");
-    for (const Flags* f : {&m().cpu.f, &m().cpu.fAlt}) {
+    for (const Flags* f : {&m().state.cpu.f, &m().state.cpu.fAlt}) {
         EXPECT_EQ(packFlagsExact(*f), 0b10111010);
         EXPECT_EQ(f->f3, 1) << "bit 3 is restored although PUSH AF hides it";
         EXPECT_EQ(f->f5, 1);
@@ -274,16 +274,16 @@ TEST_F(Snapshot, FlagBytesOtherThanZeroLoadAsOne) {
 TEST_F(Snapshot, AnOutOfRangeCrtcSelectionCannotReachPastTheRegisters) {
     std::vector<uint8_t> file = serialiseSnapshot(m());
     auto loaded = loadWithWord(dir_, file, 499 + 4 * 18, 1000018);
-    ASSERT_EQ(loaded->crtc[kCrtcSelect], 18) << "kept as a port 0x70 write would leave it";
-    const CrtcRegisters before = loaded->crtc;
+    ASSERT_EQ(loaded->state.crtc[kCrtcSelect], 18) << "kept as a port 0x70 write would leave it";
+    const CrtcRegisters before = loaded->state.crtc;
     portOut(*loaded, 0x71, 0x55);   // a data write with no register selected
-    EXPECT_EQ(loaded->crtc, before);
+    EXPECT_EQ(loaded->state.crtc, before);
 }
 
 TEST_F(Snapshot, LoadingRebuildsThePaging) {
     auto source = test::coldMachine(dir_.path());
-    source->latches[0x02] = 0x10;   // page 0: RAM U0
-    source->memory.bytes[0x0123] = 0x77;
+    source->state.latches[0x02] = 0x10;   // page 0: RAM U0
+    source->state.memory.bytes[0x0123] = 0x77;
     saveSnapshot(*source, "paged");
     ASSERT_EQ(readWrapped(m(), 0x0123), test::patternBytes(0x2000, test::TestRomSeeds::sysLow)[0x123]);
     loadSnapshot(m(), "paged.tvs");
@@ -292,13 +292,13 @@ TEST_F(Snapshot, LoadingRebuildsThePaging) {
 
 TEST_F(Snapshot, LoadingLeavesNoHalfDoneStep) {
     saveSnapshot(m(), "step");
-    m().cpu.prefix = Prefix::DDCB;
-    m().cpu.cycles = 23;
-    m().cpu.halted = true;
+    m().state.cpu.prefix = Prefix::DDCB;
+    m().state.cpu.cycles = 23;
+    m().state.cpu.halted = true;
     loadSnapshot(m(), "step.tvs");
-    EXPECT_EQ(m().cpu.prefix, Prefix::None);
-    EXPECT_EQ(m().cpu.cycles, 0);
-    EXPECT_FALSE(m().cpu.halted);
+    EXPECT_EQ(m().state.cpu.prefix, Prefix::None);
+    EXPECT_EQ(m().state.cpu.cycles, 0);
+    EXPECT_FALSE(m().state.cpu.halted);
 }
 
 TEST_F(Snapshot, TheOtherBuildsLayoutLoads) {
@@ -316,21 +316,21 @@ TEST_F(Snapshot, TheOtherBuildsLayoutLoads) {
     test::writeFile(dir_ / "other.tvs", file);
 
     auto target = test::coldMachine(dir_.path());
-    const test::MachineState cold = test::stateOf(*target);
+    const test::SnapshotFields cold = test::stateOf(*target);
     loadSnapshot(*target, "other.tvs");
     EXPECT_TRUE(target->notices.queue.empty()) << test::noticeTexts(*target);
-    EXPECT_EQ(target->cpu.pc, 0xC0DE);
+    EXPECT_EQ(target->state.cpu.pc, 0xC0DE);
     const std::size_t shared = 0x20000;
-    EXPECT_TRUE(std::equal(target->memory.bytes.begin(), target->memory.bytes.begin() + shared,
-                           m().memory.bytes.begin()));
+    EXPECT_TRUE(std::equal(target->state.memory.bytes.begin(), target->state.memory.bytes.begin() + shared,
+                           m().state.memory.bytes.begin()));
     if constexpr (kFullBuild) {
-        EXPECT_EQ(target->latches[255], 0) << "latch 255 takes the zero byte at offset 354";
-        EXPECT_TRUE(std::equal(target->memory.bytes.begin() + shared,
-                               target->memory.bytes.begin() + kMemoryImageSize, cold.memory.begin() + shared))
+        EXPECT_EQ(target->state.latches[255], 0) << "latch 255 takes the zero byte at offset 354";
+        EXPECT_TRUE(std::equal(target->state.memory.bytes.begin() + shared,
+                               target->state.memory.bytes.begin() + kMemoryImageSize, cold.memory.begin() + shared))
             << "the HBF ROM and the extra video banks stay";
     } else {
-        EXPECT_EQ(target->latches[254], m().latches[254]);
-        EXPECT_EQ(target->memory.bytes[kMemoryImageSize], 0) << "nothing lands past MemoryImage";
+        EXPECT_EQ(target->state.latches[254], m().state.latches[254]);
+        EXPECT_EQ(target->state.memory.bytes[kMemoryImageSize], 0) << "nothing lands past MemoryImage";
     }
 }
 
@@ -341,7 +341,7 @@ TEST_F(Snapshot, TheOtherProgramReadsThisProgramsFileAndBack) {
         GTEST_SKIP() << "the other build's runner is not built: " << otherRunner;
     }
     setDistinctState(m());
-    m().latches[0x02] = 0x70;
+    m().state.latches[0x02] = 0x70;
     refreshPaging(m());
     saveSnapshot(m(), "mine");
     const test::ProcessResult result = test::runProgram(
@@ -349,21 +349,21 @@ TEST_F(Snapshot, TheOtherProgramReadsThisProgramsFileAndBack) {
         "load-snap mine.tvs\nprint pc a' f' latch[2] mem[0x3000] im\nsave-snap theirs\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "pc=49374 a'=129 f'=85 latch[2]=112 mem[0x3000]=" +
-                              std::to_string(m().memory.bytes[0x3000]) + " im=2\n");
+                              std::to_string(m().state.memory.bytes[0x3000]) + " im=2\n");
     const std::vector<uint8_t> theirs = test::readFile(dir_ / "theirs.tvs");
     ASSERT_EQ(theirs.size(), static_cast<std::size_t>(kFullBuild ? 131671 : 246360));
 
     auto back = test::coldMachine(dir_.path());
     loadSnapshot(*back, "theirs.tvs");
-    EXPECT_EQ(back->cpu.pc, 0xC0DE);
-    EXPECT_EQ(back->reservedB, m().reservedB);
-    EXPECT_TRUE(std::equal(back->memory.bytes.begin(), back->memory.bytes.begin() + 0x20000,
-                           m().memory.bytes.begin()));
+    EXPECT_EQ(back->state.cpu.pc, 0xC0DE);
+    EXPECT_EQ(back->state.reservedB, m().state.reservedB);
+    EXPECT_TRUE(std::equal(back->state.memory.bytes.begin(), back->state.memory.bytes.begin() + 0x20000,
+                           m().state.memory.bytes.begin()));
 }
 
 TEST_F(Snapshot, RefusedNamesTouchNothing) {
     setDistinctState(m());
-    const test::MachineState before = test::stateOf(m());
+    const test::SnapshotFields before = test::stateOf(m());
     const std::vector<std::string> filesBefore = test::filesIn(dir_.path());
     for (const std::string& name : test::refusedNames()) {
         for (bool save : {false, true}) {
@@ -414,7 +414,7 @@ TEST_F(Snapshot, ASaveOntoAFullDiskReportsItAndKeepsTheOldFile) {
     }
     m().directory = disk.dir().str();
     setDistinctState(m());
-    const test::MachineState before = test::stateOf(m());
+    const test::SnapshotFields before = test::stateOf(m());
     saveSnapshot(m(), "full");
     ASSERT_EQ(m().notices.queue.size(), 1u);
     EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox) << "a box; the program goes on";

@@ -132,15 +132,15 @@ protected:
         test::writeTestRomSet(work_);
         m_ = test::coldMachine(work_);
         // A machine that is not at its cold-start values, so a partial load would show.
-        m_->cpu.a = 0x42;
-        m_->cpu.pc = 0x1234;
-        m_->latches[0x02] = 0x20;
-        m_->crtc[14] = 7;
-        m_->keys[3] = 0x10;
+        m_->state.cpu.a = 0x42;
+        m_->state.cpu.pc = 0x1234;
+        m_->state.latches[0x02] = 0x20;
+        m_->state.crtc[14] = 7;
+        m_->state.keys[3] = 0x10;
         m_->cartridgeFile = "plugged.crt";
         refreshPaging(*m_);
         for (int k = 0; k < 0x4000; ++k) {
-            m_->memory.bytes[kCassetteStart + k] = static_cast<uint8_t>(k * 13);
+            m_->state.memory.bytes[kCassetteStart + k] = static_cast<uint8_t>(k * 13);
         }
     }
     test::TempDir dir_;
@@ -266,8 +266,8 @@ protected:
     void SetUp() override {
         test::writeTestRomSet(dir_.path());
         m_ = test::coldMachine(dir_.path());
-        for (std::size_t k = 0; k < m_->memory.bytes.size(); ++k) {
-            m_->memory.bytes[k] = static_cast<uint8_t>(0xA0 ^ (k * 5));
+        for (std::size_t k = 0; k < m_->state.memory.bytes.size(); ++k) {
+            m_->state.memory.bytes[k] = static_cast<uint8_t>(0xA0 ^ (k * 5));
         }
     }
     test::TempDir dir_;
@@ -277,22 +277,22 @@ protected:
 TEST_F(UsableEdges, ASnapshotOneByteShortKeepsTheLastMemoryByte) {
     const std::vector<uint8_t> file = validSnapshot(0x12);
     writeFile(dir_ / "short.tvs", std::vector<uint8_t>(file.begin(), file.end() - 1));
-    const uint8_t lastBefore = m_->memory.bytes[kMemoryImageSize - 1];
+    const uint8_t lastBefore = m_->state.memory.bytes[kMemoryImageSize - 1];
     loadSnapshot(*m_, "short.tvs");
     EXPECT_TRUE(m_->notices.queue.empty());
-    EXPECT_TRUE(std::equal(file.begin() + kSnapshotHeaderSize, file.end() - 1, m_->memory.bytes.begin()));
-    EXPECT_EQ(m_->memory.bytes[kMemoryImageSize - 1], lastBefore);
+    EXPECT_TRUE(std::equal(file.begin() + kSnapshotHeaderSize, file.end() - 1, m_->state.memory.bytes.begin()));
+    EXPECT_EQ(m_->state.memory.bytes[kMemoryImageSize - 1], lastBefore);
 }
 
 TEST_F(UsableEdges, ASnapshotOneByteOverIgnoresTheExtraByte) {
     std::vector<uint8_t> file = validSnapshot(0x13);
     file.push_back(0xEE);
     writeFile(dir_ / "long.tvs", file);
-    const std::vector<uint8_t> behindImage(m_->memory.bytes.begin() + kMemoryImageSize, m_->memory.bytes.end());
+    const std::vector<uint8_t> behindImage(m_->state.memory.bytes.begin() + kMemoryImageSize, m_->state.memory.bytes.end());
     loadSnapshot(*m_, "long.tvs");
     EXPECT_TRUE(m_->notices.queue.empty());
-    EXPECT_TRUE(std::equal(file.begin() + kSnapshotHeaderSize, file.end() - 1, m_->memory.bytes.begin()));
-    EXPECT_TRUE(std::equal(behindImage.begin(), behindImage.end(), m_->memory.bytes.begin() + kMemoryImageSize))
+    EXPECT_TRUE(std::equal(file.begin() + kSnapshotHeaderSize, file.end() - 1, m_->state.memory.bytes.begin()));
+    EXPECT_TRUE(std::equal(behindImage.begin(), behindImage.end(), m_->state.memory.bytes.begin() + kMemoryImageSize))
         << "nothing is written behind MemoryImage";
 }
 
@@ -316,7 +316,7 @@ TEST_F(UsableEdges, ASnapshotWithEveryFieldAtItsExtremesIsBroughtIntoRange) {
 
         loadSnapshot(*m_, "extreme.tvs");
         ASSERT_TRUE(m_->notices.queue.empty());
-        const CpuState& c = m_->cpu;
+        const CpuState& c = m_->state.cpu;
         EXPECT_EQ(c.a, 0xFF);
         EXPECT_EQ(c.lAlt, 0xFF);
         EXPECT_EQ(c.f.s + c.f.z + c.f.f5 + c.f.h + c.f.f3 + c.f.pv + c.f.n + c.f.c, 8);
@@ -326,14 +326,14 @@ TEST_F(UsableEdges, ASnapshotWithEveryFieldAtItsExtremesIsBroughtIntoRange) {
         EXPECT_EQ(c.i, extreme & 0xFF);
         EXPECT_EQ(c.iff1, 1);
         EXPECT_EQ(c.im, 0) << "an interrupt mode outside 0..2 becomes 0";
-        EXPECT_EQ(m_->loop.intRequest, 1);
-        EXPECT_EQ(m_->reservedA, extreme) << "reserved words are kept as they are";
-        EXPECT_EQ(m_->crtc[14], extreme & 0xFF);
-        EXPECT_EQ(m_->crtc[kCrtcSelect], extreme & 0x1F);
+        EXPECT_EQ(m_->state.loop.intRequest, 1);
+        EXPECT_EQ(m_->state.reservedA, extreme) << "reserved words are kept as they are";
+        EXPECT_EQ(m_->state.crtc[14], extreme & 0xFF);
+        EXPECT_EQ(m_->state.crtc[kCrtcSelect], extreme & 0x1F);
 
         portOut(*m_, 0x70, 14);
         portOut(*m_, 0x71, 0xFF);
-        EXPECT_EQ(m_->loop.framePeriod, 17 * (0xFF * 256 + (extreme & 0xFF)));
+        EXPECT_EQ(m_->state.loop.framePeriod, 17 * (0xFF * 256 + (extreme & 0xFF)));
         enterEmulation(*m_);
         EXPECT_EQ(runPass(*m_), PassResult::SliceEnded);
         ScreenBits screen;
@@ -346,12 +346,12 @@ TEST_F(UsableEdges, ACassetteLargerThanMemoryFillsItToTheEndAndSaysSo) {
     const std::size_t room = kMemoryImageSize - kCassetteStart;
     const std::vector<uint8_t> file = patternBytes(144 + room + 4096, 0x31);
     writeFile(dir_ / "huge.cas", file);
-    const std::vector<uint8_t> before(m_->memory.bytes.begin(), m_->memory.bytes.end());
+    const std::vector<uint8_t> before(m_->state.memory.bytes.begin(), m_->state.memory.bytes.end());
     loadCas(*m_, "huge.cas");
     EXPECT_TRUE(m_->notices.queue.empty());
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kCassetteStart, m_->memory.bytes.begin()));
-    EXPECT_TRUE(std::equal(file.begin() + 144, file.begin() + 144 + room, m_->memory.bytes.begin() + kCassetteStart));
-    EXPECT_TRUE(std::equal(before.begin() + kMemoryImageSize, before.end(), m_->memory.bytes.begin() + kMemoryImageSize))
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kCassetteStart, m_->state.memory.bytes.begin()));
+    EXPECT_TRUE(std::equal(file.begin() + 144, file.begin() + 144 + room, m_->state.memory.bytes.begin() + kCassetteStart));
+    EXPECT_TRUE(std::equal(before.begin() + kMemoryImageSize, before.end(), m_->state.memory.bytes.begin() + kMemoryImageSize))
         << "nothing is written behind MemoryImage";
     ASSERT_FALSE(m_->logs.message.lines.empty());
     EXPECT_EQ(m_->logs.message.lines.back(),
@@ -375,10 +375,10 @@ TEST_F(UsableEdges, CartridgesOfEverySizePlugTheirFirst16KB) {
 
         ASSERT_TRUE(coldStart(*m_).ok);
         const std::size_t used = std::min<std::size_t>(size, 0x4000);
-        const uint8_t* cart = m_->memory.bytes.data() + kCart;
+        const uint8_t* cart = m_->state.memory.bytes.data() + kCart;
         EXPECT_TRUE(std::equal(file.begin(), file.begin() + used, cart));
         EXPECT_TRUE(std::all_of(cart + used, cart + 0x4000, [](uint8_t b) { return b == 0; }));
-        EXPECT_EQ(m_->memory.bytes[kSys], test::TestRomSeeds::sysLow) << "the system ROM after CART is intact";
+        EXPECT_EQ(m_->state.memory.bytes[kSys], test::TestRomSeeds::sysLow) << "the system ROM after CART is intact";
     }
 }
 
@@ -411,11 +411,11 @@ TEST_P(RomFilesOfAnyLength, LandInTheirSlotOrStopTheColdStart) {
         writeFile(dir / c.file, file);
         std::unique_ptr<Machine> m = test::coldMachine(dir.path());
         const std::size_t used = std::min(size, c.slot);
-        const uint8_t* landed = c.offset >= 0 ? m->memory.bytes.data() + c.offset : m->floppy.diskImages[0].data();
+        const uint8_t* landed = c.offset >= 0 ? m->state.memory.bytes.data() + c.offset : m->disks[0].data();
         EXPECT_TRUE(std::equal(file.begin(), file.begin() + used, landed));
         EXPECT_TRUE(std::all_of(landed + used, landed + c.slot, [](uint8_t b) { return b == 0; }));
         if (c.offset < 0) {
-            const std::vector<uint8_t>& driveA = m->floppy.diskImages[0];
+            const std::vector<uint8_t>& driveA = m->disks[0];
             EXPECT_TRUE(std::all_of(driveA.begin() + c.slot, driveA.end(), [](uint8_t b) { return b == 0; }))
                 << "drive A's buffer past the image stays zero";
         }

@@ -36,16 +36,16 @@ TEST_P(SliceEndsWhateverMemoryHolds, WithinOneInstruction) {
     m->settings.fullZ80 = fill.fullZ80;
     refreshPaging(*m);
     for (int address = 0; address < 0x10000; ++address) {
-        m->memory.bytes[address] = fill.pattern[address % fill.pattern.size()];
+        m->state.memory.bytes[address] = fill.pattern[address % fill.pattern.size()];
     }
     // A plain byte at the very end, so a faulty CPU still ends its prefix chain (after 64 K
     // prefixes) instead of hanging the test.
-    m->memory.bytes[0xFFFF] = 0x00;
+    m->state.memory.bytes[0xFFFF] = 0x00;
     enterEmulation(*m);
 
     ASSERT_EQ(runPass(*m), PassResult::SliceEnded);
-    EXPECT_LE(m->loop.sliceCycles, kSliceLength + kLongestStep);
-    EXPECT_LT(m->cpu.pc & 0xFFFF, 0xFFFF) << "the slice reached the end of memory in one go";
+    EXPECT_LE(m->state.loop.sliceCycles, kSliceLength + kLongestStep);
+    EXPECT_LT(m->state.cpu.pc & 0xFFFF, 0xFFFF) << "the slice reached the end of memory in one go";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -37,7 +37,7 @@ protected:
         test::writeTestRomSet(romDir_.path());
         m_ = test::coldMachine(romDir_.path());
         // Paging of the running system (page 0 RAM) and a start word that saves 0x19EF..0xFFFF.
-        m_->latches[0x02] = 0x70;
+        m_->state.latches[0x02] = 0x70;
         refreshPaging(*m_);
         writeWrapped(*m_, kCassetteStartWord, 0xEF);
         writeWrapped(*m_, kCassetteStartWord + 1, 0x19);

@@ -34,7 +34,7 @@ struct MachineWitness {
 };
 
 inline MachineWitness witnessOf(const Machine& m) {
-    return {serialiseSnapshot(m), m.cartridgeFile, m.floppy.diskImages[0], m.keys, m.loop.framePeriod};
+    return {serialiseSnapshot(m), m.cartridgeFile, m.disks[0], m.state.keys, m.state.loop.framePeriod};
 }
 
 // Every entry under a directory: files with their bytes, directories as an empty marker.

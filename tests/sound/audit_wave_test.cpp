@@ -32,29 +32,29 @@ TEST(VolumeSamplesFromTheCpu, AnOutToPort6DrawsAtTheSliceCountBeforeIt) {
         SCOPED_TRACE(testing::Message() << "SliceCycles " << c.sliceCycles);
         auto m = test::coldMachine(dir.path());
         loadWaveTemplate(*m);
-        m->latches[0x02] = 0x10;   // RAM U0 in page 0
+        m->state.latches[0x02] = 0x10;   // RAM U0 in page 0
         refreshPaging(*m);
-        m->memory.bytes[kProgram] = 0xD3;   // OUT (0x06),A
-        m->memory.bytes[kProgram + 1] = 0x06;
-        m->cpu.pc = kProgram;
-        m->cpu.a = c.value;
-        m->cpu.iff1 = 0;
+        m->state.memory.bytes[kProgram] = 0xD3;   // OUT (0x06),A
+        m->state.memory.bytes[kProgram + 1] = 0x06;
+        m->state.cpu.pc = kProgram;
+        m->state.cpu.a = c.value;
+        m->state.cpu.iff1 = 0;
         enterEmulation(*m);
-        m->loop.sliceCycles = c.sliceCycles;
+        m->state.loop.sliceCycles = c.sliceCycles;
         runStep(*m);
-        ASSERT_EQ(m->cpu.pc, kProgram + 2);
-        EXPECT_EQ(m->latches[0x06], c.value);
-        EXPECT_EQ(m->loop.sliceCycles, c.sliceCycles + 11);
+        ASSERT_EQ(m->state.cpu.pc, kProgram + 2);
+        EXPECT_EQ(m->state.latches[0x06], c.value);
+        EXPECT_EQ(m->state.loop.sliceCycles, c.sliceCycles + 11);
         for (int i = 0; i < kWaveSamples; ++i) {
             const bool drawn = i >= c.first && i < c.first + 16;
-            ASSERT_EQ(m->wave[kWaveDataOffset + i], drawn ? c.level : 0x80) << "sample " << i;
+            ASSERT_EQ(m->state.wave[kWaveDataOffset + i], drawn ? c.level : 0x80) << "sample " << i;
         }
         // No tone (port 5 is 0): the slice plays exactly these samples, then they are cleared.
         EXPECT_TRUE(sliceSound(*m));
-        EXPECT_EQ(m->wave[kWaveDataOffset + c.first], c.level);
+        EXPECT_EQ(m->state.wave[kWaveDataOffset + c.first], c.level);
         sliceReset(*m);
-        EXPECT_EQ(m->wave[kWaveDataOffset + c.first], 0x80);
-        EXPECT_EQ(m->loop.sliceCycles, 0);
+        EXPECT_EQ(m->state.wave[kWaveDataOffset + c.first], 0x80);
+        EXPECT_EQ(m->state.loop.sliceCycles, 0);
     }
 }
 

@@ -30,13 +30,13 @@ protected:
 
     void SetUp() override { loadWaveTemplate(*m); }
 
-    int sampleAt(int index) const { return m->wave[kWaveDataOffset + index]; }
+    int sampleAt(int index) const { return m->state.wave[kWaveDataOffset + index]; }
 
     // Pitch P, tone enable and volume bits as the TVC program writes them.
     void setTone(int pitch, bool enabled, int port6) {
-        m->latches[4] = static_cast<uint8_t>(pitch & 0xFF);
-        m->latches[5] = static_cast<uint8_t>((pitch >> 8) | (enabled ? 0x10 : 0));
-        m->latches[6] = static_cast<uint8_t>(port6);
+        m->state.latches[4] = static_cast<uint8_t>(pitch & 0xFF);
+        m->state.latches[5] = static_cast<uint8_t>((pitch >> 8) | (enabled ? 0x10 : 0));
+        m->state.latches[6] = static_cast<uint8_t>(port6);
     }
 
     // Indices where the level changes, from sample 0 on (the level before sample 0 is 128).
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(Wave, TemplateIsAPlayableWaveFile) {
-    const WaveBuffer& w = m->wave;
+    const WaveBuffer& w = m->state.wave;
     EXPECT_TRUE(textAt(w, 0, "RIFF"));
     EXPECT_EQ(word32(w, 4), 982u);
     EXPECT_TRUE(textAt(w, 8, "WAVE"));
@@ -98,7 +98,7 @@ TEST_F(Wave, VolumeSamplesPlacedBySliceCycles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "SliceCycles " << c.sliceCycles);
         loadWaveTemplate(*m);
-        m->loop.sliceCycles = c.sliceCycles;
+        m->state.loop.sliceCycles = c.sliceCycles;
         writeVolumeSamples(*m, c.value);
         for (int i = 0; i < kWaveBufferSize - kWaveDataOffset; ++i) {
             const bool drawn = i >= c.first && i < c.first + 16;
@@ -108,31 +108,31 @@ TEST_F(Wave, VolumeSamplesPlacedBySliceCycles) {
                 ASSERT_EQ(sampleAt(i), 0x80) << "sample " << i;
             }
         }
-        EXPECT_TRUE(textAt(m->wave, 0, "RIFF"));
+        EXPECT_TRUE(textAt(m->state.wave, 0, "RIFF"));
     }
 }
 
 TEST_F(Wave, VolumeSamplesStopAtTheBufferEnd) {
-    const WaveBuffer before = m->wave;
-    m->loop.sliceCycles = 940 * 142;   // samples 940..955 asked for, 940..947 exist
+    const WaveBuffer before = m->state.wave;
+    m->state.loop.sliceCycles = 940 * 142;   // samples 940..955 asked for, 940..947 exist
     writeVolumeSamples(*m, 0x3C);
     for (int i = 940; i <= 947; ++i) {
         EXPECT_EQ(sampleAt(i), 248) << "sample " << i;
     }
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kWaveDataOffset + 940, m->wave.begin()));
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kWaveDataOffset + 940, m->state.wave.begin()));
 
     // SliceCycles from a loaded snapshot can be anything.
     for (int32_t cycles : {INT32_MAX, INT32_MIN, -142 * 20}) {
         loadWaveTemplate(*m);
-        m->loop.sliceCycles = cycles;
+        m->state.loop.sliceCycles = cycles;
         writeVolumeSamples(*m, 0x3C);
-        EXPECT_TRUE(m->wave == before) << "SliceCycles " << cycles;
+        EXPECT_TRUE(m->state.wave == before) << "SliceCycles " << cycles;
     }
-    m->loop.sliceCycles = -142 * 3;    // only the part from sample 0 on is drawn
+    m->state.loop.sliceCycles = -142 * 3;    // only the part from sample 0 on is drawn
     writeVolumeSamples(*m, 0x3C);
     EXPECT_EQ(sampleAt(12), 248);
     EXPECT_EQ(sampleAt(13), 0x80);
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kWaveDataOffset, m->wave.begin()));
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kWaveDataOffset, m->state.wave.begin()));
 }
 
 TEST_F(Wave, ToneHalfPeriodsFromPitch) {
@@ -151,7 +151,7 @@ TEST_F(Wave, ToneHalfPeriodsFromPitch) {
     }
     // The tone fills every sample up to the last byte of the buffer.
     EXPECT_EQ(at.size(), 18u);
-    EXPECT_TRUE(m->wave[991] == 128 || m->wave[991] == 248);
+    EXPECT_TRUE(m->state.wave[991] == 128 || m->state.wave[991] == 248);
 }
 
 TEST_F(Wave, ToneFrequencyRounding) {
@@ -188,14 +188,14 @@ TEST_F(Wave, ToneAboveHalfTheSampleRateChangesEverySample) {
 
 TEST_F(Wave, ToneStartsLowAtEverySliceAndReplacesVolumeSamples) {
     setTone(3186, true, 0x3C);
-    m->loop.sliceCycles = 0;
+    m->state.loop.sliceCycles = 0;
     writeVolumeSamples(*m, 0x3C);
     ASSERT_TRUE(soundSlice(*m));
-    const WaveBuffer first = m->wave;
+    const WaveBuffer first = m->state.wave;
     EXPECT_EQ(sampleAt(0), 128);
     clearWave(*m);
     ASSERT_TRUE(soundSlice(*m));
-    EXPECT_TRUE(m->wave == first);
+    EXPECT_TRUE(m->state.wave == first);
 }
 
 TEST_F(Wave, NoToneKeepsTheVolumeSamples) {
@@ -214,18 +214,18 @@ TEST_F(Wave, NoToneKeepsTheVolumeSamples) {
         SCOPED_TRACE(c.what);
         loadWaveTemplate(*m);
         setTone(c.pitch, c.enabled, c.port6);
-        m->loop.sliceCycles = 1420;
+        m->state.loop.sliceCycles = 1420;
         writeVolumeSamples(*m, 0x3C);
-        const WaveBuffer drawn = m->wave;
+        const WaveBuffer drawn = m->state.wave;
         EXPECT_TRUE(soundSlice(*m));
-        EXPECT_TRUE(m->wave == drawn);
+        EXPECT_TRUE(m->state.wave == drawn);
         EXPECT_EQ(sampleAt(10), 248);
     }
 }
 
 TEST_F(Wave, PitchTakesOnlyTheLowFourBitsOfPort5) {
     setTone(3186, true, 0x3C);
-    m->latches[5] |= 0xC0 | 0x20;   // cassette indicators and the sound interrupt enable
+    m->state.latches[5] |= 0xC0 | 0x20;   // cassette indicators and the sound interrupt enable
     ASSERT_TRUE(soundSlice(*m));
     EXPECT_EQ(changes(kWaveSamples - 1).at(0), 51);
 }
@@ -233,11 +233,11 @@ TEST_F(Wave, PitchTakesOnlyTheLowFourBitsOfPort5) {
 TEST_F(Wave, SoundOffPlaysNothing) {
     m->settings.sound = false;
     setTone(3186, true, 0x3C);
-    m->loop.sliceCycles = 0;
+    m->state.loop.sliceCycles = 0;
     writeVolumeSamples(*m, 0x3C);   // still drawn
-    const WaveBuffer drawn = m->wave;
+    const WaveBuffer drawn = m->state.wave;
     EXPECT_FALSE(soundSlice(*m));
-    EXPECT_TRUE(m->wave == drawn);
+    EXPECT_TRUE(m->state.wave == drawn);
     setTone(4095, false, 0);
     EXPECT_FALSE(soundSlice(*m));
 }
@@ -254,14 +254,14 @@ TEST_F(Wave, NobeepSilencesOnlyTheToneOffBlock) {
 TEST_F(Wave, ClearWaveResetsOffsets44To990) {
     setTone(4094, true, 0x3C);
     ASSERT_TRUE(soundSlice(*m));   // writes up to offset 991
-    const uint8_t last = m->wave[991];
+    const uint8_t last = m->state.wave[991];
     clearWave(*m);
     for (int offset = kWaveDataOffset; offset <= 990; ++offset) {
-        ASSERT_EQ(m->wave[offset], 0x80) << "offset " << offset;
+        ASSERT_EQ(m->state.wave[offset], 0x80) << "offset " << offset;
     }
-    EXPECT_EQ(m->wave[991], last);
-    EXPECT_TRUE(textAt(m->wave, 36, "data"));
-    EXPECT_EQ(word32(m->wave, 40), 890u);
+    EXPECT_EQ(m->state.wave[991], last);
+    EXPECT_TRUE(textAt(m->state.wave, 36, "data"));
+    EXPECT_EQ(word32(m->state.wave, 40), 890u);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ inline std::unique_ptr<Machine> bareMachine(bool fullZ80 = false) {
 inline std::unique_ptr<Machine> machineWithoutRoms() {
     auto m = makeMachine();
     if constexpr (kFullBuild) {
-        m->latches[0x5A] = 0xFF;
+        m->state.latches[0x5A] = 0xFF;
     }
     refreshPaging(*m);
     return m;
@@ -33,7 +33,7 @@ inline std::unique_ptr<Machine> machineWithoutRoms() {
 // The TVC with RAM in all four pages (port 0x02 = 0xB0: U0, U1, U2, U3).
 inline std::unique_ptr<Machine> ramMachine() {
     auto m = makeMachine();
-    m->latches[0x02] = 0xB0;
+    m->state.latches[0x02] = 0xB0;
     refreshPaging(*m);
     return m;
 }
@@ -49,9 +49,9 @@ inline int peek(const Machine& m, int address) { return readWrapped(m, address);
 // One whole instruction as the emulation pass runs it: cycles from 0, then fetch and dispatch.
 // Returns the instruction's T-states.
 inline int step(Machine& m) {
-    m.cpu.cycles = 0;
+    m.state.cpu.cycles = 0;
     executeInstruction(m);
-    return m.cpu.cycles;
+    return m.state.cpu.cycles;
 }
 
 }  // namespace k8::test

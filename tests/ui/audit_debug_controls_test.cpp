@@ -39,24 +39,24 @@ TEST_F(DebugControlsTest, NmiIsTheDocumentedJumpOrARealNmiInTheFullZ80Mode) {
     for (const auto& row : rows) {
         runFromRam();
         m().settings.fullZ80 = row.fullZ80;
-        m().cpu.pc = 0x1234;
-        m().cpu.sp = 0x8000;
-        m().cpu.iff1 = 1;
-        m().cpu.iff2 = 1;
-        m().loop.intRequest = 1;
-        m().loop.sliceCycles = 1000;
-        m().loop.frameCounter = 500;
+        m().state.cpu.pc = 0x1234;
+        m().state.cpu.sp = 0x8000;
+        m().state.cpu.iff1 = 1;
+        m().state.cpu.iff2 = 1;
+        m().state.loop.intRequest = 1;
+        m().state.loop.sliceCycles = 1000;
+        m().state.loop.frameCounter = 500;
         debug().button("NMI")->click();
         const char* mode = row.fullZ80 ? "full Z80" : "faithful";
-        EXPECT_EQ(m().cpu.pc, 0x0066) << mode;
-        EXPECT_EQ(m().cpu.sp, 0x7FFE) << mode;
+        EXPECT_EQ(m().state.cpu.pc, 0x0066) << mode;
+        EXPECT_EQ(m().state.cpu.sp, 0x7FFE) << mode;
         EXPECT_EQ(readWrapped(m(), 0x7FFF), 0x12) << mode;
         EXPECT_EQ(readWrapped(m(), 0x7FFE), 0x34) << mode;
-        EXPECT_EQ(m().cpu.iff1, row.iff1After) << mode;
-        EXPECT_EQ(m().cpu.iff2, 1) << mode;
-        EXPECT_EQ(m().loop.intRequest, 1) << mode;
-        EXPECT_EQ(m().loop.sliceCycles, 1000 + row.addedTStates) << mode;
-        EXPECT_EQ(m().loop.frameCounter, 500 + row.addedTStates) << mode;
+        EXPECT_EQ(m().state.cpu.iff1, row.iff1After) << mode;
+        EXPECT_EQ(m().state.cpu.iff2, 1) << mode;
+        EXPECT_EQ(m().state.loop.intRequest, 1) << mode;
+        EXPECT_EQ(m().state.loop.sliceCycles, 1000 + row.addedTStates) << mode;
+        EXPECT_EQ(m().state.loop.frameCounter, 500 + row.addedTStates) << mode;
     }
 }
 
@@ -67,13 +67,13 @@ TEST_F(DebugControlsTest, TheFullZ80NmiLeavesHalt) {
     runFromRam();
     m().settings.fullZ80 = true;
     m().settings.nohalt = false;
-    m().cpu.sp = 0x8000;
+    m().state.cpu.sp = 0x8000;
     writeWrapped(m(), 0x0000, 0x76);   // HALT
     ASSERT_TRUE(runStep(m()));
-    ASSERT_TRUE(m().cpu.halted);
+    ASSERT_TRUE(m().state.cpu.halted);
     debug().button("NMI")->click();
-    EXPECT_FALSE(m().cpu.halted);
-    EXPECT_EQ(m().cpu.pc, 0x0066);
+    EXPECT_FALSE(m().state.cpu.halted);
+    EXPECT_EQ(m().state.cpu.pc, 0x0066);
     EXPECT_EQ(readWrapped(m(), 0x7FFE), 0x01) << "the return address is the byte after HALT";
 }
 
@@ -202,15 +202,15 @@ TEST_F(DebugControlsTest, TimersRunWhileTheWindowIsHidden) {
     EXPECT_EQ(debug().refreshTimer().interval(), 50);
     EXPECT_TRUE(debug().readoutTimer().isActive());
     EXPECT_EQ(debug().readoutTimer().interval(), 1000);
-    m().cpu.pc = 4660;
-    m().loop.sliceCount = 25;
+    m().state.cpu.pc = 4660;
+    m().state.loop.sliceCount = 25;
     QTest::qWait(1100);   // both timers fire at least once on the hidden window
     bool pcShown = false;
     for (const CellLabel* label : debug().findChildren<CellLabel*>()) {
         pcShown = pcShown || label->text() == "4660";
     }
     EXPECT_TRUE(pcShown);
-    EXPECT_EQ(m().loop.sliceCount, 0);
+    EXPECT_EQ(m().state.loop.sliceCount, 0);
     EXPECT_TRUE(emulator().mainWindow().windowTitle().startsWith("KESTREL8   cpu: 3"));
 }
 
@@ -223,7 +223,7 @@ TEST_F(DebugControlsTest, TheMnemonicCellReadsDashesUntilTheFirstRefresh) {
         return count;
     };
     EXPECT_EQ(cellsReading("---"), 1);
-    m().cpu.opcode = 0x00;
+    m().state.cpu.opcode = 0x00;
     debug().refreshPanels();
     EXPECT_EQ(cellsReading("NOP"), 1);
 }
@@ -231,7 +231,7 @@ TEST_F(DebugControlsTest, TheMnemonicCellReadsDashesUntilTheFirstRefresh) {
 TEST_F(DebugControlsTest, SpeedReadoutInTheUsersNumberFormat) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    m().loop.sliceCount = 25;
+    m().state.loop.sliceCount = 25;
     debug().speedReadout();
     QLocale::setDefault(before);
     EXPECT_EQ(emulator().mainWindow().windowTitle(), "KESTREL8   cpu: 3,24");

@@ -81,7 +81,7 @@ TEST_F(DriverClockTest, TheSliceWorkSetsTheBorderOnlyInTheFullProgram) {
     window.redrawTimer().stop();   // only the slice work may change the border here
     window.drawBorder();
     const QColor before = window.clientArea().borderColour();
-    m().latches[0x00] = 0x80;   // written behind the port's back: no notice
+    m().state.latches[0x00] = 0x80;   // written behind the port's back: no notice
     emulator().enterLoop();
     ASSERT_TRUE(emulator().runSlice());
     EXPECT_EQ(window.clientArea().borderColour(), kFullBuild ? QColor(128, 128, 128) : before);
@@ -108,9 +108,9 @@ TEST_F(DriverClockTest, ClosingTheMainWindowEndsTheStoppedState) {
     int redraws = 0;
     QObject::connect(&emulator().mainWindow().redrawTimer(), &QTimer::timeout, [&] { ++redraws; });
     QTimer::singleShot(150, [&] { emulator().mainWindow().close(); });
-    const int32_t pc = m().cpu.pc;
+    const int32_t pc = m().state.cpu.pc;
     EXPECT_EQ(emulator().run(), 0);
-    EXPECT_EQ(m().cpu.pc, pc + 1) << "one instruction, then the stopped state";
+    EXPECT_EQ(m().state.cpu.pc, pc + 1) << "one instruction, then the stopped state";
     EXPECT_GE(redraws, 2) << "the screen is redrawn while the loop is stopped";
 }
 

@@ -63,14 +63,14 @@ TEST(KeyTaps, EachKeyChangesAtMostOncePerSliceInTheOrderTyped) {
         int number = 0;
         for (const HandOver& handOver : c.handOvers) {
             if (handOver.machineRanBefore) {
-                m->loop.totalCycles += 125000;
+                m->state.loop.totalCycles += 125000;
             }
             taps.beginBatch(*m);
             for (const KeyEv& event : handOver.events) {
                 event.down ? taps.press(*m, event.code, event.repeat) : taps.release(*m, event.code);
             }
             taps.endBatch();
-            EXPECT_EQ(m->keys[4], handOver.row4After) << c.what << ", hand-over " << number;
+            EXPECT_EQ(m->state.keys[4], handOver.row4After) << c.what << ", hand-over " << number;
             ++number;
         }
         EXPECT_EQ(taps.waitingEvents(), 0u) << c.what;
@@ -82,7 +82,7 @@ TEST(KeyTaps, EventsOutsideAHandOverActAtOnce) {
     KeyTaps taps;
     taps.press(*m, kA, false);
     taps.release(*m, kA);
-    EXPECT_EQ(m->keys[4], 0x00);
+    EXPECT_EQ(m->state.keys[4], 0x00);
     EXPECT_EQ(taps.waitingEvents(), 0u);
 }
 
@@ -127,11 +127,11 @@ TEST_F(TapThroughTheDriver, TheMachineSeesAKeyTappedWithinOneSlice) {
     postKey(QEvent::KeyPress, Qt::Key_A);
     postKey(QEvent::KeyRelease, Qt::Key_A);
     ASSERT_TRUE(emulator().runSlice());   // the slice runs, then its events: press and release
-    EXPECT_EQ(m().keys[4], 0x40) << "the release waits for the next slice";
+    EXPECT_EQ(m().state.keys[4], 0x40) << "the release waits for the next slice";
     ASSERT_TRUE(emulator().runSlice());
     const int seen = readingsWithADown();
     EXPECT_GT(seen, 0) << "the program read A down during the slice after the tap";
-    EXPECT_EQ(m().keys[4], 0x00) << "and after that slice the key is up";
+    EXPECT_EQ(m().state.keys[4], 0x00) << "and after that slice the key is up";
     ASSERT_TRUE(emulator().runSlice());
     EXPECT_EQ(readingsWithADown(), seen) << "the tap lasts one slice, not more";
 }

@@ -115,7 +115,7 @@ TEST_F(MonitorCloseTest, TheCloseBoxClosesItAndDebugOpensItAgain) {
     choose("Options", "Debug");
     choose("Options", "Debug");
     EXPECT_TRUE(monitor.isVisible());
-    m().cpu.pc = 0x0102;
+    m().state.cpu.pc = 0x0102;
     monitor.refresh();
     EXPECT_EQ(monitor.lines()[3].substr(0, 7), "0102   ");
 }

@@ -70,17 +70,17 @@ struct PanelCase {
 TEST_F(DebugWindowTest, PanelsFollowTheMachine) {
     const QColor on(0, 255, 0), off(0, 0, 0), face(240, 240, 240);
     const std::vector<PanelCase> cases = {
-        {"pending interrupt", [](Machine& m) { m.loop.intRequest = 1; }, "INT", QColor(255, 0, 0)},
-        {"no interrupt", [](Machine& m) { m.loop.intRequest = 0; }, "INT", off},
-        {"PC in decimal", [](Machine& m) { m.cpu.pc = 0x1234; }, "4660", face},
+        {"pending interrupt", [](Machine& m) { m.state.loop.intRequest = 1; }, "INT", QColor(255, 0, 0)},
+        {"no interrupt", [](Machine& m) { m.state.loop.intRequest = 0; }, "INT", off},
+        {"PC in decimal", [](Machine& m) { m.state.cpu.pc = 0x1234; }, "4660", face},
         {"page 3 shows EXT", [](Machine& m) { portOut(m, 0x02, 0xC0); }, "EXT", on},
         {"page 0 shows U0", [](Machine& m) { portOut(m, 0x02, 0x10); }, "U0", on},
         {"page 2 shows U2", [](Machine& m) { portOut(m, 0x02, 0x20); }, "U2", on},
-        {"border intensity only", [](Machine& m) { m.latches[0x00] = 0x80; }, "8", QColor(128, 128, 128)},
-        {"palette 0 red", [](Machine& m) { m.latches[0x60] = 0x04; }, "4", QColor(124, 0, 0)},
-        {"16-colour mode", [](Machine& m) { m.latches[0x06] = 0x03; }, "16", face},
-        {"frame period", [](Machine& m) { m.loop.framePeriod = 62492; }, "62492", face},
-        {"pitch", [](Machine& m) { m.latches[0x04] = 0x72; m.latches[0x05] = 0x0C; }, "3186", face},
+        {"border intensity only", [](Machine& m) { m.state.latches[0x00] = 0x80; }, "8", QColor(128, 128, 128)},
+        {"palette 0 red", [](Machine& m) { m.state.latches[0x60] = 0x04; }, "4", QColor(124, 0, 0)},
+        {"16-colour mode", [](Machine& m) { m.state.latches[0x06] = 0x03; }, "16", face},
+        {"frame period", [](Machine& m) { m.state.loop.framePeriod = 62492; }, "62492", face},
+        {"pitch", [](Machine& m) { m.state.latches[0x04] = 0x72; m.state.latches[0x05] = 0x0C; }, "3186", face},
     };
     for (const PanelCase& c : cases) {
         c.set(m());
@@ -95,36 +95,36 @@ TEST_F(DebugWindowTest, SpeedReadoutSetsTheCaptionAndTakesTheCount) {
         const char* caption;
     } rows[] = {{25, "KESTREL8   cpu: 3.24"}, {0, "KESTREL8   cpu: 0"}, {24, "KESTREL8   cpu: 3.12"}};
     for (const auto& row : rows) {
-        m().loop.sliceCount = row.slices;
+        m().state.loop.sliceCount = row.slices;
         debug().speedReadout();
         EXPECT_EQ(emulator().mainWindow().windowTitle(), row.caption);
-        EXPECT_EQ(m().loop.sliceCount, 0);
+        EXPECT_EQ(m().state.loop.sliceCount, 0);
     }
 }
 
 TEST_F(DebugWindowTest, ResetAndInterruptButtons) {
-    m().cpu.pc = 0x1234;
-    m().cpu.sp = 0x8000;
-    m().cpu.iff1 = 1;
+    m().state.cpu.pc = 0x1234;
+    m().state.cpu.sp = 0x8000;
+    m().state.cpu.iff1 = 1;
     portOut(m(), 0x02, 0xF0);
-    m().latches[0x05] = 0x33;
+    m().state.latches[0x05] = 0x33;
     debug().button("Warm RESET")->click();
-    EXPECT_EQ(m().cpu.pc, 0);
-    EXPECT_EQ(m().latches[0x02], 0);
-    EXPECT_EQ(m().latches[0x05], 0x33);
-    EXPECT_EQ(m().cpu.iff1, 0);
+    EXPECT_EQ(m().state.cpu.pc, 0);
+    EXPECT_EQ(m().state.latches[0x02], 0);
+    EXPECT_EQ(m().state.latches[0x05], 0x33);
+    EXPECT_EQ(m().state.cpu.iff1, 0);
     if constexpr (kFullBuild) {
         runFromRam();
-        m().cpu.pc = 0x1234;
-        m().cpu.iff1 = 1;
+        m().state.cpu.pc = 0x1234;
+        m().state.cpu.iff1 = 1;
         debug().button("NMI")->click();
-        EXPECT_EQ(m().cpu.pc, 0x0066);
-        EXPECT_EQ(m().cpu.sp, 0x7FFE);
+        EXPECT_EQ(m().state.cpu.pc, 0x0066);
+        EXPECT_EQ(m().state.cpu.sp, 0x7FFE);
         EXPECT_EQ(readWrapped(m(), 0x7FFF), 0x12);
         EXPECT_EQ(readWrapped(m(), 0x7FFE), 0x34);
-        EXPECT_EQ(m().cpu.iff1, 1);
+        EXPECT_EQ(m().state.cpu.iff1, 1);
         debug().button("INT")->click();
-        EXPECT_EQ(m().loop.intRequest, 1);
+        EXPECT_EQ(m().state.loop.intRequest, 1);
     }
 }
 
@@ -185,8 +185,8 @@ TEST_F(DebugWindowTest, TheSmallWindowHasOnlyItsPanelsAndButtons) {
 TEST_F(DebugWindowTest, MonitorShowsFourLinesWholeWhileVisible) {
     MonitorWindow& monitor = emulator().monitorWindow();
     EXPECT_EQ(monitor.windowTitle(), "TVC- (Monitor)");
-    m().cpu.a = 0x12;
-    m().cpu.f = Flags{0, 1, 0, 0, 0, 0, 0, 1};
+    m().state.cpu.a = 0x12;
+    m().state.cpu.f = Flags{0, 1, 0, 0, 0, 0, 0, 1};
     monitor.refresh();
     EXPECT_NE(monitor.lines()[0].substr(0, 7), "AF:1241") << "hidden: no refresh";
     EXPECT_FALSE(monitor.refreshTimer().isActive());

@@ -41,15 +41,15 @@ TEST_F(DriverTest, StepByStepRunsOneInstructionPerStart) {
     emulator().enterLoop();
     EXPECT_FALSE(emulator().runSlice());
     EXPECT_FALSE(emulator().isRunning());
-    EXPECT_EQ(m().cpu.pc, 1);
+    EXPECT_EQ(m().state.cpu.pc, 1);
     // Stopped: keys typed meanwhile still reach the matrix.
     QTest::keyPress(&emulator().mainWindow().picture(), Qt::Key_A);
-    EXPECT_EQ(m().keys[4], 0x40);
+    EXPECT_EQ(m().state.keys[4], 0x40);
     debug().button("Start")->click();
     EXPECT_TRUE(emulator().isRunning());
     EXPECT_FALSE(emulator().runSlice());
-    EXPECT_EQ(m().cpu.pc, 5);
-    EXPECT_EQ(m().cpu.ix, 0x1234);
+    EXPECT_EQ(m().state.cpu.pc, 5);
+    EXPECT_EQ(m().state.cpu.ix, 0x1234);
 }
 
 TEST_F(DriverTest, BreakPointStopsBeforeTheInstructionAndStartRunsOn) {
@@ -64,19 +64,19 @@ TEST_F(DriverTest, BreakPointStopsBeforeTheInstructionAndStartRunsOn) {
     while (emulator().runSlice()) {
     }
     EXPECT_FALSE(emulator().isRunning());
-    EXPECT_EQ(m().cpu.pc, 0x1234);
+    EXPECT_EQ(m().state.cpu.pc, 0x1234);
     emulator().start();
     EXPECT_TRUE(emulator().runSlice()) << "the instruction at the breakpoint runs, then more";
-    EXPECT_GT(m().cpu.pc, 0x1234);
+    EXPECT_GT(m().state.cpu.pc, 0x1234);
 }
 
 TEST_F(DriverTest, StartWhileRunningDoesNotEnterTheLoopAgain) {
     emulator().enterLoop();
-    m().crtc[14] = 7;   // entering the loop would set R14 to 0
+    m().state.crtc[14] = 7;   // entering the loop would set R14 to 0
     emulator().start();
-    EXPECT_EQ(m().crtc[14], 7);
+    EXPECT_EQ(m().state.crtc[14], 7);
     emulator().coldStart();
-    EXPECT_EQ(m().crtc[14], 7) << "a cold start while running only replaces the machine";
+    EXPECT_EQ(m().state.crtc[14], 7) << "a cold start while running only replaces the machine";
     EXPECT_TRUE(emulator().isRunning());
 }
 
@@ -89,11 +89,11 @@ TEST_F(DriverTest, ColdStartWhileStoppedEntersTheLoopAgain) {
     emulator().enterLoop();
     emulator().runSlice();
     ASSERT_FALSE(emulator().isRunning());
-    m().crtc[14] = 7;
+    m().state.crtc[14] = 7;
     debug().button("Cold RESET")->click();
     EXPECT_TRUE(emulator().isRunning());
-    EXPECT_EQ(m().crtc[14], 0);
-    EXPECT_EQ(m().cpu.pc, 0);
+    EXPECT_EQ(m().state.crtc[14], 0);
+    EXPECT_EQ(m().state.cpu.pc, 0);
     EXPECT_FALSE(emulator().runSlice()) << "in step mode it runs one instruction and stops";
 }
 
@@ -110,13 +110,13 @@ TEST_F(DriverTest, TheSmallProgramNeverStops) {
 
 TEST_F(DriverTest, SliceWorkCountsClearsAndShowsTheSliceTime) {
     runFromRam();
-    m().loop.sliceCount = 0;
+    m().state.loop.sliceCount = 0;
     emulator().enterLoop();
     EXPECT_TRUE(emulator().runSlice());
-    EXPECT_EQ(m().loop.sliceCount, 1);
-    EXPECT_EQ(m().loop.sliceCycles, 0);
+    EXPECT_EQ(m().state.loop.sliceCount, 1);
+    EXPECT_EQ(m().state.loop.sliceCycles, 0);
     for (int k = 0; k < 947; ++k) {
-        ASSERT_EQ(m().wave[kWaveDataOffset + k], 0x80) << "sample " << k;
+        ASSERT_EQ(m().state.wave[kWaveDataOffset + k], 0x80) << "sample " << k;
     }
     if constexpr (kFullBuild) {
         EXPECT_FALSE(debug().view().sliceTime.text.empty());
@@ -161,9 +161,9 @@ TEST_F(DriverTest, PauseHoldsTheMachineWhileTheWindowsLiveOn) {
     int32_t pcEarly = -1;
     int32_t pcLate = -2;
     int redrawsWhilePaused = 0;
-    QTimer::singleShot(60, [&] { pcEarly = m().cpu.pc; });
+    QTimer::singleShot(60, [&] { pcEarly = m().state.cpu.pc; });
     QTimer::singleShot(200, [&] {
-        pcLate = m().cpu.pc;
+        pcLate = m().state.cpu.pc;
         redrawsWhilePaused = redraws;
         choose("Speed", "Pause");   // Pause off, Normal on
     });
@@ -213,13 +213,13 @@ TEST_F(DriverTest, RomFileErrorAtColdStartEndsTheProgram) {
 }
 
 TEST_F(DriverTest, StartUpColdStartsAndFocusesThePicture) {
-    m().memory.bytes[0x0100] = 0x5A;
-    m().wave.fill(0);
+    m().state.memory.bytes[0x0100] = 0x5A;
+    m().state.wave.fill(0);
     m().settings.fast = false;
     m().settings.normal = true;
     ASSERT_TRUE(emulator().startUp());
-    EXPECT_EQ(m().memory.bytes[0x0100], 0) << "start-up cold-starts the machine";
-    EXPECT_EQ(m().wave[0], 'R') << "the wave template is loaded";
+    EXPECT_EQ(m().state.memory.bytes[0x0100], 0) << "start-up cold-starts the machine";
+    EXPECT_EQ(m().state.wave[0], 'R') << "the wave template is loaded";
     EXPECT_TRUE(emulator().mainWindow().isVisible());
     EXPECT_TRUE(emulator().debugWindow().isHidden());
     EXPECT_FALSE(emulator().isRunning()) << "the loop is entered by run(), not by start-up";

@@ -104,8 +104,8 @@ TEST_F(FilePanelTest, ClickPutsTheNameWithoutExtensionAndSaveWritesItAgain) {
     choose("File", "Save cas");
     clickItem("game.cas");
     EXPECT_EQ(panel().nameBox().text(), "game");
-    m().memory.bytes[0x1722] = 0xEF;   // the TVC's first address to save: 0x19EF (RAM U0)
-    m().memory.bytes[0x1723] = 0x19;
+    m().state.memory.bytes[0x1722] = 0xEF;   // the TVC's first address to save: 0x19EF (RAM U0)
+    m().state.memory.bytes[0x1723] = 0x19;
     panel().actionButton().click();
     EXPECT_TRUE(panel().isHidden());
     const std::vector<uint8_t> saved = readFile(dir() / "game.cas");
@@ -139,12 +139,12 @@ TEST_F(FilePanelTest, DoubleClickLoadsTheCassette) {
     }
     writeFile(dir() / "prog.cas", file);
     choose("File", "Load cas");
-    m().memory.bytes[kCassetteStart + 4] = 0x77;
+    m().state.memory.bytes[kCassetteStart + 4] = 0x77;
     doubleClickItem("prog.cas");
     EXPECT_TRUE(panel().isHidden());
-    EXPECT_EQ(m().memory.bytes[kCassetteStart], 0xDE);
-    EXPECT_EQ(m().memory.bytes[kCassetteStart + 3], 0xEF);
-    EXPECT_EQ(m().memory.bytes[kCassetteStart + 4], 0x77) << "nothing after the program";
+    EXPECT_EQ(m().state.memory.bytes[kCassetteStart], 0xDE);
+    EXPECT_EQ(m().state.memory.bytes[kCassetteStart + 3], 0xEF);
+    EXPECT_EQ(m().state.memory.bytes[kCassetteStart + 4], 0x77) << "nothing after the program";
 }
 
 TEST_F(FilePanelTest, FrameClickCancelsWithoutAction) {
@@ -163,13 +163,13 @@ TEST_F(FilePanelTest, OpenWithNothingSelected) {
     panel().actionButton().click();
     EXPECT_EQ(m().cartridgeFile, "") << "an empty name is the same as Unload";
 
-    const CpuState before = m().cpu;
+    const CpuState before = m().state.cpu;
     choose("File", "Load Snap");
     panel().actionButton().click();
     ASSERT_EQ(m().notices.queue.size(), 1u);
     EXPECT_EQ(m().notices.queue.front().text, "Snapshot not valid!");
-    EXPECT_EQ(m().cpu.pc, before.pc);
-    EXPECT_EQ(m().cpu.sp, before.sp);
+    EXPECT_EQ(m().state.cpu.pc, before.pc);
+    EXPECT_EQ(m().state.cpu.sp, before.sp);
 }
 
 TEST_F(FilePanelTest, LoadCrtRecordsTheNameAndUnloadForgetsIt) {
@@ -178,7 +178,7 @@ TEST_F(FilePanelTest, LoadCrtRecordsTheNameAndUnloadForgetsIt) {
     clickItem("game.crt");
     panel().actionButton().click();
     EXPECT_EQ(m().cartridgeFile, "game.crt");
-    EXPECT_EQ(m().memory.bytes[kCart], 0) << "nothing is read before the next cold start";
+    EXPECT_EQ(m().state.memory.bytes[kCart], 0) << "nothing is read before the next cold start";
     choose("File", "Load CRT");
     choose("File", "Unload");
     EXPECT_TRUE(panel().isHidden());
@@ -191,16 +191,16 @@ TEST_F(FilePanelTest, LoadCasRestoresTheDefaultMachineOnlyInTheSmallProgram) {
     auto expected = makeMachine();
     expected->directory = m().directory;
     ASSERT_TRUE(applySnapshot(*expected, *standard));
-    m().cpu.pc = 0x4321;
-    m().memory.bytes[0x2000] = 0xA5;
+    m().state.cpu.pc = 0x4321;
+    m().state.memory.bytes[0x2000] = 0xA5;
     choose("File", "Load cas");
     EXPECT_FALSE(panel().isHidden());
     if constexpr (kFullBuild) {
-        EXPECT_EQ(m().cpu.pc, 0x4321);
-        EXPECT_EQ(m().memory.bytes[0x2000], 0xA5);
+        EXPECT_EQ(m().state.cpu.pc, 0x4321);
+        EXPECT_EQ(m().state.memory.bytes[0x2000], 0xA5);
     } else {
-        EXPECT_EQ(m().cpu.pc, expected->cpu.pc);
-        EXPECT_EQ(m().memory.bytes[0x2000], expected->memory.bytes[0x2000]);
+        EXPECT_EQ(m().state.cpu.pc, expected->state.cpu.pc);
+        EXPECT_EQ(m().state.memory.bytes[0x2000], expected->state.memory.bytes[0x2000]);
         EXPECT_EQ(readFile(dir() / "alap.tvs").size(), kDefaultSnapshotSize);
     }
 }

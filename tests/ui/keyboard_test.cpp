@@ -122,31 +122,31 @@ TEST_F(KeyEventTest, PhysicalKeyEventsFollowPositions) {
     // The host's layout says Y, the key is the one right of T: the TVC gets Z (row 6 bit 6).
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, 29, 0, 0, "y");
     QApplication::sendEvent(&picture(), &press);
-    EXPECT_EQ(m().keys[6], 0x40);
-    EXPECT_EQ(m().keys[2] & 0x10, 0);
+    EXPECT_EQ(m().state.keys[6], 0x40);
+    EXPECT_EQ(m().state.keys[2] & 0x10, 0);
     // An auto-repeat release is not a release: the key stays held.
     QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, 29, 0, 0, "y", true);
     QApplication::sendEvent(&picture(), &repeatRelease);
-    EXPECT_EQ(m().keys[6], 0x40);
+    EXPECT_EQ(m().state.keys[6], 0x40);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, 29, 0, 0, "y");
     QApplication::sendEvent(&picture(), &release);
-    EXPECT_EQ(m().keys[6], 0);
+    EXPECT_EQ(m().state.keys[6], 0);
 }
 
 TEST_F(KeyEventTest, KeysWithoutATvcKeyChangeNothing) {
-    const KeyMatrix before = m().keys;
+    const KeyMatrix before = m().state.keys;
     for (Qt::Key key : {Qt::Key_Alt, Qt::Key_F2, Qt::Key_F10, Qt::Key_Escape, Qt::Key_Tab,
                         Qt::Key_Delete, Qt::Key_PageUp, Qt::Key_PageDown}) {
         QTest::keyPress(&picture(), key);
     }
     QTest::keyPress(&picture(), Qt::Key_7, Qt::KeypadModifier);
-    EXPECT_TRUE(m().keys == before);
+    EXPECT_TRUE(m().state.keys == before);
     EXPECT_TRUE(picture().hasFocus()) << "Tab must not move the focus away from the screen";
 }
 
 TEST_F(KeyEventTest, F9IsTheBackslashOnlyInTheFullProgram) {
     QTest::keyPress(&picture(), Qt::Key_F9);
-    EXPECT_EQ(m().keys[4], kFullBuild ? 0x08 : 0x00);
+    EXPECT_EQ(m().state.keys[4], kFullBuild ? 0x08 : 0x00);
 }
 
 TEST_F(KeyEventTest, KeysGoToTheFilePanelNotTheMatrixWhileItHasTheFocus) {
@@ -154,13 +154,13 @@ TEST_F(KeyEventTest, KeysGoToTheFilePanelNotTheMatrixWhileItHasTheFocus) {
     panel.openFor(FileCommand::SaveCas);
     panel.nameBox().setFocus();
     QTest::keyClicks(&panel.nameBox(), "ab");
-    EXPECT_EQ(m().keys[4], 0);
-    EXPECT_EQ(m().keys[6], 0);
+    EXPECT_EQ(m().state.keys[4], 0);
+    EXPECT_EQ(m().state.keys[6], 0);
     EXPECT_EQ(panel.nameBox().text(), "ab");
     panel.cancel();
     EXPECT_TRUE(picture().hasFocus());
     QTest::keyPress(&picture(), Qt::Key_A);
-    EXPECT_EQ(m().keys[4], 0x40);
+    EXPECT_EQ(m().state.keys[4], 0x40);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(MainWindowTest, PictureSitsInsideTheClientArea) {
 
 TEST_F(MainWindowTest, BorderFillsTheClientAreaOrFourStripsOnGrey) {
     MainWindow& window = emulator().mainWindow();
-    m().latches[0x00] = 0x20;   // green (odd placement: bit 5)
+    m().state.latches[0x00] = 0x20;   // green (odd placement: bit 5)
     window.redraw();
     const QImage client = window.clientArea().grab().toImage();
     const QColor green(0, 128, 0);
@@ -43,12 +43,12 @@ TEST_F(MainWindowTest, BorderFillsTheClientAreaOrFourStripsOnGrey) {
 }
 
 TEST_F(MainWindowTest, RedrawHandsTheFrameToThePicture) {
-    m().latches[0x06] = 0;      // 2 colours
-    m().latches[0x60] = 0x00;   // palette 0 black
-    m().latches[0x61] = 0x50;   // palette 1: bright green (G and intensity)
-    m().memory.bytes[kVid0] = 0x80;
-    m().crtc[12] = 0;
-    m().crtc[13] = 0;
+    m().state.latches[0x06] = 0;      // 2 colours
+    m().state.latches[0x60] = 0x00;   // palette 0 black
+    m().state.latches[0x61] = 0x50;   // palette 1: bright green (G and intensity)
+    m().state.memory.bytes[kVid0] = 0x80;
+    m().state.crtc[12] = 0;
+    m().state.crtc[13] = 0;
     emulator().mainWindow().redraw();
     const QImage& image = emulator().mainWindow().picture().image();
     EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 224, 0));

@@ -180,31 +180,31 @@ TEST_F(MenuTest, HelpTwiceShowsAndHidesThePanelAndOkHidesIt) {
 }
 
 TEST_F(MenuTest, DashedItemsDoNothing) {
-    const auto before = m().memory.bytes;
-    const CpuState cpu = m().cpu;
+    const auto before = m().state.memory.bytes;
+    const CpuState cpu = m().state.cpu;
     for (QAction* action : emulator().mainWindow().menuBarEntry("File")->menu()->actions()) {
         if (action->text() == "-------------") {
             action->trigger();
         }
     }
-    EXPECT_TRUE(m().memory.bytes == before);
-    EXPECT_EQ(m().cpu.pc, cpu.pc);
+    EXPECT_TRUE(m().state.memory.bytes == before);
+    EXPECT_EQ(m().state.cpu.pc, cpu.pc);
     EXPECT_TRUE(emulator().mainWindow().filePanel().isHidden());
 }
 
 TEST_F(MenuTest, ResetKeepsMemoryAndReset2ReloadsIt) {
     const int32_t ramAddress = 0x0100;
-    m().memory.bytes[ramAddress] = 0x5A;
-    m().memory.bytes[kSys + 5] = 0x00;   // a byte written into the ROM image
-    m().cpu.pc = 0x1234;
-    m().latches[0x02] = 0xF0;
+    m().state.memory.bytes[ramAddress] = 0x5A;
+    m().state.memory.bytes[kSys + 5] = 0x00;   // a byte written into the ROM image
+    m().state.cpu.pc = 0x1234;
+    m().state.latches[0x02] = 0xF0;
     choose("Reset");
-    EXPECT_EQ(m().cpu.pc, 0);
-    EXPECT_EQ(m().latches[0x02], 0);
-    EXPECT_EQ(m().memory.bytes[ramAddress], 0x5A);
+    EXPECT_EQ(m().state.cpu.pc, 0);
+    EXPECT_EQ(m().state.latches[0x02], 0);
+    EXPECT_EQ(m().state.memory.bytes[ramAddress], 0x5A);
     choose("Reset2");
-    EXPECT_EQ(m().memory.bytes[ramAddress], 0);
-    EXPECT_EQ(m().memory.bytes[kSys + 5], k8::test::patternBytes(6, k8::test::TestRomSeeds::sysLow)[5]);
+    EXPECT_EQ(m().state.memory.bytes[ramAddress], 0);
+    EXPECT_EQ(m().state.memory.bytes[kSys + 5], k8::test::patternBytes(6, k8::test::TestRomSeeds::sysLow)[5]);
 }
 
 TEST_F(MenuTest, Tvc64PlusWaitsForReset2) {
@@ -212,9 +212,9 @@ TEST_F(MenuTest, Tvc64PlusWaitsForReset2) {
         GTEST_SKIP() << "the small program has no TVC64+ option";
     }
     choose("Options", "TVC64+");
-    EXPECT_EQ(m().memory.bytes[kSys], k8::test::TestRomSeeds::sysLow);
+    EXPECT_EQ(m().state.memory.bytes[kSys], k8::test::TestRomSeeds::sysLow);
     choose("Reset2");
-    EXPECT_EQ(m().memory.bytes[kSys], k8::test::TestRomSeeds::sysLow64);
+    EXPECT_EQ(m().state.memory.bytes[kSys], k8::test::TestRomSeeds::sysLow64);
 }
 
 TEST_F(MenuTest, MenuCommandsGiveTheFocusBackToThePicture) {

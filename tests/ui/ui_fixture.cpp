@@ -31,7 +31,7 @@ void UiTest::choose(const QString& menu, const QString& item) {
 
 void UiTest::runFromRam() {
     portOut(*machine_, 0x02, 0x10);
-    machine_->cpu.pc = 0;
+    machine_->state.cpu.pc = 0;
 }
 
 BoxSeen closeNextBox(const std::function<void()>& action) {

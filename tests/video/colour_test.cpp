@@ -39,12 +39,12 @@ TEST(PaletteRule, ChannelLevelsAndIntensity) {
 
 TEST(PaletteRule, TvcColorReadsThePaletteLatches) {
     auto m = makeMachine();
-    m->latches[0x60] = 0x11;
-    m->latches[0x61] = 0x22;
-    m->latches[0x62] = 0x33;
-    m->latches[0x63] = 0x44;
-    m->latches[0x64] = 0x55;
-    m->latches[0x5F] = 0x66;
+    m->state.latches[0x60] = 0x11;
+    m->state.latches[0x61] = 0x22;
+    m->state.latches[0x62] = 0x33;
+    m->state.latches[0x63] = 0x44;
+    m->state.latches[0x64] = 0x55;
+    m->state.latches[0x5F] = 0x66;
     EXPECT_EQ(tvcColor(*m, 0), 0x11);
     EXPECT_EQ(tvcColor(*m, 1), 0x22);
     EXPECT_EQ(tvcColor(*m, 2), 0x33);
@@ -105,7 +105,7 @@ TEST(BorderRule, OddPlacementWithDarkGrey) {
     };
     auto m = makeMachine();
     for (const ValueCase& c : cases) {
-        m->latches[0x00] = static_cast<uint8_t>(c.value);
+        m->state.latches[0x00] = static_cast<uint8_t>(c.value);
         EXPECT_EQ(borderRgb(*m), c.expected) << "port 0x00 = 0x" << std::hex << c.value;
     }
 }

@@ -22,10 +22,10 @@ protected:
     std::unique_ptr<ScreenBits> bits = std::make_unique<ScreenBits>();
 
     void setPalette(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
-        m->latches[0x60] = p0;
-        m->latches[0x61] = p1;
-        m->latches[0x62] = p2;
-        m->latches[0x63] = p3;
+        m->state.latches[0x60] = p0;
+        m->state.latches[0x61] = p1;
+        m->state.latches[0x62] = p2;
+        m->state.latches[0x63] = p3;
     }
 
     // The 8 host pixels of video byte x of TVC line y, checked equal on both host rows.
@@ -48,11 +48,11 @@ protected:
     // In 2-colour mode with palette 0 black and palette 1 white: the screen positions whose byte
     // came out lit, after marking MemoryImage[offset] with 0xFF.
     std::vector<Position> whereShown(int64_t offset) {
-        m->latches[0x06] = 0;
+        m->state.latches[0x06] = 0;
         setPalette(0x00, kPaletteWhite, 0x00, 0x00);
-        m->memory.bytes[offset] = 0xFF;
+        m->state.memory.bytes[offset] = 0xFF;
         renderFrame(*m, *bits);
-        m->memory.bytes[offset] = 0x00;
+        m->state.memory.bytes[offset] = 0x00;
         std::vector<Position> shown;
         for (int y = 0; y < kTvcLines; ++y) {
             for (int x = 0; x < kTvcLineBytes; ++x) {
@@ -93,10 +93,10 @@ TEST_F(Renderer, TwoColourBit7IsLeftmost) {
         {0x00, repeat({{8, p0}})},
     };
     setPalette(kReg[0], kReg[1], kReg[2], kReg[3]);
-    m->latches[0x06] = 0x3C;   // volume bits do not change the mode
+    m->state.latches[0x06] = 0x3C;   // volume bits do not change the mode
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int(c.value));
-        m->memory.bytes[kVid0 + 5] = c.value;
+        m->state.memory.bytes[kVid0 + 5] = c.value;
         renderFrame(*m, *bits);
         EXPECT_EQ(bytePixels(5, 0), c.pixels);
         EXPECT_EQ(bytePixels(4, 0), repeat({{8, p0}}));
@@ -120,10 +120,10 @@ TEST_F(Renderer, FourColourLowBitFromHighNibble) {
         {0xE1, repeat({{6, r[1]}, {2, r[2]}})},
     };
     setPalette(kReg[0], kReg[1], kReg[2], kReg[3]);
-    m->latches[0x06] = 0x01;
+    m->state.latches[0x06] = 0x01;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int(c.value));
-        m->memory.bytes[kVid0 + 64 * 7 + 63] = c.value;
+        m->state.memory.bytes[kVid0 + 64 * 7 + 63] = c.value;
         renderFrame(*m, *bits);
         EXPECT_EQ(bytePixels(63, 7), c.pixels);
     }
@@ -144,10 +144,10 @@ TEST_F(Renderer, SixteenColourTwoWidePixels) {
     };
     setPalette(0x55, 0x55, 0x55, 0x55);   // the palette plays no part
     for (int mode : {2, 3}) {
-        m->latches[0x06] = static_cast<uint8_t>(mode);
+        m->state.latches[0x06] = static_cast<uint8_t>(mode);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " byte 0x" << std::hex << int(c.value));
-            m->memory.bytes[kVid0 + 64 * 239] = c.value;
+            m->state.memory.bytes[kVid0 + 64 * 239] = c.value;
             renderFrame(*m, *bits);
             EXPECT_EQ(bytePixels(0, 239), repeat({{4, c.left}, {4, c.right}}));
         }
@@ -156,12 +156,12 @@ TEST_F(Renderer, SixteenColourTwoWidePixels) {
 
 TEST_F(Renderer, ModeThreeRendersLikeModeTwo) {
     for (int i = 0; i < 0x4000; ++i) {
-        m->memory.bytes[kVid0 + i] = static_cast<uint8_t>(i * 37 + (i >> 8));
+        m->state.memory.bytes[kVid0 + i] = static_cast<uint8_t>(i * 37 + (i >> 8));
     }
     auto modeTwo = std::make_unique<ScreenBits>();
-    m->latches[0x06] = 2;
+    m->state.latches[0x06] = 2;
     renderFrame(*m, *modeTwo);
-    m->latches[0x06] = 3;
+    m->state.latches[0x06] = 3;
     renderFrame(*m, *bits);
     EXPECT_TRUE(modeTwo->bytes == bits->bytes);
     srefresh2(*m, *bits);   // and it is not what the 2-colour layout gives
@@ -169,7 +169,7 @@ TEST_F(Renderer, ModeThreeRendersLikeModeTwo) {
 }
 
 TEST_F(Renderer, EveryPixelWrittenOnAll480RowsWithZeroFourthByte) {
-    std::fill(m->memory.bytes.begin(), m->memory.bytes.end(), 0xFF);
+    std::fill(m->state.memory.bytes.begin(), m->state.memory.bytes.end(), 0xFF);
     setPalette(0x00, kPaletteWhite, 0x00, 0x00);
     renderFrame(*m, *bits);
     int wrong = 0;
@@ -185,22 +185,22 @@ TEST_F(Renderer, EveryPixelWrittenOnAll480RowsWithZeroFourthByte) {
 }
 
 TEST_F(Renderer, EachFrameStartsFromBlack) {
-    std::fill(m->memory.bytes.begin(), m->memory.bytes.end(), 0xFF);
+    std::fill(m->state.memory.bytes.begin(), m->state.memory.bytes.end(), 0xFF);
     setPalette(kPaletteWhite, kPaletteWhite, 0x00, 0x00);
     renderFrame(*m, *bits);
     ASSERT_EQ(pixelAt(*bits, 511, 479), kPaletteWhiteRgb);
-    m->crtc[12] = INT32_MIN;   // every byte of this frame lies outside MemoryImage
+    m->state.crtc[12] = INT32_MIN;   // every byte of this frame lies outside MemoryImage
     renderFrame(*m, *bits);
     EXPECT_EQ(pixelAt(*bits, 0, 0), kBlack);
     EXPECT_EQ(pixelAt(*bits, 511, 479), kBlack);
 }
 
 TEST_F(Renderer, PaletteReadAtEachFrame) {
-    m->memory.bytes[kVid0] = 0x80;
+    m->state.memory.bytes[kVid0] = 0x80;
     setPalette(0x00, 0x04, 0x00, 0x00);
     renderFrame(*m, *bits);
     EXPECT_EQ(pixelAt(*bits, 0, 0), (Rgb{124, 0, 0}));
-    m->latches[0x61] = 0x10;
+    m->state.latches[0x61] = 0x10;
     renderFrame(*m, *bits);
     EXPECT_EQ(pixelAt(*bits, 0, 0), (Rgb{0, 112, 0}));
 }
@@ -257,9 +257,9 @@ TEST_F(Renderer, StartAddressAndBank) {
     }
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.what);
-        m->latches[0x0F] = c.bankLatch;
-        m->crtc[12] = c.r12;
-        m->crtc[13] = c.r13;
+        m->state.latches[0x0F] = c.bankLatch;
+        m->state.crtc[12] = c.r12;
+        m->state.crtc[13] = c.r13;
         const std::vector<Position> shown = whereShown(c.offset);
         if (c.x < 0) {
             EXPECT_TRUE(shown.empty());
@@ -271,13 +271,13 @@ TEST_F(Renderer, StartAddressAndBank) {
 
 TEST_F(Renderer, BytesOutsideMemoryImageShowBlack) {
     // The write sink behind MemoryImage holds bytes too: they must not be shown.
-    std::fill(m->memory.bytes.begin(), m->memory.bytes.end(), 0xFF);
+    std::fill(m->state.memory.bytes.begin(), m->state.memory.bytes.end(), 0xFF);
     setPalette(0x00, kPaletteWhite, 0x00, 0x00);
     const int64_t bank = displayedBankOffset(*m);
     // A start 32 bytes before the end of MemoryImage: half of line 0 inside, the rest outside.
     const int64_t start = kMemoryImageSize - 32;
-    m->crtc[12] = static_cast<int32_t>((start - bank) / 256);
-    m->crtc[13] = static_cast<int32_t>((start - bank) % 256);
+    m->state.crtc[12] = static_cast<int32_t>((start - bank) / 256);
+    m->state.crtc[13] = static_cast<int32_t>((start - bank) % 256);
     ASSERT_EQ(frameStart(*m), start);
     renderFrame(*m, *bits);
     EXPECT_EQ(pixelAt(*bits, 8 * 31 + 7, 0), kPaletteWhiteRgb);
@@ -292,14 +292,14 @@ TEST_F(Renderer, BytesOutsideMemoryImageShowBlack) {
 
 TEST_F(Renderer, AnyRegisterValuesStayInsideMemoryImage) {
     const int32_t values[] = {INT32_MIN, -0x10001, -1, 0, 255, 0x3FFF, 0x10000, INT32_MAX};
-    std::fill(m->memory.bytes.begin(), m->memory.bytes.end(), 0xFF);
+    std::fill(m->state.memory.bytes.begin(), m->state.memory.bytes.end(), 0xFF);
     setPalette(kPaletteWhite, kPaletteWhite, 0x00, 0x00);
     for (uint8_t bank : {0x00, 0x30}) {
         for (int32_t r12 : values) {
             for (int32_t r13 : values) {
-                m->latches[0x0F] = bank;
-                m->crtc[12] = r12;
-                m->crtc[13] = r13;
+                m->state.latches[0x0F] = bank;
+                m->state.crtc[12] = r12;
+                m->state.crtc[13] = r13;
                 renderFrame(*m, *bits);
                 // Line 0 shows white exactly where its bytes lie inside MemoryImage.
                 for (int x = 0; x < kTvcLineBytes; ++x) {

@@ -39,17 +39,17 @@ protected:
 
     // The same state built in this process.
     void applyState(Machine& m) const {
-        m.latches[0x06] = 1;
-        m.latches[0x60] = 0x01;
-        m.latches[0x61] = 0x04;
-        m.latches[0x62] = 0x10;
-        m.latches[0x63] = 0x55;
-        m.latches[0x00] = 0x0A;
-        m.crtc[12] = 0x01;
-        m.crtc[13] = 0x20;
+        m.state.latches[0x06] = 1;
+        m.state.latches[0x60] = 0x01;
+        m.state.latches[0x61] = 0x04;
+        m.state.latches[0x62] = 0x10;
+        m.state.latches[0x63] = 0x55;
+        m.state.latches[0x00] = 0x0A;
+        m.state.crtc[12] = 0x01;
+        m.state.crtc[13] = 0x20;
         for (int line : {0, 1, 100, 239}) {
             for (int x = 0; x < 64; ++x) {
-                m.memory.bytes[kVid0 + 0x120 + 64 * line + x] = static_cast<uint8_t>((x * 29 + line * 7 + 0x88) & 0xFF);
+                m.state.memory.bytes[kVid0 + 0x120 + 64 * line + x] = static_cast<uint8_t>((x * 29 + line * 7 + 0x88) & 0xFF);
             }
         }
     }

@@ -23,7 +23,7 @@ constexpr int kMemoryTop = 0xFE00;
 // The BDOS calls: 2 and 9 print, and the RET at 0x0005 then returns to the caller; 0 (system
 // reset) is a warm boot and ends the run. Returns false for the warm boot.
 bool serveBdos(Machine& m, std::ostream& out) {
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     if (c.c == 0) {
         return false;
     }
@@ -64,7 +64,7 @@ int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
     writeWrapped(m, kBdosEntry + 1, kMemoryTop & 0xFF);
     writeWrapped(m, kBdosEntry + 2, kMemoryTop >> 8);
 
-    CpuState& c = m.cpu;
+    CpuState& c = m.state.cpu;
     c.pc = kProgramStart;
     c.sp = kMemoryTop;
     pushWord(m, 0x0000);

@@ -16,10 +16,10 @@ namespace {
 // A plain integer cell of the machine, with the range it may hold.
 Variable cell(int32_t CpuState::*field, int64_t maximum) {
     return {
-        [field](Runner& r) { return std::to_string(r.machine->cpu.*field); },
+        [field](Runner& r) { return std::to_string(r.machine->state.cpu.*field); },
         [field, maximum](Runner& r, int64_t v) {
             if (v < 0 || v > maximum) return false;
-            r.machine->cpu.*field = static_cast<int32_t>(v);
+            r.machine->state.cpu.*field = static_cast<int32_t>(v);
             return true;
         },
     };
@@ -27,10 +27,10 @@ Variable cell(int32_t CpuState::*field, int64_t maximum) {
 
 Variable flagCell(Flags CpuState::*set, uint8_t Flags::*flag) {
     return {
-        [set, flag](Runner& r) { return std::to_string((r.machine->cpu.*set).*flag); },
+        [set, flag](Runner& r) { return std::to_string((r.machine->state.cpu.*set).*flag); },
         [set, flag](Runner& r, int64_t v) {
             if (v != 0 && v != 1) return false;
-            (r.machine->cpu.*set).*flag = static_cast<uint8_t>(v);
+            (r.machine->state.cpu.*set).*flag = static_cast<uint8_t>(v);
             return true;
         },
     };
@@ -38,10 +38,10 @@ Variable flagCell(Flags CpuState::*set, uint8_t Flags::*flag) {
 
 Variable flagsByte(Flags CpuState::*set) {
     return {
-        [set](Runner& r) { return std::to_string(packFlags(r.machine->cpu.*set)); },
+        [set](Runner& r) { return std::to_string(packFlags(r.machine->state.cpu.*set)); },
         [set](Runner& r, int64_t v) {
             if (v < 0 || v > 255) return false;
-            unpackFlags(r.machine->cpu.*set, static_cast<int>(v));
+            unpackFlags(r.machine->state.cpu.*set, static_cast<int>(v));
             return true;
         },
     };
@@ -98,7 +98,7 @@ void addRegisters(Runner& runner) {
     runner.variables["prefix"] = {
         [](Runner& r) {
             std::string quoted = "\"";
-            quoted += prefixText(r.machine->cpu.prefix);
+            quoted += prefixText(r.machine->state.cpu.prefix);
             quoted += '"';
             return quoted;
         },
@@ -126,35 +126,35 @@ void addIndexed(Runner& runner) {
         },
     };
     runner.indexed["img"] = {
-        [](Runner& r, int64_t index) { return std::to_string(r.machine->memory.bytes[index]); },
+        [](Runner& r, int64_t index) { return std::to_string(r.machine->state.memory.bytes[index]); },
         [](Runner& r, int64_t index, int64_t value) {
             if (!isByte(value)) return false;
-            r.machine->memory.bytes[index] = static_cast<uint8_t>(value);
+            r.machine->state.memory.bytes[index] = static_cast<uint8_t>(value);
             return true;
         },
     };
     runner.indexed["latch"] = {
-        [](Runner& r, int64_t index) { return std::to_string(r.machine->latches[index]); },
+        [](Runner& r, int64_t index) { return std::to_string(r.machine->state.latches[index]); },
         [](Runner& r, int64_t index, int64_t value) {
             if (!isByte(value)) return false;
-            r.machine->latches[index] = static_cast<uint8_t>(value);
+            r.machine->state.latches[index] = static_cast<uint8_t>(value);
             refreshPaging(*r.machine);
             return true;
         },
     };
     runner.indexed["crtc"] = {
-        [](Runner& r, int64_t index) { return std::to_string(r.machine->crtc[index]); },
+        [](Runner& r, int64_t index) { return std::to_string(r.machine->state.crtc[index]); },
         [](Runner& r, int64_t index, int64_t value) {
             if (value < INT32_MIN || value > INT32_MAX) return false;
-            r.machine->crtc[index] = static_cast<int32_t>(value);
+            r.machine->state.crtc[index] = static_cast<int32_t>(value);
             return true;
         },
     };
     runner.indexed["keys"] = {
-        [](Runner& r, int64_t index) { return std::to_string(r.machine->keys[index]); },
+        [](Runner& r, int64_t index) { return std::to_string(r.machine->state.keys[index]); },
         [](Runner& r, int64_t index, int64_t value) {
             if (!isByte(value)) return false;
-            r.machine->keys[index] = static_cast<uint8_t>(value);
+            r.machine->state.keys[index] = static_cast<uint8_t>(value);
             return true;
         },
     };
@@ -270,7 +270,7 @@ Result pokeCommand(Runner& runner, const Words& args, bool throughPaging) {
             int32_t address = static_cast<int32_t>(at);
             writeByte(*runner.machine, address, static_cast<int>(value));
         } else {
-            runner.machine->memory.bytes[at] = static_cast<uint8_t>(value);
+            runner.machine->state.memory.bytes[at] = static_cast<uint8_t>(value);
         }
     }
     return ok();
@@ -333,7 +333,7 @@ Result mnemonicCommand(Runner& runner, const Words& args) {
     if (prefix.size() >= 2 && prefix.front() == '"' && prefix.back() == '"') {
         prefix = prefix.substr(1, prefix.size() - 2);
     }
-    *runner.out << mnemonicOf(runner.machine->mnemonics, static_cast<int>(opcode), prefix) << "\n";
+    *runner.out << mnemonicOf(embeddedMnemonicTable(), static_cast<int>(opcode), prefix) << "\n";
     return ok();
 }
 

@@ -38,9 +38,9 @@ void ensureEntered(Runner& runner, LoopState& loop) {
 
 void sliceWork(Runner& runner) {
     Machine& m = machineOf(runner);
-    m.loop.sliceCount++;
+    m.state.loop.sliceCount++;
     if (sliceSound(m) && runner.playWave) {
-        runner.playWave(runner, m.wave.data() + kWaveDataOffset, kWaveSamples);
+        runner.playWave(runner, m.state.wave.data() + kWaveDataOffset, kWaveSamples);
     }
     for (const auto& hook : runner.afterSlice) {
         hook(runner);
@@ -50,7 +50,7 @@ void sliceWork(Runner& runner) {
 
 void reportStop(Runner& runner, LoopState& loop) {
     loop.entered = false;
-    *runner.out << "stopped pc=" << machineOf(runner).cpu.pc << "\n";
+    *runner.out << "stopped pc=" << machineOf(runner).state.cpu.pc << "\n";
 }
 
 // Runs `slices` slices; false when the pass stopped on the way.
@@ -107,11 +107,11 @@ Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
         }
         if (result == PassResult::Stopped) {
             reportStop(runner, loop);
-            if (m.cpu.pc == address) {
+            if (m.state.cpu.pc == address) {
                 return ok();
             }
             return {Status::ExpectFailed, "pc=" + std::to_string(address) + " not reached: stopped at pc=" +
-                                              std::to_string(m.cpu.pc)};
+                                              std::to_string(m.state.cpu.pc)};
         }
         sliceWork(runner);
     }
@@ -129,7 +129,7 @@ Result stepCommand(Runner& runner, LoopState& loop, const Words& args) {
     Machine& m = machineOf(runner);
     for (int64_t k = 0; k < steps; ++k) {
         ensureEntered(runner, loop);
-        if (m.loop.sliceCycles > kSliceLength) {
+        if (m.state.loop.sliceCycles > kSliceLength) {
             sliceWork(runner);
         }
         runStep(m);
@@ -238,10 +238,10 @@ Result typeCommand(Runner& runner, LoopState& loop, const Words& args) {
 template <typename T>
 Variable loopValue(T LoopValues::*field, int64_t low, int64_t high) {
     return {
-        [field](Runner& r) { return std::to_string(machineOf(r).loop.*field); },
+        [field](Runner& r) { return std::to_string(machineOf(r).state.loop.*field); },
         [field, low, high](Runner& r, int64_t v) {
             if (v < low || v > high) return false;
-            machineOf(r).loop.*field = static_cast<T>(v);
+            machineOf(r).state.loop.*field = static_cast<T>(v);
             return true;
         },
     };
@@ -281,7 +281,7 @@ void addVariables(Runner& runner) {
     runner.variables["slicecycles"] = loopValue(&LoopValues::sliceCycles, 0, kInt32Max);
     runner.variables["slicecount"] = loopValue(&LoopValues::sliceCount, 0, kInt32Max);
     runner.variables["totalcycles"] = {
-        [](Runner& r) { return std::to_string(machineOf(r).loop.totalCycles); },
+        [](Runner& r) { return std::to_string(machineOf(r).state.loop.totalCycles); },
         {},
     };
     runner.variables["crtit"] = flagOption(&Settings::crtIt);

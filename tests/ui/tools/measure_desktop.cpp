@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1000, [&] {
         underrunsAtStart = emulator.audio().underruns();
         droppedAtStart = emulator.audio().droppedBlocks();
-        cyclesAtStart = machine->loop.totalCycles;
+        cyclesAtStart = machine->state.loop.totalCycles;
         cpuAtStart = cpuSeconds();
         rssAtStart = residentKb();
         timeAtStart = std::chrono::steady_clock::now();
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
 
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - timeAtStart).count();
-    const double mhz = (machine->loop.totalCycles - cyclesAtStart) / wall / 1e6;
+    const double mhz = (machine->state.loop.totalCycles - cyclesAtStart) / wall / 1e6;
     std::printf("speed        %s\n", fast ? "fast" : "normal");
     std::printf("seconds      %.1f\n", wall);
     std::printf("emulated MHz %.3f\n", mhz);
