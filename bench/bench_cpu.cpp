@@ -14,7 +14,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/emulation.h"
+#include "core/slice.h"
 #include "core/memory.h"
 #include "cpu/execute.h"
 #include "cpu/z80_ops.h"
@@ -90,11 +90,12 @@ void BM_WholeMachineSlice(benchmark::State& state) {
     m.settings.stepByStep = false;
     m.settings.breakpoint = false;
     k8::enterEmulation(m);
+    k8::SliceHost headless;
     int64_t tStates = 0;
     for (auto _ : state) {
-        k8::runPass(m);
-        tStates += m.state.loop.sliceCycles;
-        m.state.loop.sliceCycles = 0;
+        const int64_t before = m.state.loop.totalCycles;
+        k8::runSlice(m, headless);
+        tStates += m.state.loop.totalCycles - before;
     }
     report(state, -1, tStates);
 }

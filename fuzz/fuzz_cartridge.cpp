@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
+#include "core/slice.h"
 #include "core/reset.h"
 #include "fuzz_support.h"
 #include "media/cartridge.h"
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
     }
     enterEmulation(m);
-    runPass(m);
-    sliceReset(m);
+    SliceHost headless;
+    runSlice(m, headless);
     return 0;
 }

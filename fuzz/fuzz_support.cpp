@@ -1,6 +1,6 @@
 #include "fuzz_support.h"
 
-#include "core/emulation.h"
+#include "core/slice.h"
 #include "core/reset.h"
 
 #include <unistd.h>
@@ -108,24 +108,16 @@ std::unique_ptr<Machine> restedMachine(const std::filesystem::path& directory) {
         fail("the ROM set does not cold-start");
     }
     enterEmulation(*m);
+    SliceHost headless;
     for (int slice = 0; slice < 20; ++slice) {
-        runPass(*m);
-        sliceReset(*m);
+        runSlice(*m, headless);
     }
     return m;
 }
 
 void copyMachineState(Machine& to, const Machine& from) {
-    to.state.cpu = from.state.cpu;
-    to.state.memory = from.state.memory;
-    to.state.pages = from.state.pages;
-    to.state.latches = from.state.latches;
-    to.state.keys = from.state.keys;
-    to.state.crtc = from.state.crtc;
-    to.state.loop = from.state.loop;
+    to.state = from.state;
     to.settings = from.settings;
-    to.state.reservedA = from.state.reservedA;
-    to.state.reservedB = from.state.reservedB;
     to.logs = DebugLogs{};
     to.notices = Notices{};
 }

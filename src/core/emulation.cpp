@@ -4,7 +4,6 @@
 #include "cpu/execute.h"
 #include "cpu/interrupts.h"
 #include "debugger/logs.h"
-#include "sound/wave.h"
 
 namespace k8 {
 
@@ -166,11 +165,10 @@ void enterEmulation(Machine& m) {
     m.state.loop.frameCounter = 0;
 }
 
-bool runStep(Machine& m) {
+void runStep(Machine& m) {
     const int32_t sliceCyclesBefore = m.state.loop.sliceCycles;
     step(m);
     m.state.loop.totalCycles += m.state.loop.sliceCycles - sliceCyclesBefore;
-    return true;
 }
 
 bool stopRequested(const Machine& m) {
@@ -183,15 +181,6 @@ PassResult runPass(Machine& m) {
 
 PassResult runPassUntilPc(Machine& m, int32_t pc) {
     return pass<true>(m, pc);
-}
-
-bool sliceSound(Machine& m) {
-    return soundSlice(m);
-}
-
-void sliceReset(Machine& m) {
-    clearWave(m);
-    m.state.loop.sliceCycles = 0;
 }
 
 }  // namespace k8

@@ -76,17 +76,17 @@ KeyPosition keyPositionOf(int virtualKey) {
     return kLookup[virtualKey];
 }
 
-void keyDown(Machine& m, int virtualKey) {
+void keyDown(KeyMatrix& keys, int virtualKey) {
     const KeyPosition key = keyPositionOf(virtualKey);
     if (key.row >= 0) {
-        m.state.keys[key.row] = static_cast<uint8_t>(m.state.keys[key.row] | (1 << key.bit));
+        keys[key.row] = static_cast<uint8_t>(keys[key.row] | (1 << key.bit));
     }
 }
 
-void keyUp(Machine& m, int virtualKey) {
+void keyUp(KeyMatrix& keys, int virtualKey) {
     const KeyPosition key = keyPositionOf(virtualKey);
     if (key.row >= 0) {
-        m.state.keys[key.row] = static_cast<uint8_t>(m.state.keys[key.row] & ~(1 << key.bit));
+        keys[key.row] = static_cast<uint8_t>(keys[key.row] & ~(1 << key.bit));
     }
 }
 

@@ -2,7 +2,7 @@
 // The PC keyboard as the TVC key matrix. Keys are named by the virtual-key codes of the table
 // (the codes the Hungarian layout gives); the front end turns host key events into these codes.
 
-#include "core/machine.h"
+#include "core/machine_state.h"
 
 namespace k8 {
 
@@ -27,7 +27,7 @@ struct KeyPosition {
 // Row and bit of a code, or row -1 when the code has no key in this build.
 KeyPosition keyPositionOf(int virtualKey);
 
-void keyDown(Machine& m, int virtualKey);
-void keyUp(Machine& m, int virtualKey);
+void keyDown(KeyMatrix& keys, int virtualKey);
+void keyUp(KeyMatrix& keys, int virtualKey);
 
 }  // namespace k8

@@ -11,7 +11,6 @@ namespace k8 {
 enum class NoticeKind {
     ErrorBox,     // a message box with an error icon and an OK button: title and text
     InfoBox,      // a message box with an OK button and no error icon ("Multiple FDD select")
-    Fatal,        // the program ends after the box ("Unknown prefix:")
 };
 
 struct Notice {

@@ -16,13 +16,6 @@ RomFiles romFilesFor(bool tvc64plus) {
     return {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"};
 }
 
-void initTables(Machine& m) {
-    // The CPU's tables are constant (cpu/tables.h); what is left is the register state of a
-    // cold start, which is CpuState's initial value.
-    m.state.cpu = CpuState{};
-    m.state.latches.fill(0);
-}
-
 RomLoadResult loadRomSet(Machine& m) {
     m.state.latches.fill(0);
     m.state.memory.bytes.fill(0);
@@ -67,7 +60,6 @@ RomLoadResult loadRomSet(Machine& m) {
 }
 
 RomLoadResult coldStart(Machine& m) {
-    initTables(m);
     return loadRomSet(m);
 }
 

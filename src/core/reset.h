@@ -24,15 +24,12 @@ struct RomFiles {
 };
 RomFiles romFilesFor(bool tvc64plus);
 
-// Builds bitMask and parityTable, sets the cold-start registers, clears the latches and the step
-// fields.
-void initTables(Machine& m);
-
-// Reallocates latches, memory and key matrix zero-filled, presets port 0x5A (full build), sets
-// the registers again and reads the ROM set, cartridge, HBF ROM and disk image.
+// Clears latches, memory and key matrix, presets port 0x5A (full build), sets the cold-start
+// registers (CpuState's initial value) and reads the ROM set, cartridge, HBF ROM and disk image.
 RomLoadResult loadRomSet(Machine& m);
 
-// Mnemonic table, initTables, loadRomSet. Entering the emulation loop is the caller's business.
+// The machine rebuilt from its ROM files (loadRomSet). Entering the emulation loop is the
+// caller's business.
 RomLoadResult coldStart(Machine& m);
 
 // Port 0x02 latch = 0, IFF1 = IFF2 = 0, PC = 0; nothing else changes.

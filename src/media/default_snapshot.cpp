@@ -1,6 +1,6 @@
 #include "media/default_snapshot.h"
 
-#include "core/emulation.h"
+#include "core/slice.h"
 #include "core/reset.h"
 #include "media/snapshot.h"
 
@@ -20,9 +20,9 @@ std::optional<std::vector<uint8_t>> buildDefaultSnapshot(const Machine& live) {
         return std::nullopt;
     }
     enterEmulation(*scratch);
+    SliceHost headless;
     for (int slice = 0; slice < kDefaultSnapshotSlices; ++slice) {
-        runPass(*scratch);
-        sliceReset(*scratch);
+        runSlice(*scratch, headless);
     }
     return serialiseSnapshot(*scratch, kDefaultSnapshotMemoryBlock);
 }

@@ -15,6 +15,7 @@
 #include "core/emulation.h"
 #include "core/pacing.h"
 #include "core/reset.h"
+#include "core/slice.h"
 #include "sound/wave.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"
@@ -92,7 +93,7 @@ int Emulator::run() {
             runSlice();
         } else {
             // Stopped: nothing is emulated, but the windows, their timers and the keys live on.
-            handOverEvents(QEventLoop::WaitForMoreEvents);
+            handOverQtEvents(QEventLoop::WaitForMoreEvents);
             gamepads_.poll(m_);
             showNotices();
         }
@@ -108,31 +109,34 @@ void Emulator::enterLoop() {
 }
 
 bool Emulator::runSlice() {
-    const PassResult result = runPass(m_);
-    showNotices();
-    if (quit_) {
-        return false;
-    }
-    if (result != PassResult::SliceEnded) {
+    const SliceResult result = k8::runSlice(m_, *this);
+    if (result == SliceResult::Stopped) {
         running_ = false;
-        return false;
     }
-    sliceWork();
-    return !quit_;
+    return result == SliceResult::Ended;
 }
 
-void Emulator::sliceWork() {
+void Emulator::afterPass(Machine&) {
+    showNotices();
+}
+
+void Emulator::repaintBorder(Machine&) {
     if constexpr (kFullBuild) {
         main_->drawBorder();
     }
-    while (m_.settings.pause) {
+}
+
+void Emulator::waitWhilePaused(Machine&) {
+    while (m_.settings.pause && !quit_) {
         processEvents();
         if (quit_) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPauseSleepMs));
     }
-    m_.state.loop.sliceCount += 1;
+}
+
+void Emulator::pace(Machine&) {
     const PacingPlan plan = pacingPlan(m_.settings);
     if (plan.sleepUntilUs > 0) {
         // The sleep phase ends at the first 1 ms step past its deadline, and at Normal the busy
@@ -150,27 +154,29 @@ void Emulator::sliceWork() {
     } else {
         measured = elapsedUs() + kSleepPhaseOffsetUs;
     }
-    if (sliceSound(m_)) {
-        audio_.play(m_.state.wave.data() + kWaveDataOffset);
-    }
-    sliceStart_ = std::chrono::steady_clock::now();
-    processEvents();
-    if (quit_) {
-        return;
-    }
-    sliceReset(m_);
-    debug_->showSliceTime(measured);
+    measuredSliceUs_ = measured;
 }
 
-void Emulator::handOverEvents(QEventLoop::ProcessEventsFlags flags) {
-    KeyTaps& taps = main_->picture().keyTaps();
-    taps.beginBatch(m_);
+void Emulator::playSound(const uint8_t* samples, int) {
+    audio_.play(samples);
+}
+
+void Emulator::handOverEvents(Machine&) {
+    sliceStart_ = std::chrono::steady_clock::now();
+    processEvents();
+    if (!quit_) {
+        debug_->showSliceTime(measuredSliceUs_);
+    }
+}
+
+void Emulator::handOverQtEvents(QEventLoop::ProcessEventsFlags flags) {
+    m_.keyInput.beginHandOver(m_.state);
     QCoreApplication::processEvents(flags);
-    taps.endBatch();
+    m_.keyInput.endHandOver();
 }
 
 void Emulator::processEvents() {
-    handOverEvents(QEventLoop::AllEvents);
+    handOverQtEvents(QEventLoop::AllEvents);
     gamepads_.poll(m_);
     showNotices();
 }
@@ -193,10 +199,6 @@ void Emulator::showNotices() {
         const bool info = notice.kind == NoticeKind::InfoBox;
         showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical,
                 notice.title, notice.text);
-        if (notice.kind == NoticeKind::Fatal) {
-            quit(1);
-            return;
-        }
     }
 }
 

@@ -2,15 +2,15 @@
 // The desktop program's hub: the one live machine, its three windows, the sound and gamepad
 // outputs, and the real-time driver that runs the emulation pass slice by slice.
 //
-// The driver is the program's only loop. It runs runPass until a slice ends, then does the slice
-// work in the machine's order: the border (full build), the pause loop, SliceCount, the pacing
-// (sleeping with a precise timer to shortly before the deadline and spinning only the last
-// stretch), the sound block, the slice start time, the window events (Qt's processEvents: every
-// timer, menu command, key and button handler runs here, between two instructions), the wave
-// cleared and SliceCycles set to 0. A Step by step or BreakPoint stop leaves the driver in the
+// The driver is the program's only loop. It runs the machine slice by slice through the core's
+// runSlice (core/slice.h) and is that slice's host: it shows the notices after the pass, repaints
+// the border (full build), waits while paused, paces (sleeping with a precise timer to shortly
+// before the deadline and spinning only the last stretch), plays the sound block, and hands over
+// the window events (Qt's processEvents: every timer, menu command, key and button handler runs
+// here, between two instructions). A Step by step or BreakPoint stop leaves the driver in the
 // stopped state, where it only waits for events; Start or a cold start leave it again. Nothing
 // ever starts a second loop: the commands only change state that the driver reads. A key pressed
-// and let go within one hand-over of events still reaches the machine (key_taps.h).
+// and let go within one hand-over of events still reaches the machine (core/key_queue.h).
 
 #include <QEventLoop>
 #include <chrono>
@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/machine.h"
+#include "core/slice.h"
 #include "ui/audio_out.h"
 #include "ui/gamepad.h"
 
@@ -27,7 +28,7 @@ class MainWindow;
 class DebugWindow;
 class MonitorWindow;
 
-class Emulator {
+class Emulator : public SliceHost {
 public:
     explicit Emulator(Machine& m);
     ~Emulator();
@@ -55,7 +56,7 @@ public:
 
     // The loop has been entered and has not stopped.
     bool isRunning() const { return running_; }
-    bool quitRequested() const { return quit_; }
+    bool quitRequested() const override { return quit_; }
 
     // Driver steps, public so that the window tests can run the machine without the real loop.
     // enterLoop: the resets made on entry and the slice start time. runSlice: one emulation
@@ -63,20 +64,25 @@ public:
     // program is to end.
     void enterLoop();
     bool runSlice();
-    // The notices the core left (message boxes; a Fatal one ends the program) and the border
-    // and tape-blinker requests.
+    // The notices the core left (message boxes) and the border and tape-blinker requests.
     void showNotices();
 
     // The time since the slice start, in microseconds.
     double elapsedUs() const;
 
+    // The slice's host (core/slice.h).
+    void afterPass(Machine&) override;
+    void repaintBorder(Machine&) override;
+    void waitWhilePaused(Machine&) override;
+    void pace(Machine&) override;
+    void playSound(const uint8_t* samples, int count) override;
+    void handOverEvents(Machine&) override;
+
 private:
-    void sliceWork();
-    void pace();
     void processEvents();
     // Qt's event processing, marked as one hand-over for the keys (a tap within it still
     // reaches the machine).
-    void handOverEvents(QEventLoop::ProcessEventsFlags flags);
+    void handOverQtEvents(QEventLoop::ProcessEventsFlags flags);
     void romFileError();
 
     Machine& m_;
@@ -86,6 +92,7 @@ private:
     AudioOut audio_;
     Gamepads gamepads_;
     std::chrono::steady_clock::time_point sliceStart_;
+    double measuredSliceUs_ = 0;   // the last slice's time, as the pacing measured it
     bool running_ = false;
     bool debugPlaced_ = false;
     bool quit_ = false;

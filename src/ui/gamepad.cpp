@@ -31,9 +31,9 @@ void applyJoystick(Machine& m, const JoystickState& before, const JoystickState&
     };
     for (const auto& key : keys) {
         if (now.*key.held && !(before.*key.held)) {
-            keyDown(m, key.virtualKey);
+            m.keyInput.press(m.state, key.virtualKey, false);
         } else if (!(now.*key.held) && before.*key.held) {
-            keyUp(m, key.virtualKey);
+            m.keyInput.release(m.state, key.virtualKey);
         }
     }
 }

@@ -34,7 +34,7 @@ void ScreenPicture::keyPressEvent(QKeyEvent* event) {
     const int code = virtualKeyOf(event->nativeScanCode(), event->key(),
                                   event->modifiers().testFlag(Qt::KeypadModifier));
     if (code != 0) {
-        taps_.press(m_, code, event->isAutoRepeat());
+        m_.keyInput.press(m_.state, code, event->isAutoRepeat());
     }
     event->accept();
 }
@@ -48,7 +48,7 @@ void ScreenPicture::keyReleaseEvent(QKeyEvent* event) {
     const int code = virtualKeyOf(event->nativeScanCode(), event->key(),
                                   event->modifiers().testFlag(Qt::KeypadModifier));
     if (code != 0) {
-        taps_.release(m_, code);
+        m_.keyInput.release(m_.state, code);
     }
     event->accept();
 }

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "core/machine.h"
-#include "ui/key_taps.h"
 #include "video/renderer.h"
 
 namespace k8::ui {
@@ -19,8 +18,6 @@ public:
     // The hand-over: the whole buffer replaces the picture's image in one copy, then a repaint.
     void showFrame(const ScreenBits& bits);
     const QImage& image() const { return image_; }
-    // The keys' way to the matrix; the driver marks its hand-overs of window events on it.
-    KeyTaps& keyTaps() { return taps_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,7 +29,6 @@ protected:
 private:
     Machine& m_;
     QImage image_;
-    KeyTaps taps_;
 };
 
 }  // namespace k8::ui

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/emulation.h"
+#include "core/slice.h"
 #include "core/memory.h"
 #include "core/ports.h"
 #include "core/reset.h"
@@ -125,8 +125,8 @@ TEST(AuditFrameInterrupt, FollowsTheCursorAddressThatTheProgramWrites) {
     for (const Case& c : {onCase, offCase}) {
         auto m = cursorInterruptProgram(c.crtIt);
         for (int slice = 0; slice < 10; ++slice) {
-            ASSERT_EQ(runPass(*m), PassResult::SliceEnded);
-            sliceReset(*m);
+            SliceHost headless;
+            ASSERT_EQ(runSlice(*m, headless), SliceResult::Ended);
         }
         const int handled = m->state.cpu.h * 256 + m->state.cpu.l;
         EXPECT_GE(handled, c.fewest) << "crtIt " << c.crtIt;

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/emulation.h"
+#include "core/slice.h"
 #include "core/memory.h"
 #include "core/ports.h"
 #include "support/machines.h"
@@ -82,11 +82,14 @@ TEST(EmulationSlice, AWholeSliceFromZeroRuns31251Nops) {
     EXPECT_EQ(m->state.cpu.pc, 0x1000 + 31251);
 }
 
-TEST(EmulationSlice, SliceResetClearsTheWaveAndTheSliceCycles) {
+TEST(EmulationSlice, TheSliceWorkCountsTheSliceClearsTheWaveAndTheSliceCycles) {
     auto m = ramMachine();
     m->state.wave.fill(0x11);
     m->state.loop.sliceCycles = 125004;
-    sliceReset(*m);
+    m->state.loop.sliceCount = 7;
+    SliceHost headless;
+    EXPECT_EQ(finishSlice(*m, headless), SliceResult::Ended);
+    EXPECT_EQ(m->state.loop.sliceCount, 8);
     EXPECT_EQ(m->state.loop.sliceCycles, 0);
     EXPECT_EQ(m->state.wave[kWaveDataOffset], 0x80);
     EXPECT_EQ(m->state.wave[kWaveDataOffset + 500], 0x80);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/emulation.h"
+#include "core/slice.h"
 #include "support/machines.h"
 
 namespace k8 {
@@ -29,8 +29,8 @@ std::unique_ptr<Machine> waitingProgram() {
 TEST(HaltWait, EveryFrameInterruptLetsTheProgramPastItsHalt) {
     auto m = waitingProgram();
     for (int slice = 0; slice < 10; ++slice) {
-        ASSERT_EQ(runPass(*m), PassResult::SliceEnded);
-        sliceReset(*m);
+        SliceHost headless;
+        ASSERT_EQ(runSlice(*m, headless), SliceResult::Ended);
     }
     // Ten slices of 125,000 T-states hold twenty frame periods of 62,500.
     EXPECT_GE(m->state.cpu.b, 19);

@@ -53,12 +53,12 @@ TEST(KeyMatrix, EveryKeyOfTheTableSetsAndClearsItsOwnBit) {
             EXPECT_EQ(position.bit, bit) << "code " << code;
 
             auto m = test::machineWithoutRoms();
-            keyDown(*m, code);
+            keyDown(m->state.keys, code);
             for (int r = 0; r < 16; ++r) {
                 EXPECT_EQ(m->state.keys[r], r == row ? (1 << bit) : 0) << "code " << code << " row " << r;
             }
             EXPECT_EQ(readRow(*m, row), 255 - (1 << bit)) << "code " << code;
-            keyUp(*m, code);
+            keyUp(m->state.keys, code);
             EXPECT_EQ(m->state.keys[row], 0) << "code " << code;
         }
     }
@@ -71,7 +71,7 @@ TEST(KeyMatrix, CodesOutsideTheTableChangeNothing) {
                          96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 0, 255, 256, -1, 100000};
     auto m = test::machineWithoutRoms();
     for (int code : codes) {
-        keyDown(*m, code);
+        keyDown(m->state.keys, code);
         EXPECT_EQ(keyPositionOf(code).row, -1) << "code " << code;
     }
     for (int row = 0; row < 16; ++row) {
@@ -81,37 +81,37 @@ TEST(KeyMatrix, CodesOutsideTheTableChangeNothing) {
 
 TEST(KeyMatrix, HeldKeysCombineInTheirRow) {
     auto m = test::machineWithoutRoms();
-    keyDown(*m, 'A');
-    keyDown(*m, 'S');
+    keyDown(m->state.keys, 'A');
+    keyDown(m->state.keys, 'S');
     EXPECT_EQ(readRow(*m, 4), 0xBB);
-    keyUp(*m, 'A');
+    keyUp(m->state.keys, 'A');
     EXPECT_EQ(readRow(*m, 4), 0xFB);
 
-    keyDown(*m, vk::Left);
-    keyDown(*m, vk::Up);
+    keyDown(m->state.keys, vk::Left);
+    keyDown(m->state.keys, vk::Up);
     EXPECT_EQ(readRow(*m, 8), 0xBD) << "joystick left and up";
 
-    keyDown(*m, vk::Shift);
-    keyDown(*m, '4');
+    keyDown(m->state.keys, vk::Shift);
+    keyDown(m->state.keys, '4');
     EXPECT_EQ(m->state.keys[6], 0x08);
     EXPECT_EQ(m->state.keys[0], 0x80);
 }
 
 TEST(KeyMatrix, RepeatedKeyDownAndUnheldKeyUpChangeNothing) {
     auto m = test::machineWithoutRoms();
-    keyDown(*m, 'K');
-    keyDown(*m, 'K');
+    keyDown(m->state.keys, 'K');
+    keyDown(m->state.keys, 'K');
     EXPECT_EQ(m->state.keys[5], 0x02);
-    keyUp(*m, 'L');
+    keyUp(m->state.keys, 'L');
     EXPECT_EQ(m->state.keys[5], 0x02) << "releasing a key not held leaves the others";
-    keyUp(*m, 'K');
-    keyUp(*m, 'K');
+    keyUp(m->state.keys, 'K');
+    keyUp(m->state.keys, 'K');
     EXPECT_EQ(m->state.keys[5], 0x00);
 }
 
 TEST(KeyMatrix, EmptyRowsReadFF) {
     auto m = test::machineWithoutRoms();
-    keyDown(*m, 'A');
+    keyDown(m->state.keys, 'A');
     for (int row = 0; row < 16; ++row) {
         if (row != 4) {
             EXPECT_EQ(readRow(*m, row), 0xFF) << "row " << row;

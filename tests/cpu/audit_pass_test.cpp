@@ -34,17 +34,17 @@ TEST(FaithfulInPass, HaltWithInterruptsDisabledMovesOnWhenARequestArrives) {
     poke(*m, kOrigin, {0x76, 0xFB, 0x00});
     m->state.cpu.pc = kOrigin;
     for (int k = 0; k < 3; ++k) {
-        ASSERT_TRUE(runStep(*m));
+        runStep(*m);
         EXPECT_EQ(m->state.cpu.pc, kOrigin) << "HALT runs again";
     }
     m->state.loop.intRequest = 1;
-    ASSERT_TRUE(runStep(*m));
+    runStep(*m);
     EXPECT_EQ(m->state.cpu.pc, kOrigin + 1);
     EXPECT_EQ(m->state.loop.intRequest, 1) << "not accepted with IFF1 clear";
-    ASSERT_TRUE(runStep(*m));   // EI
+    runStep(*m);   // EI
     EXPECT_EQ(m->state.cpu.pc, kOrigin + 2);
     m->state.cpu.r = 0xFF;
-    ASSERT_TRUE(runStep(*m));
+    runStep(*m);
     EXPECT_EQ(m->state.cpu.r, 0x81) << "one count for the entry, one for INC A, bit 7 kept";
     EXPECT_EQ(m->state.cpu.cycles, 11 + 4) << "the entry and INC A at 0x0038";
     EXPECT_EQ(m->state.cpu.pc, 0x0039);
@@ -62,10 +62,10 @@ TEST(FaithfulInPass, AnInterruptBetweenBlockIterationsPushesTheEdByte) {
         setBC(m->state.cpu, 3);
         poke(*m, start, {0xED, 0xB0});
         m->state.cpu.pc = start;
-        ASSERT_TRUE(runStep(*m));
+        runStep(*m);
         EXPECT_EQ(m->state.cpu.pc, start);
         m->state.loop.intRequest = 1;
-        ASSERT_TRUE(runStep(*m));
+        runStep(*m);
         EXPECT_EQ(returnAddress(*m), start) << "ED at " << start;
         EXPECT_EQ(pairBC(m->state.cpu), 2) << "no iteration ran in the interrupt's step";
     }
@@ -77,9 +77,9 @@ TEST(FaithfulInPass, EnableInterruptsLetsAPendingRequestInAtTheNextBoundary) {
     m->state.loop.intRequest = 1;
     poke(*m, kOrigin, {0xFB, 0x00, 0x00});
     m->state.cpu.pc = kOrigin;
-    ASSERT_TRUE(runStep(*m));
+    runStep(*m);
     EXPECT_EQ(m->state.cpu.pc, kOrigin + 1);
-    ASSERT_TRUE(runStep(*m));
+    runStep(*m);
     EXPECT_EQ(returnAddress(*m), kOrigin + 1) << "taken before the instruction after EI";
     EXPECT_EQ(m->state.cpu.pc, 0x0039);
 }

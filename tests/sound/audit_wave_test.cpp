@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/emulation.h"
+#include "core/slice.h"
 #include "core/memory.h"
 #include "sound/wave.h"
 #include "support/test_support.h"
@@ -50,9 +50,10 @@ TEST(VolumeSamplesFromTheCpu, AnOutToPort6DrawsAtTheSliceCountBeforeIt) {
             ASSERT_EQ(m->state.wave[kWaveDataOffset + i], drawn ? c.level : 0x80) << "sample " << i;
         }
         // No tone (port 5 is 0): the slice plays exactly these samples, then they are cleared.
-        EXPECT_TRUE(sliceSound(*m));
-        EXPECT_EQ(m->state.wave[kWaveDataOffset + c.first], c.level);
-        sliceReset(*m);
+        test::SoundRecorder recorder;
+        finishSlice(*m, recorder);
+        ASSERT_EQ(recorder.blocks.size(), 1u);
+        EXPECT_EQ(recorder.blocks[0][c.first], c.level);
         EXPECT_EQ(m->state.wave[kWaveDataOffset + c.first], 0x80);
         EXPECT_EQ(m->state.loop.sliceCycles, 0);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/slice.h"
 
 namespace k8::test {
 
@@ -25,6 +26,12 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// A slice host that keeps every sound block the slices play.
+struct SoundRecorder : SliceHost {
+    std::vector<std::vector<uint8_t>> blocks;
+    void playSound(const uint8_t* samples, int count) override { blocks.emplace_back(samples, samples + count); }
 };
 
 void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);

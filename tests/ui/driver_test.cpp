@@ -1,7 +1,10 @@
 // The real-time driver: the stopped state after Step by step and BreakPoint, Start and a cold
-// start leaving it, the slice work, notices shown as boxes, and closing the main window.
+// start leaving it, the slice work, notices shown as boxes, closing the main window, and a key
+// tapped within one hand-over of events reaching the machine.
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -185,10 +188,6 @@ TEST_F(DriverTest, NoticesAreShownAsBoxes) {
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_TRUE(m().notices.queue.empty());
     EXPECT_FALSE(emulator().quitRequested());
-
-    postNotice(m().notices, NoticeKind::Fatal, "Error", "Unknown prefix:");
-    closeNextBox([&] { emulator().showNotices(); });
-    EXPECT_TRUE(emulator().quitRequested());
 }
 
 TEST_F(DriverTest, BorderChangeShowsAtTheNextEventProcessingInTheFullProgram) {
@@ -241,6 +240,56 @@ TEST_F(DriverTest, ClosingTheMainWindowEndsTheProgram) {
     EXPECT_TRUE(emulator().quitRequested());
     EXPECT_FALSE(emulator().audio().isOpen());
     EXPECT_EQ(emulator().run(), 0);
+}
+
+// Through the real driver: the key events are posted, so they arrive in the slice work's event
+// processing, as a typing tool's would. The program in RAM U0 reads row 4 again and again and
+// counts at 0x3000 the readings that found A down.
+class TapThroughTheDriver : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        m().settings.normal = false;
+        m().settings.fast = true;
+        runFromRam();
+        const uint8_t program[] = {
+            0x3E, 0x04,         // 0000 LD A,4
+            0xD3, 0x03,         //      OUT (3),A      row 4
+            0xDB, 0x58,         //      IN A,(58h)
+            0xCB, 0x77,         //      BIT 6,A        A is down when the bit is 0
+            0x20, 0xF6,         //      JR NZ,0000
+            0x2A, 0x00, 0x30,   //      LD HL,(3000h)
+            0x23,               //      INC HL
+            0x22, 0x00, 0x30,   //      LD (3000h),HL
+            0x18, 0xED,         //      JR 0000
+        };
+        for (std::size_t k = 0; k < sizeof program; ++k) {
+            writeWrapped(m(), static_cast<int32_t>(k), program[k]);
+        }
+    }
+    int readingsWithADown() {
+        return readWrapped(m(), 0x3000) | (readWrapped(m(), 0x3001) << 8);
+    }
+    void postKey(QEvent::Type type, Qt::Key key) {
+        QCoreApplication::postEvent(&emulator().mainWindow().picture(),
+                                    new QKeyEvent(type, key, Qt::NoModifier));
+    }
+};
+
+TEST_F(TapThroughTheDriver, TheMachineSeesAKeyTappedWithinOneSlice) {
+    emulator().enterLoop();
+    ASSERT_TRUE(emulator().runSlice());
+    ASSERT_EQ(readingsWithADown(), 0) << "no key yet";
+    postKey(QEvent::KeyPress, Qt::Key_A);
+    postKey(QEvent::KeyRelease, Qt::Key_A);
+    ASSERT_TRUE(emulator().runSlice());   // the slice runs, then its events: press and release
+    EXPECT_EQ(m().state.keys[4], 0x40) << "the release waits for the next slice";
+    ASSERT_TRUE(emulator().runSlice());
+    const int seen = readingsWithADown();
+    EXPECT_GT(seen, 0) << "the program read A down during the slice after the tap";
+    EXPECT_EQ(m().state.keys[4], 0x00) << "and after that slice the key is up";
+    ASSERT_TRUE(emulator().runSlice());
+    EXPECT_EQ(readingsWithADown(), seen) << "the tap lasts one slice, not more";
 }
 
 }  // namespace

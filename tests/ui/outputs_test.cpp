@@ -81,7 +81,7 @@ TEST(Gamepad, ChangesPressAndReleaseRowEight) {
     JoystickState leftFire{true, false, false, false, true};
     applyJoystick(*m, none, leftFire);
     EXPECT_EQ(m->state.keys[8], 0x40 | 0x08);
-    keyDown(*m, vk::Up);   // the cursor key held at the same time
+    keyDown(m->state.keys, vk::Up);   // the cursor key held at the same time
     applyJoystick(*m, leftFire, none);
     EXPECT_EQ(m->state.keys[8], 0x02) << "the pad's release leaves the key's bit alone";
 }

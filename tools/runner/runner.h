@@ -24,7 +24,7 @@ enum class Status {
     Ok,
     ExpectFailed,   // exit 1
     ScriptError,    // exit 2, the message names the problem
-    Fatal,          // exit 1: the machine cannot go on (a ROM file error, "Unknown prefix:")
+    Fatal,          // exit 1: the machine cannot go on (a ROM file error)
 };
 
 struct Result {

@@ -1,9 +1,8 @@
 // Run commands of the runner: run, run until, step, out, in, key, type, and the loop values and
 // loop options that set/print/expect know.
 //
-// The runner drives the emulation pass unpaced. Its slice work is the machine's part of the
-// program's: SliceCount + 1, the slice's sound (handed to the audio sink), the after-slice hooks
-// where the program would process its events, then the wave cleared and SliceCycles = 0. The main
+// The runner runs slices unpaced (runSlice): the slice's sound goes to the audio sink, and the
+// after-slice hooks stand where the program hands over its events. The main
 // program enters the loop once after the cold start; a Step by step or BreakPoint stop leaves it,
 // and the next run or step enters it again (with the entry resets), as the Start button does.
 
@@ -15,6 +14,7 @@
 #include "core/emulation.h"
 #include "core/keyboard.h"
 #include "core/ports.h"
+#include "core/slice.h"
 #include "runner.h"
 
 namespace k8::runner {
@@ -36,17 +36,26 @@ void ensureEntered(Runner& runner, LoopState& loop) {
     }
 }
 
-void sliceWork(Runner& runner) {
-    Machine& m = machineOf(runner);
-    m.state.loop.sliceCount++;
-    if (sliceSound(m) && runner.playWave) {
-        runner.playWave(runner, m.state.wave.data() + kWaveDataOffset, kWaveSamples);
+// The runner's side of the slice: unpaced, its sound to the audio sink, and the after-slice
+// hooks where the program would hand over its events.
+class RunnerSliceHost : public SliceHost {
+public:
+    explicit RunnerSliceHost(Runner& runner) : runner_(runner) {}
+
+    void playSound(const uint8_t* samples, int count) override {
+        if (runner_.playWave) {
+            runner_.playWave(runner_, samples, count);
+        }
     }
-    for (const auto& hook : runner.afterSlice) {
-        hook(runner);
+    void handOverEvents(Machine&) override {
+        for (const auto& hook : runner_.afterSlice) {
+            hook(runner_);
+        }
     }
-    sliceReset(m);
-}
+
+private:
+    Runner& runner_;
+};
 
 void reportStop(Runner& runner, LoopState& loop) {
     loop.entered = false;
@@ -57,11 +66,11 @@ void reportStop(Runner& runner, LoopState& loop) {
 bool runSlices(Runner& runner, LoopState& loop, int64_t slices) {
     for (int64_t k = 0; k < slices; ++k) {
         ensureEntered(runner, loop);
-        if (runPass(machineOf(runner)) == PassResult::Stopped) {
+        RunnerSliceHost host(runner);
+        if (runSlice(machineOf(runner), host) == SliceResult::Stopped) {
             reportStop(runner, loop);
             return false;
         }
-        sliceWork(runner);
     }
     return true;
 }
@@ -101,11 +110,12 @@ Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
     Machine& m = machineOf(runner);
     for (int64_t k = 0; k < slices; ++k) {
         ensureEntered(runner, loop);
-        const PassResult result = runPassUntilPc(m, static_cast<int32_t>(address));
-        if (result == PassResult::ReachedPc) {
+        RunnerSliceHost host(runner);
+        const SliceResult result = runSliceUntilPc(m, host, static_cast<int32_t>(address));
+        if (result == SliceResult::ReachedPc) {
             return ok();
         }
-        if (result == PassResult::Stopped) {
+        if (result == SliceResult::Stopped) {
             reportStop(runner, loop);
             if (m.state.cpu.pc == address) {
                 return ok();
@@ -113,7 +123,6 @@ Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
             return {Status::ExpectFailed, "pc=" + std::to_string(address) + " not reached: stopped at pc=" +
                                               std::to_string(m.state.cpu.pc)};
         }
-        sliceWork(runner);
     }
     return {Status::ExpectFailed,
             "pc=" + std::to_string(address) + " not reached in " + std::to_string(slices) + " slices"};
@@ -130,7 +139,8 @@ Result stepCommand(Runner& runner, LoopState& loop, const Words& args) {
     for (int64_t k = 0; k < steps; ++k) {
         ensureEntered(runner, loop);
         if (m.state.loop.sliceCycles > kSliceLength) {
-            sliceWork(runner);
+            RunnerSliceHost host(runner);
+            finishSlice(m, host);
         }
         runStep(m);
         if (stopRequested(m)) {
@@ -165,9 +175,9 @@ Result keyCommand(Runner& runner, const Words& args) {
         return scriptError("key needs down or up and a virtual-key code");
     }
     if (args[0] == "down") {
-        keyDown(machineOf(runner), static_cast<int>(code));
+        machineOf(runner).keyInput.press(machineOf(runner).state, static_cast<int>(code), false);
     } else {
-        keyUp(machineOf(runner), static_cast<int>(code));
+        machineOf(runner).keyInput.release(machineOf(runner).state, static_cast<int>(code));
     }
     return ok();
 }
@@ -225,9 +235,9 @@ Result typeCommand(Runner& runner, LoopState& loop, const Words& args) {
     }
     Machine& m = machineOf(runner);
     for (int key : keys) {
-        keyDown(m, key);
+        m.keyInput.press(m.state, key, false);
         const bool ran = runSlices(runner, loop, slices);
-        keyUp(m, key);
+        m.keyInput.release(m.state, key);
         if (!ran || !runSlices(runner, loop, slices)) {
             break;
         }

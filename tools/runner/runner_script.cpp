@@ -78,18 +78,13 @@ bool splitWords(const std::string& line, Words& words) {
 namespace {
 
 // Boxes the machine posted while the command ran: the runner has no windows, so their texts go
-// to stderr. A fatal one ends the script.
-Result reportNotices(Runner& runner) {
-    Result result;
+// to stderr.
+void reportNotices(Runner& runner) {
     Notices& notices = runner.machine->notices;
     for (const Notice& notice : notices.queue) {
         *runner.err << notice.text << "\n";
-        if (notice.kind == NoticeKind::Fatal) {
-            result = {Status::Fatal, notice.text};
-        }
     }
     notices.queue.clear();
-    return result;
 }
 
 }  // namespace
@@ -109,11 +104,8 @@ Result runLine(Runner& runner, const std::string& line) {
         return scriptError("unknown command '" + words[0] + "'");
     }
     const Words args(words.begin() + 1, words.end());
-    Result result = command->second(runner, args);
-    const Result notices = reportNotices(runner);
-    if (result.status == Status::Ok && notices.status != Status::Ok) {
-        result = notices;
-    }
+    const Result result = command->second(runner, args);
+    reportNotices(runner);
     return result;
 }
 

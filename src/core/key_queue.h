@@ -1,7 +1,7 @@
 #pragma once
-// Key presses and releases on their way to the key matrix.
+// Key presses and releases on their way to the key matrix, for every front end.
 //
-// The driver hands the window events over once per slice, so a key pressed and let go within one
+// The desktop driver hands the window events over once per slice, so a key pressed and let go within one
 // hand-over (a quick tap, or a tool that types) would set and clear its matrix bit before the
 // machine ran a single instruction, and the TVC would never see it. So within one hand-over each
 // key changes at most once: the event that would change it a second time (the release of a key
@@ -15,20 +15,20 @@
 #include <deque>
 #include <vector>
 
-#include "core/machine.h"
+#include "core/machine_state.h"
 
-namespace k8::ui {
+namespace k8 {
 
-class KeyTaps {
+class KeyQueue {
 public:
-    // The driver's hand-over of window events begins; waiting events go on if the machine has
-    // run since the last one.
-    void beginBatch(Machine& m);
-    void endBatch();
+    // A front end's hand-over of events begins; waiting events go on if the machine has run
+    // since the last one. Outside a hand-over (the runner's commands) every event acts at once.
+    void beginHandOver(MachineState& state);
+    void endHandOver();
 
     // A key-down (a repeat is no change of the key) and a key-up, with the code of the key table.
-    void press(Machine& m, int code, bool repeat);
-    void release(Machine& m, int code);
+    void press(MachineState& state, int code, bool repeat);
+    void release(MachineState& state, int code);
 
     // Events that wait for the machine to run.
     std::size_t waitingEvents() const { return waiting_.size(); }
@@ -39,14 +39,14 @@ private:
         bool down;
         bool repeat;
     };
-    void offer(Machine& m, const KeyEvent& event);
+    void offer(MachineState& state, const KeyEvent& event);
     // Applies the event unless it must wait; false when it waits.
-    bool tryApply(Machine& m, const KeyEvent& event);
+    bool tryApply(MachineState& state, const KeyEvent& event);
 
-    bool inBatch_ = false;
+    bool inHandOver_ = false;
     std::vector<int> changed_;   // keys changed since the machine last ran (in this hand-over)
     std::deque<KeyEvent> waiting_;
-    int64_t cyclesAtBatch_ = -1;   // the machine's T-state total at the last hand-over
+    int64_t cyclesAtHandOver_ = -1;   // the machine's T-state total at the last hand-over
 };
 
-}  // namespace k8::ui
+}  // namespace k8
