@@ -16,12 +16,12 @@ constexpr int32_t kSliceLength = 125000;   // T-states of one timing slice (40 m
 constexpr int32_t kDefaultFramePeriod = 62500;
 
 enum class PassResult {
-    SliceEnded,   // SliceCycles went above 125,000: the slice work comes next
+    SliceEnded,   // loop.sliceCycles went above 125,000: the slice work comes next
     Stopped,      // Step by step or BreakPoint: the loop has returned
     ReachedPc,    // runPassUntilPc only: PC equals the address after an instruction
 };
 
-// The resets made each time the loop is entered: CRTC R14/R15 = 0, FramePeriod = 62500, frame
+// The resets made each time the loop is entered: CRTC R14/R15 = 0, loop.framePeriod = 62500, frame
 // counter = 0. (The driver reads its clock into the slice start time itself.)
 void enterEmulation(Machine& m);
 
@@ -32,7 +32,7 @@ void runStep(Machine& m);
 // breakpoint address. Never in the small build, which has neither.
 bool stopRequested(const Machine& m);
 
-// Runs passes until the slice ends or a stop holds. A slice whose SliceCycles is already above
+// Runs passes until the slice ends or a stop holds. A slice whose loop.sliceCycles is already above
 // 125,000 on entry ends at once, before any instruction.
 PassResult runPass(Machine& m);
 

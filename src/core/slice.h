@@ -1,18 +1,18 @@
 #pragma once
 // One timing slice, the unit in which every front end runs the machine.
 //
-// A slice is the emulation pass (instructions until SliceCycles goes above 125,000 T-states or a
+// A slice is the emulation pass (instructions until loop.sliceCycles goes above 125,000 T-states or a
 // stop holds) followed by the slice work, always in this order:
 //
 //   pass          runPass (runPassUntilPc when a PC is watched)
 //   afterPass     the front end shows what the pass left in the notices
 //   border        the border is repainted from port 0x00's latch
 //   pause         the front end waits while Speed -> Pause is ticked, handing over events
-//   count         SliceCount + 1 (the speed readout takes it)
+//   count         loop.sliceCount + 1 (the speed readout takes it)
 //   pace          the front end waits for the slice's deadline (pacing.h)
 //   sound         the slice's block of samples is made and, when there is one, played
 //   events        the front end hands over its window, key and gamepad events
-//   reset         the wave buffer cleared, SliceCycles = 0
+//   reset         the wave buffer cleared, loop.sliceCycles = 0
 //
 // The core makes the machine's part; what is the front end's (showing, waiting, playing,
 // handing over) it asks of a SliceHost. Every hook does nothing by default, which is all the
@@ -54,7 +54,7 @@ SliceResult runSlice(Machine& m, SliceHost& host);
 SliceResult runSliceUntilPc(Machine& m, SliceHost& host, int32_t pc);
 
 // The slice work alone, for callers that run the pass themselves instruction by instruction
-// (the runner's `step` when SliceCycles has gone past the slice's end).
+// (the runner's `step` when loop.sliceCycles has gone past the slice's end).
 SliceResult finishSlice(Machine& m, SliceHost& host);
 
 }  // namespace k8

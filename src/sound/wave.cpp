@@ -71,7 +71,7 @@ void loadWaveTemplate(Machine& m) {
 void writeVolumeSamples(Machine& m, int value) {
     const int level = 128 + 2 * (value & 0x3C);
     const int64_t first = roundHalfEven(m.state.loop.sliceCycles, kSamplePeriod);
-    // SliceCycles comes from the machine values (and so from snapshots): keep to the buffer.
+    // loop.sliceCycles comes from the machine values (and so from snapshots): keep to the buffer.
     const int64_t begin = std::max<int64_t>(first, 0);
     const int64_t end = std::min<int64_t>(first + kVolumeSampleRun, kAddressableSamples);
     for (int64_t i = begin; i < end; ++i) {
