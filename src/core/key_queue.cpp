@@ -14,6 +14,7 @@ void KeyQueue::beginHandOver(MachineState& state) {
         return;   // nothing has run since the events were held back: they wait on
     }
     changed_.clear();
+    pressedInHandOver_ = false;
     while (!waiting_.empty() && tryApply(state, waiting_.front())) {
         waiting_.pop_front();
     }
@@ -23,17 +24,20 @@ void KeyQueue::endHandOver() {
     inHandOver_ = false;
 }
 
-void KeyQueue::press(MachineState& state, int code, bool repeat) {
-    offer(state, {code, true, repeat});
+void KeyQueue::press(MachineState& state, int code, bool repeat, KeySource source) {
+    offer(state, {code, true, repeat, source});
 }
 
-void KeyQueue::release(MachineState& state, int code) {
-    offer(state, {code, false, false});
+void KeyQueue::release(MachineState& state, int code, KeySource source) {
+    offer(state, {code, false, false, source});
 }
 
 void KeyQueue::offer(MachineState& state, const KeyEvent& event) {
+    if (keyPositionOf(event.code).row < 0) {
+        return;   // no key of the matrix: nothing to order
+    }
     if (!inHandOver_) {
-        event.down ? keyDown(state.keys, event.code) : keyUp(state.keys, event.code);
+        apply(state, event);
         return;
     }
     if (!waiting_.empty() || !tryApply(state, event)) {
@@ -41,16 +45,35 @@ void KeyQueue::offer(MachineState& state, const KeyEvent& event) {
     }
 }
 
+uint8_t KeyQueue::holdersAfter(const KeyEvent& event) const {
+    const uint8_t holders = holders_[event.code];
+    const auto bit = static_cast<uint8_t>(event.source);
+    return event.down ? holders | bit : holders & ~bit;
+}
+
+void KeyQueue::apply(MachineState& state, const KeyEvent& event) {
+    const uint8_t holders = holdersAfter(event);
+    holders_[event.code] = holders;
+    // A press sets the bit even when another source holds the key: a cold start may have
+    // cleared the matrix under a held key.
+    holders != 0 ? keyDown(state.keys, event.code) : keyUp(state.keys, event.code);
+}
+
 bool KeyQueue::tryApply(MachineState& state, const KeyEvent& event) {
-    if (event.repeat) {
-        keyDown(state.keys, event.code);   // the key is held already: no change
+    const bool heldBefore = holders_[event.code] != 0;
+    const bool heldAfter = holdersAfter(event) != 0;
+    if (event.repeat || heldBefore == heldAfter) {
+        apply(state, event);   // the key's bit does not change
         return true;
     }
-    if (std::find(changed_.begin(), changed_.end(), event.code) != changed_.end()) {
+    const bool changedAlready =
+        std::find(changed_.begin(), changed_.end(), event.code) != changed_.end();
+    if (changedAlready || (!event.down && pressedInHandOver_)) {
         return false;
     }
     changed_.push_back(event.code);
-    event.down ? keyDown(state.keys, event.code) : keyUp(state.keys, event.code);
+    pressedInHandOver_ = pressedInHandOver_ || event.down;
+    apply(state, event);
     return true;
 }
 

@@ -31,9 +31,9 @@ void applyJoystick(Machine& m, const JoystickState& before, const JoystickState&
     };
     for (const auto& key : keys) {
         if (now.*key.held && !(before.*key.held)) {
-            m.keyInput.press(m.state, key.virtualKey, false);
+            m.keyInput.press(m.state, key.virtualKey, false, KeySource::Gamepad);
         } else if (!(now.*key.held) && before.*key.held) {
-            m.keyInput.release(m.state, key.virtualKey);
+            m.keyInput.release(m.state, key.virtualKey, KeySource::Gamepad);
         }
     }
 }
