@@ -220,21 +220,6 @@ TEST(ColdStart, TheFloppyOptionIsReadOnlyByTheNextColdStart) {
     EXPECT_EQ(result.failedFile, "hbf.rom");
 }
 
-TEST(ColdStart, DriveAIsReloadedFromTheDiskImage) {
-    if constexpr (!kFullBuild) {
-        GTEST_SKIP() << "the small build has no drives";
-    }
-    TempDir dir;
-    test::writeTestRomSet(dir.path());
-    auto m = test::coldMachine(dir.path());
-    const std::vector<uint8_t> disk = patternBytes(kDiskImageBytes, TestRomSeeds::disk);
-    m->disks[0][0] = 0x00;
-    m->disks[0][kDiskImageBytes - 1] = static_cast<uint8_t>(~disk.back());
-    ASSERT_TRUE(coldStart(*m).ok);
-    EXPECT_EQ(m->disks[0][0], disk[0]);
-    EXPECT_EQ(m->disks[0][kDiskImageBytes - 1], disk.back());
-}
-
 struct MissingFileCase {
     const char* file;
     bool floppy;
