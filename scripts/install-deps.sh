@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   pasmo
+  nlohmann-json3-dev
   qt6-base-dev libgl-dev
   libsdl2-dev
   xvfb xdotool imagemagick x11-utils libx11-dev

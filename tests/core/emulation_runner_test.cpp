@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "support/process.h"
-#include "support/test_support.h"
+#include "support/runner_session.h"
 
 namespace k8 {
 namespace {
@@ -21,12 +20,7 @@ std::string keyRecorder(int row) {
            " 0xD3 0x03 0xDB 0x58 0x2F 0xB6 0x77 0x18 0xF5\nset h=0x20 l=0\n";
 }
 
-class RunnerRun : public ::testing::Test {
-protected:
-    void SetUp() override { test::writeTestRomSet(dir_.path()); }
-    test::ProcessResult run(const std::string& script) { return test::runRunner({"--dir", dir_.str()}, script); }
-    test::TempDir dir_;
-};
+using RunnerRun = test::RunnerTest;
 
 TEST_F(RunnerRun, RunDoesWholeSlicesAndTheSliceWork) {
     const auto result = run(kRamMachine + "run 3\nprint slicecount slicecycles totalcycles\n");

@@ -155,6 +155,56 @@ TEST(EmulationFrame, WithCrtItOffTheSmallBuildStillInterruptsEvery62500TStates) 
     EXPECT_EQ(requests, kFullBuild ? 0 : 3);
 }
 
+// RAM in every page, SP = 0x8000. At 0x1000 the program sets IM 1, points the CRTC cursor
+// address at 0x0020 (R15 first, so the period is never 0: 17 * 32 = 544 T-states), enables
+// interrupts and waits in JR $; the handler at 0x0038 counts in HL: INC HL / EI / RET.
+std::unique_ptr<Machine> cursorInterruptProgram(bool crtIt) {
+    auto m = makeMachine();
+    m->state.latches[0x02] = 0xB0;
+    refreshPaging(*m);
+    m->settings.crtIt = crtIt;
+    m->state.cpu.sp = 0x8000;
+    m->state.cpu.h = 0;
+    m->state.cpu.l = 0;
+    m->state.cpu.pc = 0x1000;
+    test::poke(*m, 0x1000, {0xED, 0x56,                  // IM 1
+                      0x3E, 0x0F, 0xD3, 0x70,      // select R15
+                      0x3E, 0x20, 0xD3, 0x71,      // R15 = 0x20
+                      0x3E, 0x0E, 0xD3, 0x70,      // select R14
+                      0xAF, 0xD3, 0x71,            // R14 = 0
+                      0xFB,                        // EI
+                      0x18, 0xFE});                // JR $
+    test::poke(*m, 0x0038, {0x23, 0xFB, 0xC9});
+    enterEmulation(*m);
+    return m;
+}
+
+TEST(EmulationFrame, FollowsTheCursorAddressThatTheProgramWrites) {
+    struct Case {
+        bool crtIt;
+        int fewest;   // interrupts handled in ten slices (1,250,000 T-states and a little)
+        int most;
+        int periodAfter;
+    };
+    // With the patch on, a period of 544 T-states plus the overshoot of the instruction that
+    // ends it. With it off, the full build never interrupts; the small one interrupts at the end
+    // of the first 544 T-states and then every 62,500 (and a few), whatever the CRTC says.
+    const Case onCase{true, 1250000 / (544 + 40), 1250100 / 544 + 1, 544};
+    const Case offCase = kFullBuild ? Case{false, 0, 0, 62500} : Case{false, 20, 20, 62500};
+    for (const Case& c : {onCase, offCase}) {
+        auto m = cursorInterruptProgram(c.crtIt);
+        for (int slice = 0; slice < 10; ++slice) {
+            SliceHost headless;
+            ASSERT_EQ(runSlice(*m, headless), SliceResult::Ended);
+        }
+        const int handled = m->state.cpu.h * 256 + m->state.cpu.l;
+        EXPECT_GE(handled, c.fewest) << "crtIt " << c.crtIt;
+        EXPECT_LE(handled, c.most) << "crtIt " << c.crtIt;
+        EXPECT_EQ(m->state.crtc[15], 0x20);
+        EXPECT_EQ(m->state.loop.framePeriod, c.periodAfter) << "crtIt " << c.crtIt;
+    }
+}
+
 TEST(EmulationInterrupt, Im1RequestIsTakenBeforeTheInstructionWhenIff1IsSet) {
     auto m = ramMachine();
     m->state.cpu.pc = 0x1234;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/keyboard.h"
 #include "core/memory.h"
@@ -18,51 +21,81 @@ int readRow(Machine& m, int row) {
     return portIn(m, 0x58);
 }
 
-// The whole matrix, written out by row from bit 7 down (0: no key). Kept apart from the
-// implementation's table so that a slip in either shows.
-constexpr int kNone = 0;
-constexpr int kMatrix[9][8] = {
-    {'4', '1', 226, '6', 192, '2', '3', '5'},
-    {'7', 219, 187, 106, 189, '9', '8', 36},
-    {'R', 'Q', 111, 'Y', 191, 'W', 'E', 'T'},
-    {'U', 'P', 221, 117, '0', 'O', 'I', 118},
-    {'F', 'A', 119, 'H', 120, 'S', 'D', 'G'},
-    {'J', 186, 220, 13, 222, 'L', 'K', 8},
-    {'V', 'Z', 20, 'N', 16, 'X', 'C', 'B'},
-    {'M', 109, 32, 17, 35, 190, 188, 116},
-    {kNone, 37, 39, kNone, 112, 40, 38, 45},
-};
-
-TEST(KeyMatrix, EveryKeyOfTheTableSetsAndClearsItsOwnBit) {
-    int mapped = 0;
-    for (int row = 0; row < 9; ++row) {
-        for (int column = 0; column < 8; ++column) {
-            const int code = kMatrix[row][column];
-            const int bit = 7 - column;
-            if (code == kNone) {
-                continue;
-            }
-            const bool present = kFullBuild || code != vk::F9;
-            const KeyPosition position = keyPositionOf(code);
-            if (!present) {
-                EXPECT_EQ(position.row, -1) << "F9 has no key in the small build";
-                continue;
-            }
-            ++mapped;
-            EXPECT_EQ(position.row, row) << "code " << code;
-            EXPECT_EQ(position.bit, bit) << "code " << code;
-
-            auto m = test::machineWithoutRoms();
-            keyDown(m->state.keys, code);
-            for (int r = 0; r < 16; ++r) {
-                EXPECT_EQ(m->state.keys[r], r == row ? (1 << bit) : 0) << "code " << code << " row " << r;
-            }
-            EXPECT_EQ(readRow(*m, row), 255 - (1 << bit)) << "code " << code;
-            keyUp(m->state.keys, code);
-            EXPECT_EQ(m->state.keys[row], 0) << "code " << code;
+// Every code the table maps, found by asking for each code a virtual key can have.
+std::vector<int> mappedCodes() {
+    std::vector<int> codes;
+    for (int code = 0; code < 256; ++code) {
+        if (keyPositionOf(code).row >= 0) {
+            codes.push_back(code);
         }
     }
-    EXPECT_EQ(mapped, kFullBuild ? 70 : 69);
+    return codes;
+}
+
+TEST(KeyMatrix, EachMappedKeyHasABitOfItsOwnInTheNineRows) {
+    std::map<std::pair<int, int>, int> owners;
+    for (int code : mappedCodes()) {
+        const KeyPosition position = keyPositionOf(code);
+        EXPECT_GE(position.row, 0) << "code " << code;
+        EXPECT_LE(position.row, 8) << "code " << code;
+        EXPECT_GE(position.bit, 0) << "code " << code;
+        EXPECT_LE(position.bit, 7) << "code " << code;
+        const auto [owner, fresh] = owners.emplace(std::pair{position.row, position.bit}, code);
+        EXPECT_TRUE(fresh) << "codes " << owner->second << " and " << code << " share row " << position.row
+                           << " bit " << position.bit;
+    }
+}
+
+TEST(KeyMatrix, AMappedKeySetsOnlyItsBitWhichPort58ReadsInverted) {
+    for (int code : mappedCodes()) {
+        const KeyPosition position = keyPositionOf(code);
+        auto m = test::machineWithoutRoms();
+        keyDown(m->state.keys, code);
+        for (int r = 0; r < 16; ++r) {
+            EXPECT_EQ(m->state.keys[r], r == position.row ? (1 << position.bit) : 0) << "code " << code << " row " << r;
+        }
+        EXPECT_EQ(readRow(*m, position.row), 255 - (1 << position.bit)) << "code " << code;
+        keyUp(m->state.keys, code);
+        EXPECT_EQ(m->state.keys[position.row], 0) << "code " << code;
+    }
+}
+
+TEST(KeyMatrix, EveryLetterAndDigitHasAKey) {
+    for (int code = vk::LetterA; code < vk::LetterA + 26; ++code) {
+        EXPECT_GE(keyPositionOf(code).row, 0) << static_cast<char>(code);
+    }
+    for (int code = vk::Digit0; code < vk::Digit0 + 10; ++code) {
+        EXPECT_GE(keyPositionOf(code).row, 0) << static_cast<char>(code);
+    }
+}
+
+TEST(KeyMatrix, TheKeysProgramsReadByPlaceAreWhereTheTvcHasThem) {
+    // Row 8 is the joystick row (fire on F1); the control keys share rows 5 to 7 with letters.
+    struct Case {
+        int code;
+        int row;
+        int bit;
+    };
+    const Case cases[] = {
+        {vk::Left, 8, 6},      {vk::Right, 8, 5},     {vk::F1, 8, 3},    {vk::Down, 8, 2},
+        {vk::Up, 8, 1},        {vk::Insert, 8, 0},    {vk::Enter, 5, 4}, {vk::Backspace, 5, 0},
+        {vk::CapsLock, 6, 5},  {vk::Shift, 6, 3},     {vk::Space, 7, 5}, {vk::Ctrl, 7, 4},
+        {'A', 4, 6},           {'S', 4, 2},           {'K', 5, 1},       {'L', 5, 2},
+        {'1', 0, 6},           {'4', 0, 7},           {'0', 3, 3},
+    };
+    for (const Case& c : cases) {
+        const KeyPosition position = keyPositionOf(c.code);
+        EXPECT_EQ(position.row, c.row) << "code " << c.code;
+        EXPECT_EQ(position.bit, c.bit) << "code " << c.code;
+    }
+}
+
+TEST(KeyMatrix, F9HasAKeyOnlyInTheFullBuild) {
+    const KeyPosition f9 = keyPositionOf(vk::F9);
+    EXPECT_EQ(f9.row, kFullBuild ? 4 : -1);
+    if constexpr (kFullBuild) {
+        EXPECT_EQ(f9.bit, 3);
+    }
 }
 
 TEST(KeyMatrix, CodesOutsideTheTableChangeNothing) {

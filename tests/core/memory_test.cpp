@@ -1,13 +1,20 @@
 // Paged memory: the decode of the paging latches, the page table that caches it, the address
-// correction of readByte/writeByte, and the aliasing between pages that show the same memory.
+// correction of readByte/writeByte, the aliasing between pages that show the same memory, and
+// paging switched by the running program.
 
 #include <gtest/gtest.h>
 
+#include "core/emulation.h"
 #include "core/memory.h"
+#include "core/ports.h"
+#include "support/machines.h"
 #include "support/test_support.h"
 
 namespace k8 {
 namespace {
+
+using test::TempDir;
+using test::TestRomSeeds;
 
 struct DecodeCase {
     int p2, p3, p15, p24;
@@ -193,6 +200,40 @@ TEST(Paging, TakesEffectOnlyThroughTheRefreshedTable) {
     m->state.latches[0x02] = 0x10;
     refreshPaging(*m);
     EXPECT_EQ(readWrapped(*m, 0), 0xCD);
+}
+
+TEST(Paging, AnOutToPort02SwitchesPageZeroForTheVeryNextFetch) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    portOut(*m, 0x02, 0x10);   // U0 in page 0
+    // In U0: LD A,0 / OUT (2),A / LD B,0x11. The system ROM has LD B,0x77 where the third
+    // instruction would be fetched from.
+    test::poke(*m, 0x0100, {0x3E, 0x00, 0xD3, 0x02, 0x06, 0x11});
+    m->state.memory.bytes[kSys + 0x0104] = 0x06;
+    m->state.memory.bytes[kSys + 0x0105] = 0x77;
+    m->state.cpu.pc = 0x0100;
+    for (int k = 0; k < 3; ++k) {
+        runStep(*m);
+    }
+    EXPECT_EQ(m->state.latches[0x02], 0);
+    EXPECT_EQ(m->state.cpu.b, 0x77) << "the instruction after the OUT came from the system ROM";
+    EXPECT_EQ(m->state.cpu.pc, 0x0106);
+}
+
+// Page 3 showing EXT after a cold start: 0xE000 is the extension ROM in both builds; below it the
+// full build shows the HBF interface's ROM through slot 0 and the small build the never-mapped
+// zero area.
+TEST(Paging, PageThreeShowingExtAfterAColdStart) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    portOut(*m, 0x02, 0xC0);
+    EXPECT_EQ(readWrapped(*m, 0xE000), TestRomSeeds::ext);
+    EXPECT_EQ(readWrapped(*m, 0xC000), kFullBuild ? TestRomSeeds::hbf : 0);
+    portOut(*m, 0x03, 0xC0);   // slot 3
+    EXPECT_EQ(readWrapped(*m, 0xE000), TestRomSeeds::ext) << "whatever slot port 0x03 selects";
+    EXPECT_EQ(readWrapped(*m, 0xC000), 0);
 }
 
 TEST(BareMachine, IsFlatRamWhateverTheLatches) {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "core/emulation.h"
 #include "core/memory.h"
+#include "core/ports.h"
 #include "core/reset.h"
 #include "support/test_support.h"
 
@@ -166,11 +169,76 @@ TEST(ColdStart, TheCartridgeIsReadAgainAtEveryColdStart) {
     EXPECT_TRUE(imageHolds(*m, 0x14000, std::vector<uint8_t>(0x4000, 0)));
 }
 
+TEST(ColdStart, KeepsTheLoopValuesTheCrtcTheWaveAndTheController) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    m->state.loop.intRequest = 1;
+    m->state.loop.forcedIntRequest = 1;
+    m->state.loop.sliceCycles = 4321;
+    m->state.loop.framePeriod = 999;
+    m->state.crtc[kCrtcSelect] = 13;
+    m->state.crtc[13] = 0x44;
+    m->state.wave[kWaveDataOffset + 7] = 0x99;
+    m->state.floppy.track[1] = 7;
+    m->state.floppy.sector[2] = 3;
+    ASSERT_TRUE(coldStart(*m).ok);
+    EXPECT_EQ(m->state.loop.intRequest, 1);
+    EXPECT_EQ(m->state.loop.forcedIntRequest, 1);
+    EXPECT_EQ(m->state.loop.sliceCycles, 4321);
+    EXPECT_EQ(m->state.loop.framePeriod, 999) << "only entering the loop sets the period back";
+    EXPECT_EQ(m->state.crtc[kCrtcSelect], 13);
+    EXPECT_EQ(m->state.crtc[13], 0x44);
+    EXPECT_EQ(m->state.wave[kWaveDataOffset + 7], 0x99);
+    EXPECT_EQ(m->state.floppy.track[1], 7);
+    EXPECT_EQ(m->state.floppy.sector[2], 3);
+}
+
+TEST(ColdStart, TheFloppyOptionIsReadOnlyByTheNextColdStart) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build has no floppy interface";
+    }
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    ASSERT_EQ(m->state.memory.bytes[kHbfRom], TestRomSeeds::hbf);
+    ASSERT_EQ(m->disks[0][0], TestRomSeeds::disk);
+
+    m->settings.floppy = false;
+    EXPECT_EQ(portIn(*m, 0x5A), 0xFF) << "the interface answer changes at once";
+    EXPECT_EQ(m->state.memory.bytes[kHbfRom], TestRomSeeds::hbf) << "the ROM stays until the cold start";
+
+    std::filesystem::remove(dir / "hbf.rom");
+    std::filesystem::remove(dir / "proba.dsk");
+    ASSERT_TRUE(coldStart(*m).ok) << "with the option off neither file is opened";
+    EXPECT_EQ(m->state.memory.bytes[kHbfRom], 0);
+    EXPECT_EQ(m->state.latches[0x5A], 0xFF);
+
+    m->settings.floppy = true;
+    const RomLoadResult result = coldStart(*m);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedFile, "hbf.rom");
+}
+
 struct MissingFileCase {
     const char* file;
     bool floppy;
     bool failsInFullBuild;
     bool failsInSmallBuild;   // the small build never reads "hbf.rom" or "proba.dsk"
+};
+
+// The ROM files in the order a cold start reads them (proba.dsk comes last), with where the
+// first byte of each lands; hbf.rom only in the full build.
+struct ReadFile {
+    const char* name;
+    uint32_t offset;
+    uint8_t firstByte;
+};
+const ReadFile kReadOrder[] = {
+    {"TVC12_D4.rom", kSys, TestRomSeeds::sysLow},
+    {"TVC12_D3.rom", kSys + 0x2000, TestRomSeeds::sysHigh},
+    {"TVC12_D7.rom", kExt, TestRomSeeds::ext},
+    {"hbf.rom", kHbfRom, TestRomSeeds::hbf},
 };
 
 class MissingFiles : public ::testing::TestWithParam<MissingFileCase> {};
@@ -186,8 +254,18 @@ TEST_P(MissingFiles, StopTheLoadingAtThatFile) {
     const RomLoadResult result = coldStart(*m);
     const bool fails = kFullBuild ? c.failsInFullBuild : c.failsInSmallBuild;
     EXPECT_EQ(result.ok, !fails);
-    if (fails) {
-        EXPECT_EQ(result.failedFile, c.file);
+    if (!fails) {
+        return;
+    }
+    EXPECT_EQ(result.failedFile, c.file);
+    // The files before it were read; it and the files after it were not.
+    bool reached = false;
+    for (const ReadFile& file : kReadOrder) {
+        if (!kFullBuild && std::string(file.name) == "hbf.rom") {
+            continue;
+        }
+        reached = reached || std::string(file.name) == c.file;
+        EXPECT_EQ(m->state.memory.bytes[file.offset], reached ? 0 : file.firstByte) << file.name;
     }
 }
 
@@ -252,6 +330,31 @@ TEST(WarmReset, ResetsOnlyPagingInterruptsAndPc) {
     EXPECT_EQ(m->state.loop.intRequest, 1) << "a pending request stays";
     int32_t zero = 0;
     EXPECT_EQ(readByte(*m, zero), TestRomSeeds::sysLow) << "page 0 shows the system ROM again";
+}
+
+TEST(WarmReset, ExecutionResumesAtTheStartOfTheSystemRom) {
+    TempDir dir;
+    test::writeTestRomSet(dir.path());
+    auto m = test::coldMachine(dir.path());
+    portOut(*m, 0x02, 0xB0);   // RAM in every page
+    m->state.cpu.pc = 0x4000;
+    m->state.cpu.sp = 0x8000;
+    m->state.cpu.im = 1;
+    m->state.cpu.iff1 = 1;
+    m->state.cpu.iff2 = 1;
+    m->state.cpu.b = 0x42;
+    warmReset(*m);
+    // The test ROM's first bytes are 0x11, 0x18, 0x1F: LD DE,0x1F18.
+    ASSERT_EQ(m->state.memory.bytes[kSys], 0x11);
+    runStep(*m);
+    EXPECT_EQ(m->state.cpu.pc, 3);
+    EXPECT_EQ(m->state.cpu.d, 0x1F);
+    EXPECT_EQ(m->state.cpu.e, 0x18);
+    EXPECT_EQ(m->state.cpu.b, 0x42);
+    EXPECT_EQ(m->state.cpu.sp, 0x8000);
+    EXPECT_EQ(m->state.cpu.im, 1);
+    EXPECT_EQ(m->state.cpu.iff1, 0);
+    EXPECT_EQ(m->state.cpu.iff2, 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,28 @@ TEST(BitGroup, BitOnMemoryWritesNothing) {
     EXPECT_EQ(m->state.cpu.f.c, 0);
 }
 
+// Register values that tell the rotate rows apart (odd and even, bit 7 set and clear), for
+// B C D E H L, -, A.
+constexpr int kCbOperands[8] = {0x35, 0x4A, 0x81, 0x9C, 0x07, 0xE2, 0, 0x5B};
+
+struct ShiftResult {
+    int value;
+    int f;   // bits 5 and 3 left out
+};
+
+// RLC, RRC, RL, RR, SLA, SRA, SRL of each register with carry in set: the value and F
+// afterwards, worked out from the Z80 rules. SLL (row 6) is not emulated.
+constexpr ShiftResult kShiftResults[8][8] = {
+    {{0x6A, 0x04}, {0x94, 0x80}, {0x03, 0x05}, {0x39, 0x05}, {0x0E, 0x00}, {0xC5, 0x85}, {}, {0xB6, 0x80}},   // RLC
+    {{0x9A, 0x85}, {0x25, 0x00}, {0xC0, 0x85}, {0x4E, 0x04}, {0x83, 0x81}, {0x71, 0x04}, {}, {0xAD, 0x81}},   // RRC
+    {{0x6B, 0x00}, {0x95, 0x84}, {0x03, 0x05}, {0x39, 0x05}, {0x0F, 0x04}, {0xC5, 0x85}, {}, {0xB7, 0x84}},   // RL
+    {{0x9A, 0x85}, {0xA5, 0x84}, {0xC0, 0x85}, {0xCE, 0x80}, {0x83, 0x81}, {0xF1, 0x80}, {}, {0xAD, 0x81}},   // RR
+    {{0x6A, 0x04}, {0x94, 0x80}, {0x02, 0x01}, {0x38, 0x01}, {0x0E, 0x00}, {0xC4, 0x81}, {}, {0xB6, 0x80}},   // SLA
+    {{0x1A, 0x01}, {0x25, 0x00}, {0xC0, 0x85}, {0xCE, 0x80}, {0x03, 0x05}, {0xF1, 0x80}, {}, {0x2D, 0x05}},   // SRA
+    {},                                                                                                         // SLL
+    {{0x1A, 0x01}, {0x25, 0x00}, {0x40, 0x01}, {0x4E, 0x04}, {0x03, 0x05}, {0x71, 0x04}, {}, {0x2D, 0x05}},   // SRL
+};
+
 TEST(BitGroup, EveryRegisterOperandOfTheCbGroup) {
     for (int op = 0; op < 256; ++op) {
         if ((op & 7) == 6 || (op >= 0x30 && op < 0x38)) {
@@ -151,27 +175,32 @@ TEST(BitGroup, EveryRegisterOperandOfTheCbGroup) {
         auto m = bareMachine();
         CpuState& c = m->state.cpu;
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {
-            reg8(c, code) = 0x35 + 0x10 * code;
+            reg8(c, code) = kCbOperands[code];
         }
-        auto expected = bareMachine();
-        expected->state.cpu = c;
+        unpackFlags(c.f, 0x01);
         const int code = op & 7, row = (op >> 3) & 7;
-        int32_t& target = reg8(expected->state.cpu, code);
+        const int value = kCbOperands[code];
+        const bool bitSet = (value >> row) & 1;
+        int expected[8];
+        std::copy(std::begin(kCbOperands), std::end(kCbOperands), expected);
+        int expectedFlags = 0x01;
         if (op < 0x40) {
-            target = rotateRow(*expected, row, target);
+            expected[code] = kShiftResults[row][code].value;
+            expectedFlags = kShiftResults[row][code].f;
         } else if (op < 0x80) {
-            bitTest(*expected, target, row);
+            // BIT: Z and P/V say the bit is clear, S is bit 7 when set, H = 1, N = 0, C stays.
+            expectedFlags = (row == 7 && bitSet ? 0x80 : 0) | (bitSet ? 0 : 0x44) | 0x10 | 0x01;
         } else if (op < 0xC0) {
-            target = resBit(target, row);
+            expected[code] = value & ~(1 << row);
         } else {
-            target = setBit(target, row);
+            expected[code] = value | (1 << row);
         }
         load(*m, {0xCB, op});
         EXPECT_EQ(step(*m), 8) << op;
         for (int k : {0, 1, 2, 3, 4, 5, 7}) {
-            EXPECT_EQ(reg8(c, k), reg8(expected->state.cpu, k)) << "CB " << op << " register " << k;
+            EXPECT_EQ(reg8(c, k), expected[k]) << "CB " << op << " register " << k;
         }
-        EXPECT_EQ(packFlags(c.f), packFlags(expected->state.cpu.f)) << "CB " << op;
+        EXPECT_EQ(packFlags(c.f), expectedFlags) << "CB " << op;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,27 @@ TEST(UnprefixedInstructions, EveryConditionCodeTestsItsFlag) {
 
 const char* const kRegisterNames = "BCDEHL-A";
 
+// Register values that tell the sources apart in every ALU operation (B C D E H L, -, A).
+constexpr int kOperands[8] = {0x13, 0x26, 0x39, 0x4C, 0x5F, 0x62, 0, 0x5A};
+
+struct AluResult {
+    int a;
+    int f;
+};
+
+// ADD, ADC, SUB, SBC, AND, XOR, OR and CP of A = 0x5A with each register, carry in set: A and F
+// afterwards, worked out from the Z80 rules (the faithful CPU leaves bits 5 and 3 as they were).
+constexpr AluResult kAluResults[8][8] = {
+    {{0x6D, 0x00}, {0x80, 0x94}, {0x93, 0x94}, {0xA6, 0x94}, {0xB9, 0x94}, {0xBC, 0x84}, {}, {0xB4, 0x94}},   // ADD
+    {{0x6E, 0x00}, {0x81, 0x94}, {0x94, 0x94}, {0xA7, 0x94}, {0xBA, 0x94}, {0xBD, 0x84}, {}, {0xB5, 0x94}},   // ADC
+    {{0x47, 0x02}, {0x34, 0x02}, {0x21, 0x02}, {0x0E, 0x12}, {0xFB, 0x93}, {0xF8, 0x83}, {}, {0x00, 0x42}},   // SUB
+    {{0x46, 0x02}, {0x33, 0x02}, {0x20, 0x02}, {0x0D, 0x12}, {0xFA, 0x93}, {0xF7, 0x83}, {}, {0xFF, 0x93}},   // SBC
+    {{0x12, 0x14}, {0x02, 0x10}, {0x18, 0x14}, {0x48, 0x14}, {0x5A, 0x14}, {0x42, 0x14}, {}, {0x5A, 0x14}},   // AND
+    {{0x49, 0x00}, {0x7C, 0x00}, {0x63, 0x04}, {0x16, 0x00}, {0x05, 0x04}, {0x38, 0x00}, {}, {0x00, 0x44}},   // XOR
+    {{0x5B, 0x00}, {0x7E, 0x04}, {0x7B, 0x04}, {0x5E, 0x00}, {0x5F, 0x04}, {0x7A, 0x00}, {}, {0x5A, 0x04}},   // OR
+    {{0x5A, 0x02}, {0x5A, 0x02}, {0x5A, 0x02}, {0x5A, 0x12}, {0x5A, 0x93}, {0x5A, 0x83}, {}, {0x5A, 0x42}},   // CP
+};
+
 // Every LD r,r' and every ALU operation with a register reads and writes the right cells.
 TEST(UnprefixedInstructions, RegisterBlocksAreWiredByTheOpcodeBits) {
     for (int op = 0x40; op < 0xC0; ++op) {
@@ -167,22 +190,23 @@ TEST(UnprefixedInstructions, RegisterBlocksAreWiredByTheOpcodeBits) {
         auto m = bareMachine();
         CpuState& c = m->state.cpu;
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {
-            reg8(c, code) = 0x11 * (code + 1);
+            reg8(c, code) = kOperands[code];
         }
-        auto expected = bareMachine();
-        expected->state.cpu = c;
-        const int value = reg8(c, src);
+        unpackFlags(c.f, 0x01);
+        int expected[8];
+        std::copy(std::begin(kOperands), std::end(kOperands), expected);
+        int expectedFlags = 0x01;
         if (op < 0x80) {
-            reg8(expected->state.cpu, dst) = value;
+            expected[dst] = kOperands[src];
         } else {
-            aluRow(*expected, dst, value);
+            expected[7] = kAluResults[dst][src].a;
+            expectedFlags = kAluResults[dst][src].f;
         }
         runAt(*m, {op});
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {
-            EXPECT_EQ(reg8(c, code), reg8(expected->state.cpu, code))
-                << "opcode " << op << " register " << kRegisterNames[code];
+            EXPECT_EQ(reg8(c, code), expected[code]) << "opcode " << op << " register " << kRegisterNames[code];
         }
-        EXPECT_EQ(packFlagsExact(c.f), packFlagsExact(expected->state.cpu.f)) << "opcode " << op;
+        EXPECT_EQ(packFlagsExact(c.f), expectedFlags) << "opcode " << op;
     }
 }
 

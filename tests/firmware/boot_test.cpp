@@ -1,4 +1,5 @@
-// Cold start of the free firmware to its prompt, the machine it leaves set up, the frame
+// Cold start of the free firmware (its pictures are the golden cases "prompt" and
+// "prompt_64plus"): keys typed while it boots, the machine it leaves set up, the frame
 // interrupt, the idle loop under both HALT settings, and the warm reset.
 
 #include <gtest/gtest.h>
@@ -14,24 +15,6 @@ namespace {
 // every 62,500 T-states.
 constexpr long long kFramePeriod = kFullBuild ? 17 * 0x0EFF : 62500;
 
-TEST(FirmwareBoot, ColdStartShowsTheBannerAndThePromptWithItsCursor) {
-    FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) + "screenshot " + session.shot("prompt"));
-    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
-    const RgbPicture shot = session.picture("prompt");
-    const ScreenText text = readScreenText(shot);
-    ASSERT_EQ(text.rows.size(), 30u);
-    EXPECT_EQ(text.row(0), "KESTREL8 - TVC 64K");
-    EXPECT_EQ(text.row(1), "FREE FIRMWARE 1.0");
-    EXPECT_EQ(text.row(2), "TYPE HELP FOR THE COMMANDS");
-    EXPECT_EQ(text.row(3), "");
-    EXPECT_EQ(text.row(4), ">");
-    EXPECT_EQ(text.cursorRow, 4);
-    EXPECT_EQ(text.cursorColumn, 2);
-    expectMatchesGolden(shot, session.shot("prompt"), "prompt.png");
-    expectCleanLogs(run);
-}
-
 TEST(FirmwareBoot, KeysTypedWhileItStillBootsAreKept) {
     // The interrupt, and with it the keyboard scan, runs before the screen is cleared; keys held
     // for one slice each from the first instruction on all arrive.
@@ -41,20 +24,6 @@ TEST(FirmwareBoot, KeysTypedWhileItStillBootsAreKept) {
     const ScreenText text = readScreenText(session.picture("early"));
     EXPECT_EQ(text.row(4), "> HELP");
     EXPECT_EQ(text.row(5), "HELP          THIS LIST");
-    expectCleanLogs(run);
-}
-
-TEST(FirmwareBoot, TheSixtyFourPlusSetNamesItsModel) {
-    if constexpr (!kFullBuild) {
-        GTEST_SKIP() << "the small build has no TVC64+ model";
-    }
-    FirmwareSession session;
-    const FirmwareRun run =
-        session.run(std::string("set tvc64plus=1\ncold\n") + kToPrompt + "screenshot " + session.shot("plus"));
-    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
-    const ScreenText text = readScreenText(session.picture("plus"));
-    EXPECT_EQ(text.row(0), "KESTREL8 - TVC 64+");
-    EXPECT_EQ(text.row(4), ">");
     expectCleanLogs(run);
 }
 

@@ -58,6 +58,15 @@ TEST(FirmwareCommands, AWordThatIsNoCommandSaysSoAndTheConsoleGoesOn) {
     EXPECT_EQ(text.row(8), ">");
 }
 
+TEST(FirmwareCommands, EveryLetterDigitAndTheSpaceTypeThemselves) {
+    // Through the core's key table and the firmware's own key map: a key in the wrong place of
+    // either shows as another character.
+    const ScreenText text = screenAfter("type \"ABCDEFGHIJKLM NOPQRSTUVWXYZ\\r\"\ntype \"0123456789\"\n");
+    EXPECT_EQ(text.row(4), "> ABCDEFGHIJKLM NOPQRSTUVWXYZ");
+    EXPECT_EQ(text.row(5), "UNKNOWN COMMAND - TRY HELP");
+    EXPECT_EQ(text.row(6), "> 0123456789");
+}
+
 TEST(FirmwareCommands, ShiftGivesSmallLettersAndCommandsTakeEitherCase) {
     const ScreenText text = screenAfter("key down 16\ntype \"MEM\"\nkey up 16\ntype \" C000\\r\"\n");
     EXPECT_EQ(text.row(4), "> mem C000");

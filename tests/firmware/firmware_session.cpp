@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -76,21 +75,25 @@ long long FirmwareRun::printedValue(const std::string& name, std::size_t line) c
 }
 
 std::string FirmwareSession::shot(const std::string& name) const {
-    return (scratch_ / (name + ".png")).string();
+    return (runner_ / (name + ".png")).string();
 }
 
 FirmwareRun FirmwareSession::run(const std::string& script, bool captureWav,
                                  const std::vector<std::string>& options) const {
-    std::vector<std::string> args{"--dir", K8_BIN_DIR};
-    args.insert(args.end(), options.begin(), options.end());
-    const std::string wavPath = (scratch_ / "sound.wav").string();
+    std::vector<std::string> args = options;
+    const std::string wavPath = (runner_ / "sound.wav").string();
     if (captureWav) {
         args.push_back("--wav");
         args.push_back(wavPath);
     }
     FirmwareRun result;
-    result.process = runRunner(args, script + "\nlog message\nlog out\nlog in\n");
+    result.process = runner_.run(script + "\nlog message\nlog out\nlog in\n", args);
     std::vector<std::string> lines = splitLines(result.process.out);
+    if (result.process.exitCode != 0) {
+        // The script stopped before the logs; the caller looks at the exit status.
+        result.printed = lines;
+        return result;
+    }
     // The three logs close with "end" each, the port-read log last; the script's own printout
     // before them is lines of NAME=VALUE.
     std::array<std::vector<std::string>*, 3> logs{&result.portReadLog, &result.portWriteLog, &result.messageLog};
@@ -122,21 +125,26 @@ RgbPicture FirmwareSession::picture(const std::string& name) const {
     return picture;
 }
 
-std::vector<std::string> unemulatedReports(const FirmwareRun& run) {
-    std::vector<std::string> reports;
+std::vector<std::string> logProblems(const FirmwareRun& run) {
+    std::vector<std::string> problems;
     for (const std::string& line : run.messageLog) {
         if (line.find("OPCODE: ") != std::string::npos || line.find("64k+ Lapozas!") != std::string::npos) {
-            reports.push_back(line);
+            problems.push_back("message log: " + line);
         }
     }
-    return reports;
+    for (const std::string& line : run.portWriteLog) {
+        problems.push_back("port-write log: " + line);
+    }
+    for (const std::string& line : run.portReadLog) {
+        problems.push_back("port-read log: " + line);
+    }
+    return problems;
 }
 
 void expectCleanLogs(const FirmwareRun& run) {
-    const std::vector<std::string> reports = unemulatedReports(run);
-    EXPECT_TRUE(reports.empty()) << reports.front();
-    EXPECT_TRUE(run.portWriteLog.empty()) << run.portWriteLog.front();
-    EXPECT_TRUE(run.portReadLog.empty()) << run.portReadLog.front();
+    for (const std::string& problem : logProblems(run)) {
+        ADD_FAILURE() << problem;
+    }
 }
 
 std::string ScreenText::row(int index) const {
@@ -209,41 +217,37 @@ ScreenText readScreenText(const RgbPicture& shot) {
     return text;
 }
 
-void expectMatchesGolden(const RgbPicture& shot, const std::string& shotPath, const std::string& goldenName) {
-    const std::filesystem::path golden = std::filesystem::path(K8_SOURCE_DIR) / "tests/firmware/golden" / goldenName;
-    const char* update = std::getenv("KESTREL8_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::copy_file(shotPath, golden, std::filesystem::copy_options::overwrite_existing);
-        std::cout << "[ golden  ] wrote " << golden << "\n";
-        return;
-    }
+std::string goldenDifference(const RgbPicture& shot, const std::filesystem::path& shotPath,
+                             const std::filesystem::path& golden, const std::string& keptName) {
     RgbPicture expected;
     std::string error;
-    ASSERT_TRUE(readPng(golden.string(), expected, error))
-        << error << " (KESTREL8_UPDATE_GOLDEN=1 writes the golden images)";
-    ASSERT_EQ(shot.width, expected.width);
-    ASSERT_EQ(shot.height, expected.height);
+    if (!readPng(golden.string(), expected, error)) {
+        return golden.string() + ": " + error + " (KESTREL8_UPDATE_GOLDEN=1 writes the golden images)";
+    }
+    if (shot.width != expected.width || shot.height != expected.height) {
+        return "the screenshot is " + std::to_string(shot.width) + " x " + std::to_string(shot.height) +
+               ", the golden image " + std::to_string(expected.width) + " x " + std::to_string(expected.height);
+    }
     int differing = 0;
     int firstX = -1;
     int firstY = -1;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
-            if (shot.pixel(x, y) != expected.pixel(x, y)) {
-                if (differing++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
+            if (shot.pixel(x, y) != expected.pixel(x, y) && differing++ == 0) {
+                firstX = x;
+                firstY = y;
             }
         }
     }
-    if (differing != 0) {
-        // Kept beside the test program, for a look; the session's scratch directory goes.
-        const std::filesystem::path kept = std::filesystem::current_path() / ("failed_" + goldenName);
-        std::error_code error;
-        std::filesystem::copy_file(shotPath, kept, std::filesystem::copy_options::overwrite_existing, error);
-        ADD_FAILURE() << goldenName << ": " << differing << " pixels differ, the first at (" << firstX << ", "
-                      << firstY << "); the screenshot is kept as " << kept;
+    if (differing == 0) {
+        return "";
     }
+    // Kept beside the test program; the session's scratch directory goes.
+    const std::filesystem::path kept = std::filesystem::current_path() / keptName;
+    std::error_code copyError;
+    std::filesystem::copy_file(shotPath, kept, std::filesystem::copy_options::overwrite_existing, copyError);
+    return std::to_string(differing) + " pixels differ from " + golden.string() + ", the first at (" +
+           std::to_string(firstX) + ", " + std::to_string(firstY) + "); the screenshot is kept as " + kept.string();
 }
 
 double toneFrequency(const uint8_t* block, int count) {

@@ -1,17 +1,16 @@
 #pragma once
-// Driving the free firmware through this build's headless runner (kestrel8fd-run in the full
-// test program, kestrel8-run in the small one), started on the programs' directory where the
-// firmware files were assembled, and reading back what a session left: the runner's printout,
-// the message, port-write and port-read logs, the WAV capture, screenshots and the text the
-// console shows on them.
+// Driving the free firmware through this build's headless runner, started on the programs'
+// directory where the firmware files were assembled, and reading back what a session left: the
+// runner's printout, the message, port-write and port-read logs, the WAV capture, screenshots
+// and the text the console shows on them.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "png_reader.h"
-#include "support/process.h"
-#include "support/test_support.h"
+#include "support/runner_session.h"
 
 namespace k8::test {
 
@@ -39,22 +38,26 @@ public:
     // The path of a screenshot NAME.png in the session's scratch directory, for the script.
     std::string shot(const std::string& name) const;
 
-    // Runs the script (cold-started on the firmware), with the WAV capture when asked and any
-    // further runner options, and appends the log printouts.
+    // Runs the script (cold-started on the firmware, in the scratch directory), with the WAV
+    // capture when asked and any further runner options, and appends the log printouts.
     FirmwareRun run(const std::string& script, bool captureWav = false,
                     const std::vector<std::string>& options = {}) const;
 
     RgbPicture picture(const std::string& name) const;
 
+    // The scratch directory: the runner's working directory, where relative names land.
+    const TempDir& dir() const { return runner_.dir(); }
+
 private:
-    TempDir scratch_;
+    RunnerSession runner_{Roms::Firmware};
 };
 
-// The lines that a run added to the message log which report an opcode the CPU does not
-// emulate, or that the small build adds for the 64+ paging port.
-std::vector<std::string> unemulatedReports(const FirmwareRun& run);
+// What is wrong with the logs of a run: the message log's lines that report an opcode the CPU
+// does not emulate or that the small build adds for the 64+ paging port, and any line in the
+// port logs (the firmware uses only handled ports). Empty for a clean run.
+std::vector<std::string> logProblems(const FirmwareRun& run);
 
-// Expects no such report and no line in the port logs (the firmware uses only handled ports).
+// Expects the logs of a run to be clean.
 void expectCleanLogs(const FirmwareRun& run);
 
 // The text of the 4-colour console read back from a screenshot with the firmware's own font.
@@ -70,10 +73,10 @@ struct ScreenText {
 };
 ScreenText readScreenText(const RgbPicture& shot);
 
-// Compares a screenshot with tests/firmware/golden/NAME pixel by pixel; a screenshot that
-// differs is kept as failed_NAME in the working directory. With the environment variable
-// KESTREL8_UPDATE_GOLDEN=1 the screenshot is stored as the new golden image instead.
-void expectMatchesGolden(const RgbPicture& shot, const std::string& shotPath, const std::string& goldenName);
+// How a screenshot differs from a golden image, pixel by pixel; empty when every pixel is the
+// same. A screenshot that differs is kept as `keptName` in the working directory, for a look.
+std::string goldenDifference(const RgbPicture& shot, const std::filesystem::path& shotPath,
+                             const std::filesystem::path& golden, const std::string& keptName);
 
 // The tone frequency of one 890-sample block (from the distance of its rising edges), 0 when the
 // block holds fewer than three.

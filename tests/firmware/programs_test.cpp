@@ -1,5 +1,6 @@
-// RUN with the demo cassette, CART with the demo cartridge, and JOY: the commands that hand the
-// machine to a program or follow the joystick row.
+// RUN with the demo cassette, CART with the demo cartridge, JOY and DISK: the commands that hand
+// the machine to a program, follow the joystick row or read the disk (the programs' pictures
+// are the golden cases "demo_cassette" and "demo_cartridge").
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,14 @@
 namespace k8::test {
 namespace {
 
-TEST(FirmwareRun, RunStartsTheDemoCassetteWhichDrawsItsPictureAndPlaysItsTune) {
+TEST(FirmwareRun, RunStartsTheDemoCassetteWhichPlaysItsTune) {
+    // The demo's picture and the return to the console are the golden case "demo_cassette".
     FirmwareSession session;
     const FirmwareRun run = session.run(std::string(kToPrompt) + "load-cas demo.cas\ntype \"RUN\\r\"\nrun 60\n" +
-                                            "print latch[6] latch[5]\nscreenshot " + session.shot("demo") +
-                                            "\ntype \" \"\nrun 4\nprint latch[6]\nscreenshot " + session.shot("back"),
+                                            "print latch[5]\n",
                                         true);
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
-    ASSERT_EQ(run.printed.size(), 2u);
-    EXPECT_EQ(run.printedValue("latch[6]", 0) & 3, 2) << "16 colours";
-    EXPECT_EQ(run.printedValue("latch[5]", 0) & 0x10, 0) << "the tune has ended";
-    expectMatchesGolden(session.picture("demo"), session.shot("demo"), "demo_cassette.png");
+    EXPECT_EQ(run.printedValue("latch[5]") & 0x10, 0) << "the tune has ended";
 
     // The tune: C, E, G, high C, G, high C, each note a run of blocks at its frequency.
     std::vector<double> notes;
@@ -39,10 +37,6 @@ TEST(FirmwareRun, RunStartsTheDemoCassetteWhichDrawsItsPictureAndPlaysItsTune) {
     for (int k = 0; k < 6; ++k) {
         EXPECT_NEAR(notes[k], tune[k], tune[k] * 0.02) << "note " << k;
     }
-
-    // A key returns from the program to the console.
-    EXPECT_EQ(run.printedValue("latch[6]", 1) & 3, 1);
-    EXPECT_EQ(readScreenText(session.picture("back")).row(0), ">");
     expectCleanLogs(run);
 }
 
@@ -84,27 +78,17 @@ int cartridgeKeyTestAddress() {
 }
 
 TEST(FirmwareCart, CartEntersThePluggedCartridgeWhichRunsFromPageThree) {
+    // The cartridge's page and the way back on a key are the golden case "demo_cartridge".
     FirmwareSession session;
     // Stopped in the cartridge's own keyboard test, not in the interrupt, which borrows page 3.
     const FirmwareRun run = session.run(std::string("load-crt demo.crt\ncold\n") + kToPrompt +
                                         "type \"CART\\r\"\nrun until pc=" + std::to_string(cartridgeKeyTestAddress()) +
-                                        " 10\nprint latch[2] pc\nscreenshot " +
-                                        session.shot("cart") + "\ntype \"X\"\nrun 4\nprint latch[2]\nscreenshot " +
-                                        session.shot("back"));
+                                        " 10\nprint latch[2] pc\nscreenshot " + session.shot("cart"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
-    ASSERT_EQ(run.printed.size(), 2u);
-    EXPECT_EQ(run.printedValue("latch[2]", 0), 0x10) << "page 3 shows the cartridge, page 0 RAM";
-    const RgbPicture cart = session.picture("cart");
-    const ScreenText text = readScreenText(cart);
+    EXPECT_EQ(run.printedValue("latch[2]"), 0x10) << "page 3 shows the cartridge, page 0 RAM";
+    const ScreenText text = readScreenText(session.picture("cart"));
     EXPECT_EQ(text.row(2), " RUNNING FROM THE CARTRIDGE");
-    EXPECT_EQ(text.row(4), " PORT 02 = 10");
     EXPECT_EQ(text.row(6).substr(0, 7), " PC = C");
-    expectMatchesGolden(cart, session.shot("cart"), "demo_cartridge.png");
-
-    // A key: RST 0 back to the firmware, its paging and an empty prompt (the key was the
-    // cartridge's).
-    EXPECT_EQ(run.printedValue("latch[2]", 1), 0x70);
-    EXPECT_EQ(readScreenText(session.picture("back")).row(0), ">");
     expectCleanLogs(run);
 }
 

@@ -1,5 +1,6 @@
-// MODE (the video mode and its colour test) and BEEP (the tone generator) typed at the prompt,
-// and the key click; the picture against golden images, the sound from the WAV capture.
+// MODE's colour bars (the three test pictures are the golden cases "mode2", "mode4" and
+// "mode16"), the palette of the display type, BEEP (the tone generator) typed at the prompt and
+// the key click; the sound from the WAV capture.
 
 #include <gtest/gtest.h>
 
@@ -9,39 +10,6 @@
 
 namespace k8::test {
 namespace {
-
-struct ModeCase {
-    const char* argument;
-    int modeBits;
-    const char* golden;
-};
-
-class FirmwareMode : public testing::TestWithParam<ModeCase> {};
-
-TEST_P(FirmwareMode, SwitchesTheModeShowsEveryColourAndComesBackOnAKey) {
-    const ModeCase& c = GetParam();
-    FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"MODE " + c.argument +
-                                        "\\r\"\nrun 4\nprint latch[6]\nscreenshot " + session.shot("pattern") +
-                                        "\ntype \" \"\nrun 4\nprint latch[6]\nscreenshot " + session.shot("back"));
-    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
-    ASSERT_EQ(run.printed.size(), 2u);
-    auto latch6 = [&](std::size_t line) { return run.printedValue("latch[6]", line); };
-    EXPECT_EQ(latch6(0) & 3, c.modeBits);
-    EXPECT_EQ(latch6(0) & 0x3C, 0) << "no volume left on";
-    const RgbPicture pattern = session.picture("pattern");
-    expectMatchesGolden(pattern, session.shot("pattern"), c.golden);
-    // A key ends the test picture: 4-colour console, cleared, with the prompt at the top.
-    EXPECT_EQ(latch6(1) & 3, 1);
-    const ScreenText text = readScreenText(session.picture("back"));
-    EXPECT_EQ(text.row(0), ">");
-    expectCleanLogs(run);
-}
-
-INSTANTIATE_TEST_SUITE_P(Modes, FirmwareMode,
-                         testing::Values(ModeCase{"2", 0, "mode2.png"}, ModeCase{"4", 1, "mode4.png"},
-                                         ModeCase{"16", 2, "mode16.png"}),
-                         [](const auto& info) { return std::string("Mode") + info.param.argument; });
 
 TEST(FirmwareModeColours, SixteenColourBarsShowEveryColourCodeOnce) {
     FirmwareSession session;

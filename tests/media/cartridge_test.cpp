@@ -1,8 +1,10 @@
-// Cartridges: choosing one records its name, the next cold start plugs its first 16 KB, Unload
-// forgets it, and a refused name keeps the old choice.
+// Cartridges: choosing one records its name, the next cold start plugs its first 16 KB, which
+// the CPU sees where CART is paged in (page 0 or page 3), Unload forgets it, and a refused name
+// keeps the old choice.
 
 #include <gtest/gtest.h>
 
+#include "core/memory.h"
 #include "core/reset.h"
 #include "media/cartridge.h"
 #include "media_test_support.h"
@@ -37,6 +39,31 @@ TEST_F(Cartridge, ChoosingOneChangesNothingUntilTheNextColdStart) {
     ASSERT_TRUE(coldStart(m()).ok);
     EXPECT_TRUE(cartHolds(patternBytes(0x4000, 0x3B))) << "only the first 16 KB of a 32 KB file";
     EXPECT_EQ(m().state.memory.bytes[kCart + 0x4000], m().state.memory.bytes[kSys]) << "SYS follows, untouched";
+}
+
+TEST_F(Cartridge, TheCpuSeesItInPageZeroOrPageThree) {
+    const std::vector<uint8_t> cart = patternBytes(0x4000, 0x6E);
+    test::writeFile(dir_ / "game.crt", cart);
+    loadCrt(m(), "game.crt");
+    ASSERT_TRUE(coldStart(m()).ok);
+    struct Case {
+        int port2;
+        int address;
+        int cartOffset;
+    };
+    const Case cases[] = {
+        {0x08, 0x0000, 0x0000},   // page 0 = CART
+        {0x08, 0x3FFF, 0x3FFF},
+        {0x00, 0xC000, 0x0000},   // page 3 = CART
+        {0x00, 0xFFFF, 0x3FFF},
+        {0x18, 0xC123, 0x0123},   // page 0 = U3, page 3 still CART
+    };
+    for (const Case& c : cases) {
+        m().state.latches[0x02] = static_cast<uint8_t>(c.port2);
+        refreshPaging(m());
+        EXPECT_EQ(readWrapped(m(), c.address), cart[c.cartOffset])
+            << "port 2 = 0x" << std::hex << c.port2 << ", address 0x" << c.address;
+    }
 }
 
 TEST_F(Cartridge, AnotherChoiceReplacesTheName) {

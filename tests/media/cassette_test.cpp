@@ -6,6 +6,7 @@
 #include "core/memory.h"
 #include "media/cassette.h"
 #include "media_test_support.h"
+#include "support/small_disk.h"
 
 namespace k8 {
 namespace {
@@ -69,6 +70,45 @@ TEST_F(Cassette, LoadGoesIntoRamWhateverThePaging) {
     }
     EXPECT_EQ(m().state.memory.bytes[kSys + kCassetteStart], patternBytes(0x2000, test::TestRomSeeds::sysLow)[kCassetteStart])
         << "the system ROM seen in page 0 is not written";
+}
+
+TEST_F(Cassette, LoadChangesOnlyTheProgramBytes) {
+    // No register, latch, interrupt or loop value changes, whatever the machine was doing.
+    m().state.cpu.pc = 0x1234;
+    m().state.cpu.sp = 0x4321;
+    m().state.cpu.iff1 = 1;
+    m().state.cpu.im = 1;
+    m().state.latches[0x02] = 0x70;
+    refreshPaging(m());
+    m().state.loop.intRequest = 1;
+    m().state.loop.sliceCycles = 5000;
+    m().state.loop.framePeriod = 3400;
+    std::fill(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + kMemoryImageSize, 0xEE);
+
+    for (std::size_t program : {std::size_t{1}, std::size_t{0x4000}, std::size_t{0x9000}}) {
+        SCOPED_TRACE(testing::Message() << "program bytes " << program);
+        const test::SnapshotFields before = test::stateOf(m());
+        const int32_t sliceCycles = m().state.loop.sliceCycles;
+        const int32_t framePeriod = m().state.loop.framePeriod;
+        std::vector<uint8_t> file = test::patternBytes(kCassetteHeaderSize, 0x5D);
+        const std::vector<uint8_t> bytes = test::patternBytes(program, 0x21);
+        file.insert(file.end(), bytes.begin(), bytes.end());
+        test::writeFile(dir_ / "prog.cas", file);
+
+        loadCas(m(), "prog.cas");
+
+        test::SnapshotFields expected = before;
+        std::copy(bytes.begin(), bytes.end(), expected.memory.begin() + kCassetteStart);
+        test::expectSameState(test::stateOf(m()), expected);
+        EXPECT_EQ(m().state.loop.sliceCycles, sliceCycles);
+        EXPECT_EQ(m().state.loop.framePeriod, framePeriod);
+        EXPECT_TRUE(m().notices.queue.empty()) << test::noticeTexts(m());
+        // A long program reaches U1, U2 and U3 at their own CPU addresses.
+        if (program > 0x8000) {
+            EXPECT_EQ(m().state.memory.bytes[0x8000], bytes[0x8000 - kCassetteStart]);
+            EXPECT_EQ(readWrapped(m(), 0x8000), bytes[0x8000 - kCassetteStart]) << "page 2 shows U2";
+        }
+    }
 }
 
 TEST_F(Cassette, ALongProgramStopsAtTheEndOfMemoryAndSaysSo) {
@@ -219,10 +259,12 @@ TEST_F(Cassette, ASaveThatCannotBeWrittenKeepsWhatIsThere) {
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "taken.cas"));
 
     const std::vector<uint8_t> old = patternBytes(2000, 0x17);
-    test::FullDisk disk("full.cas", old);
+    test::SmallDisk disk("256k");
     if (!disk.mounted()) {
         GTEST_SKIP() << "no right to mount a small file system here";
     }
+    test::writeFile(disk.dir() / "full.cas", old);
+    disk.fillUp("filler");
     m().directory = disk.dir().str();
     m().notices.queue.clear();
     defaultPaging(0x19EF);

@@ -3,29 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "support/process.h"
 #include "media_test_support.h"
+#include "support/runner_session.h"
 
 namespace k8 {
 namespace {
 
 TEST(MediaScript, ACassetteRunSurvivesASnapshotRoundTrip) {
-    const std::filesystem::path firmware = test::firmwareDirectory();
-    const char* files[] = {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom", "hbf.rom", "proba.dsk", "demo.cas"};
-    test::TempDir dir;
-    for (const char* file : files) {
-        if (!std::filesystem::exists(firmware / file)) {
-            GTEST_SKIP() << "the free ROM set is not built: " << (firmware / file);
-        }
-        std::filesystem::copy_file(firmware / file, dir / file);
-    }
-    // Screenshots go where the script says; media files live in the machine's directory.
-    const auto shot = [&dir](const char* name) { return "screenshot " + (dir / name).string() + "\n"; };
-    const test::ProcessResult result = test::runRunner(
-        {"--dir", dir.str(), "--wav", (dir / "session.wav").string()},
+    // Saves land beside the ROM files, so the session works on a copy of the firmware.
+    const test::RunnerSession session(test::Roms::FirmwareCopy);
+    const auto shot = [](const char* name) { return std::string("screenshot ") + name + "\n"; };
+    const test::ProcessResult result = session.run(
         "run 50\nload-cas demo.cas\ntype \"RUN\\r\"\nrun 100\n" + shot("before.png") + "print pc sp latch[2]\n" +
             "save-snap session\ncold\nrun 5\n" + shot("cold.png") + "load-snap session.tvs\nprint pc sp latch[2]\n" +
-            shot("after.png"));
+            shot("after.png"),
+        {"--wav", "session.wav"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
 
@@ -34,13 +26,13 @@ TEST(MediaScript, ACassetteRunSurvivesASnapshotRoundTrip) {
     EXPECT_EQ(result.out.substr(0, newline + 1), result.out.substr(newline + 1))
         << "the registers and paging come back";
 
-    const std::vector<uint8_t> before = test::readFile(dir / "before.png");
+    const std::vector<uint8_t> before = test::readFile(session / "before.png");
     ASSERT_GT(before.size(), 8u);
     EXPECT_EQ(std::string(before.begin() + 1, before.begin() + 4), "PNG");
-    EXPECT_NE(test::readFile(dir / "cold.png"), before) << "a cold start clears the picture";
-    EXPECT_EQ(test::readFile(dir / "after.png"), before) << "the snapshot brings the picture back";
+    EXPECT_NE(test::readFile(session / "cold.png"), before) << "a cold start clears the picture";
+    EXPECT_EQ(test::readFile(session / "after.png"), before) << "the snapshot brings the picture back";
 
-    const std::vector<uint8_t> wav = test::readFile(dir / "session.wav");
+    const std::vector<uint8_t> wav = test::readFile(session / "session.wav");
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     const auto [low, high] = std::minmax_element(wav.begin() + 44, wav.end());

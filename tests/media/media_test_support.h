@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the media tests: machines on the hand-made ROM set, the state a test compares, the
-// boxes a command left.
+// Helpers of the media tests: machines on the hand-made ROM set, the state a test compares, a
+// state in which every snapshot field differs, the boxes a command left.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/machine.h"
+#include "core/ports.h"
+#include "media/snapshot.h"
 #include "support/test_support.h"
 
 namespace k8::test {
@@ -77,6 +79,43 @@ inline void expectSameState(const SnapshotFields& a, const SnapshotFields& b) {
     EXPECT_TRUE(a.memory == b.memory) << "MemoryImage differs";
 }
 
+// A machine state in which every field differs from its neighbours and from a cold start.
+inline void setDistinctState(Machine& m) {
+    CpuState& c = m.state.cpu;
+    c.a = 0x01; c.b = 0x02; c.c = 0x03; c.d = 0x04; c.e = 0x05; c.h = 0x06; c.l = 0x07;
+    c.aAlt = 0x81; c.bAlt = 0x82; c.cAlt = 0x83; c.dAlt = 0x84; c.eAlt = 0x85; c.hAlt = 0x86;
+    c.lAlt = 0x87;
+    unpackFlags(c.f, 0b10101010);      // S, bit 5, bit 3, N set
+    unpackFlags(c.fAlt, 0b01010101);   // Z, H, P/V, C set
+    c.ix = 0x1234; c.iy = 0xFEDC; c.sp = 0x8765; c.pc = 0xC0DE;
+    c.i = 0x3F; c.r = 0x7E; c.iff1 = 1; c.iff2 = 0; c.im = 2;
+    for (int port = 0; port < kPortLatchCount; ++port) {
+        m.state.latches[port] = static_cast<uint8_t>(port * 3 + 1);
+    }
+    for (int k = 0; k < 19; ++k) {
+        m.state.crtc[k] = 10 + k;
+    }
+    m.state.crtc[kCrtcSelect] = 14;
+    m.state.loop.intRequest = 1;
+    m.state.loop.forcedIntRequest = 1;
+    m.state.reservedA = -123456;
+    m.state.reservedB = 0x7A5A5A5A;
+    const std::vector<uint8_t> pattern = patternBytes(kMemoryImageSize, 0x5C);
+    std::copy(pattern.begin(), pattern.end(), m.state.memory.bytes.begin());
+}
+
+// The fixture of the snapshot tests: a machine cold-started on the hand-made ROM set.
+class SnapshotTest : public ::testing::Test {
+protected:
+    std::vector<uint8_t> savedFile(const std::string& name) {
+        saveSnapshot(*m_, name);
+        return readFile(dir_ / (name + ".tvs"));
+    }
+    Machine& m() { return *m_; }
+    TempDir dir_;
+    std::unique_ptr<Machine> m_ = mediaMachine(dir_);
+};
+
 inline std::string noticeTexts(const Machine& m) {
     std::string texts;
     for (const Notice& notice : m.notices.queue) {
@@ -122,39 +161,3 @@ inline bool makeReadOnly(const std::filesystem::path& dir) {
 
 }  // namespace k8::test
 
-#include <sys/mount.h>
-
-namespace k8::test {
-
-// A small file system that is full: a tmpfs mounted over a fresh directory, filled up to its
-// last byte after `keep` has been written into it. Needs the right to mount (root in a
-// container); `mounted()` says whether it worked, so a test can skip.
-class FullDisk {
-public:
-    FullDisk(const std::string& keepName, const std::vector<uint8_t>& keep) {
-        mounted_ = ::mount("tmpfs", dir_.str().c_str(), "tmpfs", 0, "size=256k") == 0;
-        if (!mounted_) {
-            return;
-        }
-        writeFile(dir_ / keepName, keep);
-        std::ofstream filler(dir_ / "filler", std::ios::binary);
-        const std::vector<char> block(4096, 0);
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-        }
-    }
-    ~FullDisk() {
-        if (mounted_) {
-            ::umount2(dir_.str().c_str(), MNT_DETACH);
-        }
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-    bool mounted() const { return mounted_; }
-    const TempDir& dir() const { return dir_; }
-
-private:
-    TempDir dir_;
-    bool mounted_ = false;
-};
-
-}  // namespace k8::test

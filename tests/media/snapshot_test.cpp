@@ -1,5 +1,6 @@
 // Snapshot files: the field layout, the round trip in this build and across builds, the magic
-// check, short files, values brought into range on load, and saves that cannot hurt old files.
+// check, short files and values brought into range on load (what loads and saves do to the
+// running machine and the files beside it: snapshot_machine_test).
 
 #include <gtest/gtest.h>
 
@@ -16,42 +17,9 @@ namespace k8 {
 namespace {
 
 using test::TempDir;
+using test::setDistinctState;
 
-// A machine state in which every field differs from its neighbours and from a cold start.
-void setDistinctState(Machine& m) {
-    CpuState& c = m.state.cpu;
-    c.a = 0x01; c.b = 0x02; c.c = 0x03; c.d = 0x04; c.e = 0x05; c.h = 0x06; c.l = 0x07;
-    c.aAlt = 0x81; c.bAlt = 0x82; c.cAlt = 0x83; c.dAlt = 0x84; c.eAlt = 0x85; c.hAlt = 0x86;
-    c.lAlt = 0x87;
-    unpackFlags(c.f, 0b10101010);      // S, bit 5, bit 3, N set
-    unpackFlags(c.fAlt, 0b01010101);   // Z, H, P/V, C set
-    c.ix = 0x1234; c.iy = 0xFEDC; c.sp = 0x8765; c.pc = 0xC0DE;
-    c.i = 0x3F; c.r = 0x7E; c.iff1 = 1; c.iff2 = 0; c.im = 2;
-    for (int port = 0; port < kPortLatchCount; ++port) {
-        m.state.latches[port] = static_cast<uint8_t>(port * 3 + 1);
-    }
-    for (int k = 0; k < 19; ++k) {
-        m.state.crtc[k] = 10 + k;
-    }
-    m.state.crtc[kCrtcSelect] = 14;
-    m.state.loop.intRequest = 1;
-    m.state.loop.forcedIntRequest = 1;
-    m.state.reservedA = -123456;
-    m.state.reservedB = 0x7A5A5A5A;
-    const std::vector<uint8_t> pattern = test::patternBytes(kMemoryImageSize, 0x5C);
-    std::copy(pattern.begin(), pattern.end(), m.state.memory.bytes.begin());
-}
-
-class Snapshot : public ::testing::Test {
-protected:
-    std::vector<uint8_t> savedFile(const std::string& name) {
-        saveSnapshot(*m_, name);
-        return test::readFile(dir_ / (name + ".tvs"));
-    }
-    Machine& m() { return *m_; }
-    TempDir dir_;
-    std::unique_ptr<Machine> m_ = test::mediaMachine(dir_);
-};
+using Snapshot = test::SnapshotTest;
 
 TEST_F(Snapshot, SaveWritesEveryFieldAtItsOffset) {
     setDistinctState(m());
@@ -106,21 +74,6 @@ TEST_F(Snapshot, RoundTripRestoresEveryFieldBitForBit) {
     // Saving the loaded machine gives the same file again.
     saveSnapshot(*other, "trip2");
     EXPECT_EQ(test::readFile(dir_ / "trip2.tvs"), test::readFile(dir_ / "trip.tvs"));
-}
-
-TEST_F(Snapshot, SavingKeepsTheMachineRunningFromTheSameState) {
-    setDistinctState(m());
-    const test::SnapshotFields before = test::stateOf(m());
-    saveSnapshot(m(), "same");
-    test::expectSameState(test::stateOf(m()), before);
-}
-
-TEST_F(Snapshot, SavingOverALongerFileLeavesNoTraceOfIt) {
-    test::writeFile(dir_ / "old.tvs", std::vector<uint8_t>(400000, 0xEE));
-    const std::vector<std::string> filesBefore = test::filesIn(dir_.path());
-    const std::vector<uint8_t> file = savedFile("old");
-    EXPECT_EQ(file, serialiseSnapshot(m()));
-    EXPECT_EQ(test::filesIn(dir_.path()), filesBefore) << "no temporary file is left behind";
 }
 
 TEST_F(Snapshot, AWrongMagicIsRefusedAndChangesNothing) {
@@ -280,27 +233,6 @@ TEST_F(Snapshot, AnOutOfRangeCrtcSelectionCannotReachPastTheRegisters) {
     EXPECT_EQ(loaded->state.crtc, before);
 }
 
-TEST_F(Snapshot, LoadingRebuildsThePaging) {
-    auto source = test::coldMachine(dir_.path());
-    source->state.latches[0x02] = 0x10;   // page 0: RAM U0
-    source->state.memory.bytes[0x0123] = 0x77;
-    saveSnapshot(*source, "paged");
-    ASSERT_EQ(readWrapped(m(), 0x0123), test::patternBytes(0x2000, test::TestRomSeeds::sysLow)[0x123]);
-    loadSnapshot(m(), "paged.tvs");
-    EXPECT_EQ(readWrapped(m(), 0x0123), 0x77) << "page 0 shows U0 at once";
-}
-
-TEST_F(Snapshot, LoadingLeavesNoHalfDoneStep) {
-    saveSnapshot(m(), "step");
-    m().state.cpu.prefix = Prefix::DDCB;
-    m().state.cpu.cycles = 23;
-    m().state.cpu.halted = true;
-    loadSnapshot(m(), "step.tvs");
-    EXPECT_EQ(m().state.cpu.prefix, Prefix::None);
-    EXPECT_EQ(m().state.cpu.cycles, 0);
-    EXPECT_FALSE(m().state.cpu.halted);
-}
-
 TEST_F(Snapshot, TheOtherBuildsLayoutLoads) {
     // The other build's file, made by hand: its memory block size and its latch count.
     setDistinctState(m());
@@ -359,69 +291,6 @@ TEST_F(Snapshot, TheOtherProgramReadsThisProgramsFileAndBack) {
     EXPECT_EQ(back->state.reservedB, m().state.reservedB);
     EXPECT_TRUE(std::equal(back->state.memory.bytes.begin(), back->state.memory.bytes.begin() + 0x20000,
                            m().state.memory.bytes.begin()));
-}
-
-TEST_F(Snapshot, RefusedNamesTouchNothing) {
-    setDistinctState(m());
-    const test::SnapshotFields before = test::stateOf(m());
-    const std::vector<std::string> filesBefore = test::filesIn(dir_.path());
-    for (const std::string& name : test::refusedNames()) {
-        for (bool save : {false, true}) {
-            m().notices.queue.clear();
-            save ? saveSnapshot(m(), name) : loadSnapshot(m(), name);
-            ASSERT_EQ(m().notices.queue.size(), 1u) << name;
-            EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox);
-            EXPECT_NE(m().notices.queue[0].text.find("file name"), std::string::npos)
-                << m().notices.queue[0].text;
-        }
-    }
-    test::expectSameState(test::stateOf(m()), before);
-    EXPECT_EQ(test::filesIn(dir_.path()), filesBefore);
-    EXPECT_FALSE(std::filesystem::exists(dir_.path().parent_path() / "outside.tvs"));
-}
-
-TEST_F(Snapshot, ASaveThatCannotBeWrittenKeepsWhatIsThere) {
-    std::filesystem::create_directory(dir_ / "taken.tvs");
-    test::writeFile(dir_ / "taken.tvs" / "inside", {1, 2, 3});
-    const std::vector<std::string> filesBefore = test::filesIn(dir_.path());
-    saveSnapshot(m(), "taken");
-    ASSERT_EQ(m().notices.queue.size(), 1u);
-    EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox);
-    EXPECT_NE(m().notices.queue[0].text.find("taken.tvs"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "taken.tvs"));
-    EXPECT_EQ(test::readFile(dir_ / "taken.tvs" / "inside"), (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(test::filesIn(dir_.path()), filesBefore) << "no temporary file is left behind";
-}
-
-TEST_F(Snapshot, ASaveIntoAReadOnlyDirectoryKeepsTheOldFile) {
-    const std::vector<uint8_t> old = test::patternBytes(1000, 0x42);
-    test::writeFile(dir_ / "keep.tvs", old);
-    if (!test::makeReadOnly(dir_.path())) {
-        GTEST_SKIP() << "this process may write into a read-only directory (root)";
-    }
-    saveSnapshot(m(), "keep");
-    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
-    ASSERT_EQ(m().notices.queue.size(), 1u);
-    EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox);
-    EXPECT_EQ(test::readFile(dir_ / "keep.tvs"), old);
-}
-
-TEST_F(Snapshot, ASaveOntoAFullDiskReportsItAndKeepsTheOldFile) {
-    const std::vector<uint8_t> old = test::patternBytes(3000, 0x21);
-    test::FullDisk disk("full.tvs", old);
-    if (!disk.mounted()) {
-        GTEST_SKIP() << "no right to mount a small file system here";
-    }
-    m().directory = disk.dir().str();
-    setDistinctState(m());
-    const test::SnapshotFields before = test::stateOf(m());
-    saveSnapshot(m(), "full");
-    ASSERT_EQ(m().notices.queue.size(), 1u);
-    EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox) << "a box; the program goes on";
-    EXPECT_NE(m().notices.queue[0].text.find("full.tvs"), std::string::npos) << m().notices.queue[0].text;
-    EXPECT_EQ(test::readFile(disk.dir() / "full.tvs"), old) << "the old file byte for byte";
-    EXPECT_EQ(test::filesIn(disk.dir().path()), (std::vector<std::string>{"filler", "full.tvs"}));
-    test::expectSameState(test::stateOf(m()), before);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "media/cassette.h"
 #include "media/snapshot.h"
 #include "robustness/robustness_support.h"
+#include "support/small_disk.h"
 
 namespace k8 {
 namespace {

@@ -1,15 +1,13 @@
 #pragma once
 // Helpers of the robustness tests: what "the machine is unchanged" and "the files are unchanged"
-// mean as comparable values, a small tmpfs that can be filled up, and a run of a check as an
-// ordinary user (root reads files without read permission).
+// mean as comparable values, and a run of a check as an ordinary user (root reads files without
+// read permission).
 
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -48,37 +46,6 @@ inline DirectoryContents contentsOf(const std::filesystem::path& directory) {
     }
     return contents;
 }
-
-// A tmpfs of `size` mounted over a fresh directory (root only; `mounted()` says whether it
-// worked, so a test can skip plainly).
-class SmallDisk {
-public:
-    explicit SmallDisk(const char* size) {
-        const std::string options = std::string("size=") + size;
-        mounted_ = ::mount("tmpfs", dir_.str().c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) {
-            ::umount2(dir_.str().c_str(), MNT_DETACH);
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-    const TempDir& dir() const { return dir_; }
-
-    // Writes zeros into `name` until the file system refuses more.
-    void fillUp(const std::string& name) const {
-        std::ofstream filler(dir_ / name, std::ios::binary);
-        const std::vector<char> block(512, 0);
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-        }
-    }
-
-private:
-    TempDir dir_;
-    bool mounted_ = false;
-};
 
 // Runs `check` in a child process that has given up root for the user "nobody" (65534), where
 // a file without read permission really cannot be read. The check returns its verdict: an empty

@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/process.h"
-#include "support/test_support.h"
+#include "support/runner_session.h"
 
 namespace k8 {
 namespace {
@@ -18,9 +17,9 @@ struct LimitCase {
     bool accepted;
 };
 
-TEST(RunnerLimits, LoopCountersOnlyTakeValuesTheMachineCanHold) {
-    test::TempDir dir;
-    test::writeTestRomSet(dir.path());
+using RunnerLimits = test::RunnerTest;
+
+TEST_F(RunnerLimits, LoopCountersOnlyTakeValuesTheMachineCanHold) {
     const LimitCase cases[] = {
         {"frameperiod=1114095", true},
         {"framecounter=1114095", true},
@@ -30,7 +29,7 @@ TEST(RunnerLimits, LoopCountersOnlyTakeValuesTheMachineCanHold) {
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.assignment);
         const test::ProcessResult result =
-            test::runRunner({"--dir", dir.str()}, std::string("set ") + c.assignment + "\nstep 3\nprint framecounter\n");
+            run(std::string("set ") + c.assignment + "\nstep 3\nprint framecounter\n");
         if (c.accepted) {
             EXPECT_EQ(result.exitCode, 0) << result.err;
         } else {
@@ -40,14 +39,11 @@ TEST(RunnerLimits, LoopCountersOnlyTakeValuesTheMachineCanHold) {
     }
 }
 
-TEST(RunnerLimits, NumbersBeyondSixtyFourBitsAreScriptErrors) {
-    test::TempDir dir;
-    test::writeTestRomSet(dir.path());
+TEST_F(RunnerLimits, NumbersBeyondSixtyFourBitsAreScriptErrors) {
     for (const char* number : {"0xFFFFFFFFFFFFFFFF", "0x8000000000000000", "-0x8000000000000000",
                                "0xD666666666666663", "99999999999999999999"}) {
         SCOPED_TRACE(number);
-        const test::ProcessResult result =
-            test::runRunner({"--dir", dir.str()}, std::string("poke 0x100 ") + number + "\nprint a\n");
+        const test::ProcessResult result = run(std::string("poke 0x100 ") + number + "\nprint a\n");
         EXPECT_EQ(result.exitCode, 2) << result.err;
         EXPECT_EQ(result.out, "") << "the script ends at the bad number";
     }

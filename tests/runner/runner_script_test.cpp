@@ -1,22 +1,21 @@
-// The headless runner's public interface: its command line, its exit status, the script
-// language and the machine commands (cold, warm, set, poke, print, expect, mnemonic, log).
+// The headless runner's public interface: its command line and ROM directory, its exit status,
+// the script language and the machine commands (cold, warm, set, poke, print, expect,
+// mnemonic, log), in both builds.
 
 #include <gtest/gtest.h>
 
-#include "support/process.h"
-#include "support/test_support.h"
+#include <filesystem>
+#include <string>
+
+#include "support/runner_session.h"
 
 namespace k8 {
 namespace {
 
 using test::runRunner;
+using RunnerScript = test::RunnerTest;
 
-class RunnerScript : public ::testing::Test {
-protected:
-    void SetUp() override { test::writeTestRomSet(dir_.path()); }
-    test::ProcessResult run(const std::string& script) { return runRunner({"--dir", dir_.str()}, script); }
-    test::TempDir dir_;
-};
+// Reading and changing the machine: print, set, poke, expect, cold and warm.
 
 TEST_F(RunnerScript, PrintsTheColdStartState) {
     const auto result = run("print pc sp a f ix iy im iff1 prefix\nprint latch[0x5A] mem[0] img[0x18000]\n");
@@ -36,6 +35,13 @@ TEST_F(RunnerScript, ExpectPassesSilentlyAndFailsWithBothValues) {
     EXPECT_NE(fail.err.find("pc=0"), std::string::npos) << fail.err;
     EXPECT_NE(fail.err.find("expected 5"), std::string::npos) << fail.err;
     EXPECT_EQ(fail.out, "") << "the script ends at the failed expect";
+
+    // The prefix is text: the empty one matches only itself.
+    const auto empty = run("expect prefix=\"\"\n");
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    const auto wrong = run("expect prefix=\"CB\"\n");
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.err.find("prefix=\"\""), std::string::npos) << wrong.err;
 }
 
 TEST_F(RunnerScript, SetsRegistersFlagsAndLatches) {
@@ -61,6 +67,26 @@ TEST_F(RunnerScript, FPacksWithBitsFiveAndThreeClear) {
     EXPECT_EQ(result.out, "f=215 f5=1 f3=1\n");
 }
 
+TEST_F(RunnerScript, PokeGoesThroughThePagingIntoRomOrIsDroppedInTheSmallBuild) {
+    // Page 0 shows SYS after the cold start; the test ROM's byte 0x10 is 0x11 + 16 * 7.
+    const int romByte = (0x11 + 0x10 * 7) & 0xFF;
+    const auto result = run("poke 0x0010 0x42\nprint mem[0x10] img[0x18010] img[0x10]\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string landed = kFullBuild ? "66" : std::to_string(romByte);
+    EXPECT_EQ(result.out, "mem[0x10]=" + landed + " img[0x18010]=" + landed + " img[0x10]=0\n");
+}
+
+TEST_F(RunnerScript, ImageIndicesFollowTheBuildsImageSize) {
+    const auto last = run("print img[0x1FFFF]\n");
+    EXPECT_EQ(last.exitCode, 0) << last.err;
+    const auto past = run("print img[0x20000]\n");
+    EXPECT_EQ(past.exitCode, kFullBuild ? 0 : 2) << past.err;
+    const auto top = run("print img[0x3C000]\n");
+    EXPECT_EQ(top.exitCode, kFullBuild ? 0 : 2) << top.err;
+    const auto beyond = run("print img[0x3C001]\n");
+    EXPECT_EQ(beyond.exitCode, 2) << beyond.err;
+}
+
 TEST_F(RunnerScript, WarmAndColdReset) {
     const auto result = run(
         "set pc=0x1234 iff1=1 a=7 latch[2]=0x70\npoke 0x8000 0x42\nwarm\n"
@@ -69,17 +95,52 @@ TEST_F(RunnerScript, WarmAndColdReset) {
     EXPECT_EQ(result.out, "pc=0 iff1=0 a=7 latch[2]=0 img[0x8000]=66\na=255 img[0x8000]=0\n");
 }
 
-TEST_F(RunnerScript, NamesOpcodesFromTheMnemonicTable) {
-    const auto result = run("mnemonic 0\nmnemonic 0x08\nmnemonic 0x36 DDCB\nmnemonic 0x77 ED\nmnemonic 0xCB\n");
+// What the machine names and logs.
+
+TEST_F(RunnerScript, NamesOpcodesFromTheMnemonicTableWithEveryPrefixForm) {
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"mnemonic 0", "NOP"},
+        {"mnemonic 0 \"\"", "NOP"},
+        {"mnemonic 0x08", "EX AF,AF\u2019"},
+        {"mnemonic 0x36 DDCB", "SLL (IX+d)*"},
+        {"mnemonic 0x36 \"DDCB\"", "SLL (IX+d)*"},
+        {"mnemonic 0xFB DDCB", "LD E,SET 7,(IX+d)*"},
+        {"mnemonic 0x70 ED", "IN F,(C)* / IN (C)*"},
+        {"mnemonic 0x77 ED", "NO VALID!"},
+        {"mnemonic 0x00 ED", "NO VALID!"},
+        {"mnemonic 0xCB", "CB"},
+        {"mnemonic 0xDD", "DD"},
+    };
+    std::string script;
+    std::string expected;
+    for (const Case& c : cases) {
+        script += std::string(c.line) + "\n";
+        expected += std::string(c.answer) + "\n";
+    }
+    const auto result = run(script);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "NOP\nEX AF,AF\u2019\nSLL (IX+d)*\nNO VALID!\nCB\n");
+    EXPECT_EQ(result.out, expected);
 }
 
-TEST_F(RunnerScript, PrintsALogAndItsEnd) {
-    const auto result = run("log message\nlog floppy\n");
+TEST_F(RunnerScript, LogsShowUnhandledPortsAndUnemulatedOpcodesThenTheirEnd) {
+    const auto quiet = run("log message\nlog floppy\n");
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "end\nend\n");
+
+    const auto result = run(
+        "out 0x33 7\nin 0x33\n"
+        "set latch[2]=0xB0 pc=0x1000\npoke 0x1000 0xED 0x77\nstep\n"
+        "log out\nlog in\nlog message\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "end\nend\n");
+    const std::string ports = kFullBuild ? "out:51 - 7\nend\nin: 51 - 7\nend\n" : "end\nend\n";
+    EXPECT_EQ(result.out, "in=7\n" + ports + "OPCODE: ED77 [119] NO VALID!\nend\n");
 }
+
+// The script language.
 
 TEST_F(RunnerScript, CommentsAndBlankLinesAreSkipped) {
     const auto result = run("# a comment\n\n   \nprint a   # trailing comment\n");
@@ -113,6 +174,42 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptErrorCase{"expect a\n", "line 1"},
                       ScriptErrorCase{"print \"open\n", "line 1"}));
 
+// The ROM files and the command line.
+
+TEST_F(RunnerScript, ReadsTheRomFilesFromTheWorkingDirectoryByDefault) {
+    const auto result = test::runProgram(K8_RUNNER, {}, "print img[0x18000] img[0x1E000]\n", dir().path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "img[0x18000]=17 img[0x1E000]=51\n");
+}
+
+TEST_F(RunnerScript, AColdStartThatCannotReadARomFileEndsTheScript) {
+    std::filesystem::remove(dir() / "TVC22_D6.rom");
+    const auto result = run("set tvc64plus=1\ncold\nprint a\n");
+    if constexpr (kFullBuild) {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("Rom File error: TVC22_D6.rom"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    } else {
+        EXPECT_EQ(result.exitCode, 0) << "the small build has one ROM set: " << result.err;
+        EXPECT_EQ(result.out, "a=255\n");
+    }
+}
+
+TEST_F(RunnerScript, TheFloppyOptionDecidesWhetherTheDiskFilesAreNeeded) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build never reads the floppy files";
+    }
+    std::filesystem::remove(dir() / "proba.dsk");
+    const auto without = run("print a\n");
+    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_NE(without.err.find("Rom File error: proba.dsk"), std::string::npos) << without.err;
+
+    test::writeTestRomSet(dir().path());
+    const auto result = run("set floppy=0\nin 0x5A\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "in=255\n");
+}
+
 TEST(RunnerCommandLine, MissingRomFilesEndWithRomFileError) {
     test::TempDir empty;
     const auto result = runRunner({"--dir", empty.str()}, "print a\n");
@@ -122,10 +219,9 @@ TEST(RunnerCommandLine, MissingRomFilesEndWithRomFileError) {
 }
 
 TEST(RunnerCommandLine, ReadsAScriptFileAndAnswersHelp) {
-    test::TempDir dir;
-    test::writeTestRomSet(dir.path());
-    test::writeFile(dir / "script.txt", {'p', 'r', 'i', 'n', 't', ' ', 'p', 'c', '\n'});
-    const auto fromFile = runRunner({"--dir", dir.str(), (dir / "script.txt").string()});
+    test::RunnerSession session;
+    test::writeFile(session / "script.txt", {'p', 'r', 'i', 'n', 't', ' ', 'p', 'c', '\n'});
+    const auto fromFile = session.run("", {(session / "script.txt").string()});
     EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
     EXPECT_EQ(fromFile.out, "pc=0\n");
 

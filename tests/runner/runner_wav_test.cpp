@@ -3,18 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/process.h"
-#include "support/test_support.h"
+#include "support/runner_session.h"
 
 namespace k8 {
 namespace {
 
 TEST(RunnerWav, ASilentMachineWritesSilenceFromTheFirstBlockOn) {
-    test::TempDir dir;
-    test::writeTestRomSet(dir.path());
-    test::writeFile(dir / "TVC12_D4.rom", {0x18, 0xFE});   // JR $: the CPU loops in place
-    const std::string wav = (dir / "out.wav").string();
-    const auto result = test::runRunner({"--dir", dir.str(), "--wav", wav}, "run 3\n");
+    test::RunnerSession session;
+    test::writeFile(session / "TVC12_D4.rom", {0x18, 0xFE});   // JR $: the CPU loops in place
+    const std::string wav = (session / "out.wav").string();
+    const auto result = session.run("run 3\n", {"--wav", wav});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<uint8_t> bytes = test::readFile(wav);
     ASSERT_EQ(bytes.size(), 44u + 3u * 890u);

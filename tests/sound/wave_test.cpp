@@ -1,5 +1,6 @@
-// The wave block: the template, the volume samples drawn by port 0x06 writes, the tone
-// synthesis, and when a block is played at all.
+// The wave block: the template, the volume samples drawn by port 0x06 writes (also by the CPU's
+// own OUT, placed by the slice's count before the instruction), the tone synthesis, and when a
+// block is played at all.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/emulation.h"
+#include "core/memory.h"
+#include "core/slice.h"
 #include "sound/wave.h"
+#include "support/machines.h"
+#include "support/test_support.h"
 
 namespace k8 {
 namespace {
@@ -133,6 +139,49 @@ TEST_F(Wave, VolumeSamplesStopAtTheBufferEnd) {
     EXPECT_EQ(sampleAt(12), 248);
     EXPECT_EQ(sampleAt(13), 0x80);
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + kWaveDataOffset, m->state.wave.begin()));
+}
+
+TEST_F(Wave, ACpuOutToPort6DrawsAtTheSliceCountBeforeTheInstructionInBothBuilds) {
+    constexpr int kProgram = 0x1000;
+    struct Case {
+        int32_t sliceCycles;
+        int value;
+        int first;
+        int level;
+    };
+    const Case cases[] = {
+        {0, 0x3C, 0, 248},
+        {71, 0x3C, 0, 248},
+        {1420, 0x14, 10, 168},
+        {124999, 0x3F, 880, 248},   // 880.3: the last place a write in the slice can reach
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "SliceCycles " << c.sliceCycles);
+        m = test::ramMachine();   // RAM in every page
+        loadWaveTemplate(*m);
+        m->state.memory.bytes[kProgram] = 0xD3;   // OUT (0x06),A
+        m->state.memory.bytes[kProgram + 1] = 0x06;
+        m->state.cpu.pc = kProgram;
+        m->state.cpu.a = c.value;
+        m->state.cpu.iff1 = 0;
+        enterEmulation(*m);
+        m->state.loop.sliceCycles = c.sliceCycles;
+        runStep(*m);
+        ASSERT_EQ(m->state.cpu.pc, kProgram + 2);
+        EXPECT_EQ(m->state.latches[0x06], c.value);
+        EXPECT_EQ(m->state.loop.sliceCycles, c.sliceCycles + 11);
+        for (int i = 0; i < kWaveSamples; ++i) {
+            const bool drawn = i >= c.first && i < c.first + 16;
+            ASSERT_EQ(m->state.wave[kWaveDataOffset + i], drawn ? c.level : 0x80) << "sample " << i;
+        }
+        // No tone (port 5 is 0): the slice plays exactly these samples, then they are cleared.
+        test::SoundRecorder recorder;
+        finishSlice(*m, recorder);
+        ASSERT_EQ(recorder.blocks.size(), 1u);
+        EXPECT_EQ(recorder.blocks[0][c.first], c.level);
+        EXPECT_EQ(m->state.wave[kWaveDataOffset + c.first], 0x80);
+        EXPECT_EQ(m->state.loop.sliceCycles, 0);
+    }
 }
 
 TEST_F(Wave, ToneHalfPeriodsFromPitch) {

@@ -24,7 +24,7 @@ std::string slurp(const std::filesystem::path& path) {
 }  // namespace
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input) {
+                         const std::string& input, const std::filesystem::path& workingDirectory) {
     TempDir scratch;
     const std::filesystem::path in = scratch / "stdin", out = scratch / "stdout", err = scratch / "stderr";
     {
@@ -40,6 +40,9 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
         dup2(inFd, 0);
         dup2(outFd, 1);
         dup2(errFd, 2);
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) {
+            _exit(126);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& arg : args) {

@@ -2,6 +2,7 @@
 // Running the headless runner (or any program) from a test: arguments, a script on standard
 // input, and what comes back.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,10 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs `program` with `args`, feeding `input` on standard input. Arguments are passed as they
-// are (no shell interprets them).
+// Runs `program` with `args`, feeding `input` on standard input, in `workingDirectory` (the
+// test's own when empty). Arguments are passed as they are (no shell interprets them).
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = "");
+                         const std::string& input = "", const std::filesystem::path& workingDirectory = {});
 
 // This build's headless runner.
 ProcessResult runRunner(const std::vector<std::string>& args, const std::string& script = "");

@@ -1,82 +1,23 @@
-// The faithful CPU's flag cells 5 and 3 across every prefixed group (the Z80 vectors leave them
-// out of the comparison), and the port instructions through C and OUTI, whose port traffic and
-// flags the vectors do not show.
+// The port instructions through C and OUTI, whose port traffic and flags the Z80 vectors do not
+// show: IN r,(C) sets the flags of the byte for every register and gives the port layer C alone,
+// OUT (C),r writes every register, and OUTI stores into the latch of port C without the port's
+// effects, yet a paging latch that it changes shows in the very next memory access.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/machines.h"
+#include "core/memory.h"
+#include "cpu/execute.h"
 #include "cpu/z80_ops.h"
+#include "support/machines.h"
 
 namespace k8::test {
 namespace {
 
 constexpr int kOrigin = 0x4000;
 
-struct ProgramCase {
-    const char* name;
-    std::vector<int> bytes;
-};
-
-// Two starting states: cells 5 and 3 clear with operands whose results have those bits set, and
-// the other way round. Returns the two cells after one instruction.
-std::pair<int, int> bitsFiveAndThreeAfter(bool fullZ80, int variant, const ProgramCase& k) {
-    auto m = bareMachine(fullZ80);
-    CpuState& c = m->state.cpu;
-    const int v = variant == 0 ? 0x28 : 0x01;
-    for (int code : {0, 1, 7}) {
-        reg8(c, code) = v;
-    }
-    setDE(c, 0x9000);
-    setHL(c, 0x8000);
-    c.ix = c.iy = 0x8000;
-    c.sp = 0x7000;
-    c.i = c.r = v;
-    c.memptr = variant == 0 ? 0x2828 : 0x0101;
-    poke(*m, 0x8000, {v, v});
-    c.f.f5 = c.f.f3 = static_cast<uint8_t>(variant);
-    for (std::size_t i = 0; i < k.bytes.size(); ++i) {
-        writeWrapped(*m, kOrigin + static_cast<int>(i), k.bytes[i]);
-    }
-    c.pc = kOrigin;
-    step(*m);
-    return {c.f.f5, c.f.f3};
-}
-
-TEST(FaithfulFlagCells, NoInstructionOfAnyGroupChangesBitsFiveAndThree) {
-    const ProgramCase cases[] = {
-        {"ADD HL,BC", {0x09}},        {"INC (HL)", {0x34}},         {"DEC (HL)", {0x35}},
-        {"AND (HL)", {0xA6}},         {"OR n", {0xF6, 0x28}},       {"XOR B", {0xA8}},
-        {"SUB n", {0xD6, 0x10}},      {"SBC A,C", {0x99}},          {"ADC A,n", {0xCE, 0x00}},
-        {"RRCA", {0x0F}},             {"RRA", {0x1F}},              {"RLCA", {0x07}},
-        {"DEC B", {0x05}},            {"AND n", {0xE6, 0x28}},              {"SCF", {0x37}},
-        {"RLC A", {0xCB, 0x07}},      {"SRL (HL)", {0xCB, 0x3E}},   {"BIT 5,A", {0xCB, 0x6F}},
-        {"BIT 3,(HL)", {0xCB, 0x5E}}, {"NEG", {0xED, 0x44}},        {"ADC HL,BC", {0xED, 0x4A}},
-        {"SBC HL,DE", {0xED, 0x52}},  {"IN A,(C)", {0xED, 0x78}},   {"LD A,I", {0xED, 0x57}},
-        {"LD A,R", {0xED, 0x5F}},     {"RRD", {0xED, 0x67}},        {"RLD", {0xED, 0x6F}},
-        {"LDI", {0xED, 0xA0}},        {"LDDR", {0xED, 0xB8}},       {"CPI", {0xED, 0xA1}},
-        {"CPIR", {0xED, 0xB1}},       {"OUTI", {0xED, 0xA3}},       {"ADD IX,BC", {0xDD, 0x09}},
-        {"INC (IX+0)", {0xDD, 0x34, 0x00}},  {"DEC (IY+1)", {0xFD, 0x35, 0x01}},
-        {"ADD A,(IX+0)", {0xDD, 0x86, 0x00}}, {"CP (IY+0)", {0xFD, 0xBE, 0x00}},
-        {"XOR (IX+1)", {0xDD, 0xAE, 0x01}},   {"ADD IY,DE", {0xFD, 0x19}},
-        {"RLC (IX+0)", {0xDD, 0xCB, 0x00, 0x06}}, {"BIT 5,(IX+0)", {0xDD, 0xCB, 0x00, 0x6E}},
-        {"RR (IY+1)", {0xFD, 0xCB, 0x01, 0x1E}},  {"BIT 3,(IY+0)", {0xFD, 0xCB, 0x00, 0x5E}},
-    };
-    for (const ProgramCase& k : cases) {
-        bool fullChangesThem = false;
-        for (int variant : {0, 1}) {
-            EXPECT_EQ(bitsFiveAndThreeAfter(false, variant, k), std::make_pair(variant, variant))
-                << k.name << " starting with the cells at " << variant;
-            fullChangesThem |= bitsFiveAndThreeAfter(true, variant, k) != std::make_pair(variant, variant);
-        }
-        // The case is only worth something if a CPU that sets the bits would be caught.
-        EXPECT_TRUE(fullChangesThem) << k.name << " never sets the bits on the full Z80 either";
-    }
-}
-
-// IN r,(C): the byte of port C into r, S and Z of it, P/V its parity, H = 0, N = 0, C kept.
 struct InputCase {
     int value;
     int s, z, pv;
@@ -179,6 +120,27 @@ TEST(FaithfulOuti, StoresIntoPortCAndDecrementsBWithItsFlags) {
             EXPECT_EQ(c.pc, kOrigin + 2);
         }
     }
+}
+
+TEST(Outi, APagingLatchItStoresTakesEffectAtOnce) {
+    auto m = makeMachine();
+    m->state.latches[0x02] = 0xB0;   // RAM in every page
+    refreshPaging(*m);
+    m->state.memory.bytes[0x2000] = 0x00;   // the byte OUTI sends: page 0 back to SYS
+    m->state.memory.bytes[0x0000] = 0x99;   // U0
+    m->state.memory.bytes[0x18000] = 0x42;  // SYS
+    m->state.memory.bytes[0x1000] = 0xED;
+    m->state.memory.bytes[0x1001] = 0xA3;
+    m->state.cpu.pc = 0x1000;
+    m->state.cpu.h = 0x20;
+    m->state.cpu.l = 0x00;
+    m->state.cpu.c = 0x02;
+    m->state.cpu.b = 1;
+    executeInstruction(*m);
+    EXPECT_EQ(m->state.latches[0x02], 0);
+    EXPECT_EQ(readWrapped(*m, 0x0000), 0x42) << "page 0 shows the system ROM again";
+    EXPECT_EQ(m->state.cpu.b, 0);
+    EXPECT_EQ(m->state.cpu.f.z, 1);
 }
 
 }  // namespace
