@@ -73,6 +73,9 @@ ChosenMedia openChosenMedia(Machine& m, const std::filesystem::path& path) {
     }
     switch (kind) {
         case MediaKind::Cassette:
+            if constexpr (!kFullBuild) {
+                restoreDefaultSnapshot(m);   // as the small program's Load cas starts
+            }
             return loadCasPath(m, path) ? ChosenMedia::Loaded : ChosenMedia::Failed;
         case MediaKind::Snapshot:
             if (isTheDefaultSnapshotFile(m, path)) {

@@ -4,7 +4,8 @@
 // choice, so it may lie anywhere; the name rules of the panel (media_files.h) are for names
 // typed into the panel. The kind comes from the extension, letters without case.
 //
-//   .cas  loaded into RAM, as the panel's Load cas
+//   .cas  loaded into RAM, as the panel's Load cas (the small program first restores the
+//         default snapshot, as its Load cas does)
 //   .tvs  restored, as the panel's Load Snap; "alap.tvs" in the machine's directory is the
 //         panel's file of that name (the default snapshot), elsewhere an ordinary snapshot
 //   .crt  plugged by its absolute path; the caller cold-starts, which reads it

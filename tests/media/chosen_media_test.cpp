@@ -52,6 +52,8 @@ TEST_F(ChosenMediaTest, ACassetteFromAnotherDirectoryLoadsIntoRam) {
     EXPECT_EQ(m().state.memory.bytes[0x19F0], 0x05);
     EXPECT_EQ(m().state.memory.bytes[0x19F1], 0xC9);
     EXPECT_TRUE(m().notices.queue.empty()) << test::noticeTexts(m());
+    EXPECT_EQ(std::filesystem::exists(dir_ / "alap.tvs"), !kFullBuild)
+        << "the small program's Load cas restores the default snapshot first";
 }
 
 TEST_F(ChosenMediaTest, ASnapshotFromAnotherDirectoryIsRestoredAsItStands) {
