@@ -1,6 +1,6 @@
 #pragma once
 // Reading the machine's files: ROM images, the cartridge, the disk image. Every name is relative
-// to the machine's directory.
+// to the machine's directory, but for a cartridge that the user chose by its absolute path.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 namespace k8 {
 
+// `name` in `directory`; an absolute `name` stands for itself.
 std::filesystem::path pathIn(const std::string& directory, const std::string& name);
 
 // Copies the first bytes of a regular file, at most `capacity`, to `destination`; the rest of

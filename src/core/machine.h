@@ -32,7 +32,7 @@ struct Machine {
     DebugLogs logs;
     Notices notices;
     DiskImages disks;             // drive A..D buffers behind the floppy controller
-    std::string cartridgeFile;    // the plugged cartridge, relative to `directory`; empty: none
+    std::string cartridgeFile;    // the plugged cartridge, relative to `directory` or absolute; empty: none
     std::string directory = ".";  // where ROM files and media are read and written
 
     // A bare machine (the CPU exerciser mode and the instruction-vector tests): flat 64 KB RAM,

@@ -4,10 +4,22 @@
 
 namespace k8 {
 
-void loadCrt(Machine& m, const std::string& file) {
-    if (mediaPath(m, file)) {
-        m.cartridgeFile = file;
+bool loadCrt(Machine& m, const std::string& file) {
+    if (!mediaPath(m, file)) {
+        return false;
     }
+    m.cartridgeFile = file;
+    return true;
+}
+
+bool plugCartridgePath(Machine& m, const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error || !readFileBytes(absolute, 0).readable) {
+        return false;
+    }
+    m.cartridgeFile = absolute.lexically_normal().string();
+    return true;
 }
 
 void unloadCrt(Machine& m) {

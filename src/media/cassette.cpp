@@ -15,18 +15,25 @@ constexpr std::size_t kProgramRoom = kMemoryImageSize - kCassetteStart;
 
 }  // namespace
 
-void loadCas(Machine& m, const std::string& file) {
+bool loadCas(Machine& m, const std::string& file) {
     const std::optional<std::filesystem::path> path = mediaPath(m, file);
     if (!path) {
-        return;
+        return false;
     }
-    const FileBytes read = readFileBytes(*path, kCassetteHeaderSize + kProgramRoom);
-    if (!read.readable) {
+    if (!loadCasPath(m, *path)) {
         addLine(m.logs.message, "Cassette file cannot be read: " + file);
-        return;
+        return false;
+    }
+    return true;
+}
+
+bool loadCasPath(Machine& m, const std::filesystem::path& path) {
+    const FileBytes read = readFileBytes(path, kCassetteHeaderSize + kProgramRoom);
+    if (!read.readable) {
+        return false;
     }
     if (read.bytes.size() <= static_cast<std::size_t>(kCassetteHeaderSize)) {
-        return;
+        return true;
     }
     std::copy(read.bytes.begin() + kCassetteHeaderSize, read.bytes.end(),
               m.state.memory.bytes.begin() + kCassetteStart);
@@ -35,6 +42,7 @@ void loadCas(Machine& m, const std::string& file) {
         addLine(m.logs.message, "Cassette program too long: " + std::to_string(program - kProgramRoom) +
                                     " bytes past the end of memory not loaded");
     }
+    return true;
 }
 
 void saveCas(Machine& m, const std::string& name) {

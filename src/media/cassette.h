@@ -12,6 +12,7 @@
 // through the current paging) from the address held in the word at 0x1722 up to 0xFFFF; the
 // file is never shortened, so the bytes of an older, longer file stay past the new end.
 
+#include <filesystem>
 #include <string>
 
 #include "core/machine.h"
@@ -25,7 +26,12 @@ constexpr const char* kCassetteExtension = ".cas";
 
 // The panel's "Load cas". A refused name is an error box; a file that cannot be read loads
 // nothing (a line in the message log says so); a file of 144 bytes or fewer loads nothing.
-void loadCas(Machine& m, const std::string& file);
+// True when the file was read.
+bool loadCas(Machine& m, const std::string& file);
+
+// Loads the cassette file at `path`, wherever it lies (a file the user chose by its path, not a
+// name typed into the panel). False, and nothing changed, when it is not a readable file.
+bool loadCasPath(Machine& m, const std::filesystem::path& path);
 
 // The panel's "Save cas": `name` + ".cas" in the machine's directory.
 void saveCas(Machine& m, const std::string& name);

@@ -1,6 +1,11 @@
 #include "media/media_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -134,26 +139,32 @@ std::vector<std::string> listMediaFiles(const std::string& directory, const std:
 }
 
 FileBytes readFileBytes(const std::filesystem::path& path, std::size_t limit) {
+    // Opened without waiting (a FIFO or a device would block an ordinary open) and checked on the
+    // open descriptor, so the file that is read is the one that was checked.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
     FileBytes result;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return result;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        result.length = static_cast<std::uintmax_t>(info.st_size);
+        result.bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(result.length, limit)));
+        std::size_t filled = 0;
+        while (filled < result.bytes.size()) {
+            const ssize_t got = ::read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        result.readable = filled == result.bytes.size();
     }
-    result.length = std::filesystem::file_size(path, error);
-    if (error) {
-        return result;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return result;
-    }
-    result.bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(result.length, limit)));
-    file.read(reinterpret_cast<char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
-    if (file.gcount() != static_cast<std::streamsize>(result.bytes.size())) {
-        return FileBytes{};
-    }
-    result.readable = true;
-    return result;
+    ::close(fd);
+    return result.readable ? result : FileBytes{};
 }
 
 bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes, bool keepTail) {

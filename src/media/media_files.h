@@ -31,7 +31,8 @@ std::optional<std::filesystem::path> mediaPath(Machine& m, const std::string& na
 // without case. Names only, no directory. An unreadable directory lists nothing.
 std::vector<std::string> listMediaFiles(const std::string& directory, const std::string& pattern);
 
-// What reading a whole media file found.
+// What reading a whole media file found. Any path: only a regular file is read (a FIFO or a
+// device is no media file and is not waited for), at most `limit` bytes of it.
 struct FileBytes {
     bool readable = false;          // a regular file that could be read
     std::uintmax_t length = 0;      // its full length

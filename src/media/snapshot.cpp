@@ -186,27 +186,33 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
     return true;
 }
 
-void loadSnapshot(Machine& m, const std::string& file) {
+bool loadSnapshot(Machine& m, const std::string& file) {
     const std::optional<std::filesystem::path> path = mediaPath(m, file);
     if (!path) {
-        return;
+        return false;
     }
     if (file == kDefaultSnapshotName) {
         const std::optional<std::vector<uint8_t>> standard = buildDefaultSnapshot(m);
         if (!standard) {
             postNotice(m.notices, NoticeKind::ErrorBox, "Error", kRomFileError);
-            return;
+            return false;
         }
         // The file is rewritten so that choosing it always restores the default; if it cannot
         // be written (the box says so), the default is restored all the same.
         replaceFile(m, file, *standard);
         applySnapshot(m, *standard);
-        return;
+        return true;
     }
-    const FileBytes read = readFileBytes(*path, kSnapshotSize);
-    if (!read.readable || !applySnapshot(m, read.bytes)) {
+    if (!loadSnapshotPath(m, *path)) {
         postNotice(m.notices, NoticeKind::ErrorBox, "Error", kSnapshotNotValid);
+        return false;
     }
+    return true;
+}
+
+bool loadSnapshotPath(Machine& m, const std::filesystem::path& path) {
+    const FileBytes read = readFileBytes(path, kSnapshotSize);
+    return read.readable && applySnapshot(m, read.bytes);
 }
 
 void saveSnapshot(Machine& m, const std::string& name) {

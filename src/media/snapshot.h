@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,8 +51,13 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes);
 // The panel's "Load Snap": the file of that name in the machine's directory. "alap.tvs" (exactly
 // that, case-sensitive) first rewrites that file as the default snapshot (default_snapshot.h).
 // A refused name, a file that cannot be read or a wrong magic is an error box; the machine is
-// then unchanged.
-void loadSnapshot(Machine& m, const std::string& file);
+// then unchanged. True when a snapshot was restored.
+bool loadSnapshot(Machine& m, const std::string& file);
+
+// Restores the snapshot file at `path`, wherever it lies (a file the user chose by its path),
+// as it stands: the default-snapshot rule belongs to the name in the machine's directory. False,
+// and nothing changed, when it is not a readable file or has no magic; no box.
+bool loadSnapshotPath(Machine& m, const std::filesystem::path& path);
 
 // The panel's "Save Snap": `name` + ".tvs" in the machine's directory, replacing any old file
 // only once the new one is complete.

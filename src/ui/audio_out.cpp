@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/volume.h"
+
 namespace k8::ui {
 
 void BlockQueue::push(const uint8_t* samples) {
@@ -101,6 +103,7 @@ void AudioOut::feed(void* self, Uint8* stream, int length) {
     if (!out->queue_.pull(stream, length) && out->playing_) {
         ++out->underruns_;
     }
+    scaleVolume(stream, length, out->volume_);
 }
 
 int AudioOut::underruns() const {

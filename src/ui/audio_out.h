@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -54,6 +55,9 @@ public:
     void play(const uint8_t* samples);
     // StopWave: close the device at once and drop what is queued.
     void stop();
+    // The loudness of what the device plays, 0..100 % (the blocks themselves are not changed).
+    void setVolume(int percent) { volume_ = percent; }
+    int volume() const { return volume_; }
 
     bool isOpen() const { return device_ != 0; }
     int underruns() const;
@@ -67,6 +71,7 @@ private:
     BlockQueue queue_;
     bool playing_ = false;
     int underruns_ = 0;
+    std::atomic<int> volume_{100};   // read by the audio thread
 };
 
 }  // namespace k8::ui

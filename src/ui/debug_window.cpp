@@ -493,7 +493,7 @@ void DebugWindow::speedReadout() {
     const char separator = QLocale().decimalPoint().at(0).toLatin1();
     const std::string caption = takeSpeedReadout(view_, m_, separator != 0 ? separator : '.');
     mhz_->showCell(view_.mhz);
-    emulator_.mainWindow().setWindowTitle(QString::fromStdString(caption));
+    emulator_.mainWindow().showSpeedCaption(QString::fromStdString(caption));
 }
 
 void DebugWindow::showSliceTime(double microseconds) {

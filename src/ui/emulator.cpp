@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <algorithm>
+#include <iostream>
 #include <thread>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "ui/main_window.h"
 #include "ui/monitor_window.h"
 #include "ui/screen_picture.h"
+#include "ui/window_placement.h"
 
 namespace k8::ui {
 
@@ -59,7 +61,34 @@ Emulator::~Emulator() {
     audio_.stop();
 }
 
-bool Emulator::startUp() {
+void Emulator::useDesktopSettings(const DesktopSettings& settings) {
+    desktop_ = settings;
+    main_->setScale(settings.scale);
+    main_->setVolume(settings.volume, settings.mute);
+    main_->setRecentFiles(settings.recentFiles);
+    if (settings.mainPosition) {
+        placeWindow(*main_, *settings.mainPosition, {});
+    } else {
+        main_->centreOnScreen();
+    }
+}
+
+DesktopSettings Emulator::desktopSettings() const {
+    DesktopSettings settings = desktop_;
+    settings.scale = main_->scale();
+    settings.fullScreen = main_->isFullScreenView();
+    settings.volume = main_->volume();
+    settings.mute = main_->muted();
+    settings.recentFiles = main_->recentFiles().paths();
+    settings.mainPosition = main_->normalPosition();
+    if (debugPlaced_) {
+        settings.debugPosition = debug_->pos();
+        settings.monitorPosition = monitor_->pos();
+    }
+    return settings;
+}
+
+bool Emulator::startUp(const QString& file) {
     if constexpr (kFullBuild) {
         main_->show();
         main_->repaint();
@@ -67,13 +96,25 @@ bool Emulator::startUp() {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     loadWaveTemplate(m_);
-    if (!k8::coldStart(m_).ok) {
-        romFileError();
+    const RomLoadResult loaded = k8::coldStart(m_);
+    if (!loaded.ok) {
+        romFileError(loaded.failedFile);
         return false;
     }
     main_->show();
+    // Now that the window has its frame, all of it goes on the screen.
+    placeWindow(*main_, main_->pos(), frameMarginsOf(*main_));
+    if (desktop_.fullScreen) {
+        main_->setFullScreen(true);
+    }
     main_->activateWindow();
     main_->focusPicture();
+    if (!file.isEmpty()) {
+        main_->openChosenFile(file);
+        if (quit_) {
+            return false;
+        }
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     // An X11 true-colour display reports depth 24 for its 32-bit pixels: only less than 24
     // bits cannot show the picture's colours.
@@ -208,14 +249,17 @@ double Emulator::elapsedUs() const {
         .count();
 }
 
-void Emulator::romFileError() {
-    showBox(main_.get(), QMessageBox::Critical, "Error", kRomFileError);
+void Emulator::romFileError(const std::string& file) {
+    const std::string text = kRomFileError + file;
+    std::cerr << text << std::endl;
+    showBox(main_.get(), QMessageBox::Critical, "Error", text);
     quit(1);
 }
 
 void Emulator::coldStart() {
-    if (!k8::coldStart(m_).ok) {
-        romFileError();
+    const RomLoadResult loaded = k8::coldStart(m_);
+    if (!loaded.ok) {
+        romFileError(loaded.failedFile);
         return;
     }
     if (!running_) {
@@ -233,13 +277,20 @@ void Emulator::start() {
     }
 }
 
+void Emulator::placeDebugWindows() {
+    const QRect frame = main_->frameGeometry();
+    const QMargins margins = frameMarginsOf(*main_);
+    placeWindow(*debug_, desktop_.debugPosition.value_or(QPoint(frame.right() + 8, frame.top())),
+                margins);
+    placeWindow(*monitor_,
+                desktop_.monitorPosition.value_or(QPoint(frame.left(), frame.bottom() + 8)),
+                margins);
+}
+
 void Emulator::setDebugShown(bool shown) {
     if (shown && !debugPlaced_) {
-        // The first time: the debug window right of the main window, the monitor below it.
         debugPlaced_ = true;
-        const QRect frame = main_->frameGeometry();
-        debug_->move(frame.right() + 8, frame.top());
-        monitor_->move(frame.left(), frame.bottom() + 8);
+        placeDebugWindows();
     }
     debug_->setVisible(shown);
     monitor_->setVisible(shown);

@@ -20,6 +20,7 @@
 #include "core/machine.h"
 #include "core/slice.h"
 #include "ui/audio_out.h"
+#include "ui/desktop_settings.h"
 #include "ui/gamepad.h"
 
 namespace k8::ui {
@@ -41,9 +42,16 @@ public:
     MonitorWindow& monitorWindow() { return *monitor_; }
     AudioOut& audio() { return audio_; }
 
+    // What the last run left (and the command line changed): the scale, full screen, volume,
+    // Recent and the windows' places. Given before startUp, which shows the windows so.
+    void useDesktopSettings(const DesktopSettings& settings);
+    // The same as they stand now, for the next run.
+    DesktopSettings desktopSettings() const;
+
     // Program start-up up to (not including) the loop: windows, wave template, cold start,
-    // focus, colour-depth check. False after the "Rom File error: " box.
-    bool startUp();
+    // focus, colour-depth check, then `file` (a media file named on the command line) loaded as
+    // the file panel would. False after the "Rom File error: " box.
+    bool startUp(const QString& file = QString());
     // The driver loop until the program ends; returns the exit status.
     int run();
 
@@ -83,7 +91,10 @@ private:
     // Qt's event processing, marked as one hand-over for the keys (a tap within it still
     // reaches the machine).
     void handOverQtEvents(QEventLoop::ProcessEventsFlags flags);
-    void romFileError();
+    void romFileError(const std::string& file);
+    // Where the debug and monitor windows first appear: as remembered, else right of and below
+    // the main window; inside the available screen either way.
+    void placeDebugWindows();
 
     Machine& m_;
     std::unique_ptr<DebugWindow> debug_;
@@ -95,6 +106,7 @@ private:
     double measuredSliceUs_ = 0;   // the last slice's time, as the pacing measured it
     bool running_ = false;
     bool debugPlaced_ = false;
+    DesktopSettings desktop_;
     bool quit_ = false;
     int exitStatus_ = 0;
 };

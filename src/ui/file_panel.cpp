@@ -1,5 +1,7 @@
 #include "ui/file_panel.h"
 
+#include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -92,6 +94,14 @@ void FilePanel::openFor(FileCommand command) {
     colourButton(*actionButton_, row.save);
     show();
     raise();
+    if (row.save) {
+        nameBox_->setFocus();
+    } else {
+        fileList_->setFocus();
+        if (fileList_->currentItem() == nullptr && fileList_->count() > 0) {
+            fileList_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        }
+    }
 }
 
 void FilePanel::rereadDirectory() {
@@ -137,12 +147,18 @@ void FilePanel::pressAction() {
         } else if (extension == kSnapshotExtension) {
             saveSnapshot(m_, name);
         }
-    } else if (pattern_ == "*.cas") {
-        loadCas(m_, file);
-    } else if (pattern_ == "*.tvs") {
-        loadSnapshot(m_, file);
-    } else if (pattern_ == "*.crt") {
-        loadCrt(m_, file);
+    } else {
+        bool loaded = false;
+        if (pattern_ == "*.cas") {
+            loaded = loadCas(m_, file);
+        } else if (pattern_ == "*.tvs") {
+            loaded = loadSnapshot(m_, file);
+        } else if (pattern_ == "*.crt") {
+            loaded = loadCrt(m_, file);
+        }
+        if (loaded && !file.empty()) {
+            emit fileLoaded(QDir(QString::fromStdString(m_.directory)).absoluteFilePath(QString::fromStdString(file)));
+        }
     }
     cancel();
 }
@@ -150,6 +166,25 @@ void FilePanel::pressAction() {
 void FilePanel::cancel() {
     hide();
     focusTarget_->setFocus();
+}
+
+void FilePanel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (title() == "Open" && fileList_->currentItem() != nullptr) {
+                fileList_->setCurrentItem(fileList_->currentItem());
+            }
+            pressAction();
+            break;
+        case Qt::Key_Escape:
+            cancel();
+            break;
+        default:
+            QGroupBox::keyPressEvent(event);
+            return;
+    }
+    event->accept();
 }
 
 void FilePanel::mousePressEvent(QMouseEvent* event) {

@@ -12,6 +12,9 @@
 //
 // The writers append the extension of their kind (".cas", ".tvs"): the pattern box text from its
 // second character on.
+//
+// Opened, the panel takes the keyboard: the file list in Open mode, the name box in Save mode.
+// Enter presses the action button, Escape cancels.
 
 #include <QGroupBox>
 #include <QString>
@@ -56,9 +59,15 @@ public:
     // The pattern the list is bound to.
     const QString& pattern() const { return pattern_; }
 
+signals:
+    // A file was loaded (or a cartridge chosen): its absolute path.
+    void fileLoaded(const QString& path);
+
 protected:
     // A click on the frame outside the controls cancels.
     void mousePressEvent(QMouseEvent* event) override;
+    // Enter and Escape, which the list and the name box leave to the panel.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rereadDirectory();

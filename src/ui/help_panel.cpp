@@ -1,6 +1,7 @@
 #include "ui/help_panel.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -81,10 +82,12 @@ HelpPanel::HelpPanel(QWidget* focusTarget, QWidget* parent)
     auto* logo = new QLabel(this);
     logo->setPixmap(drawLogo());
     logo->setGeometry(16, 12, 160, 60);
+    logo->setScaledContents(true);
     auto* icon = new QLabel(this);
     icon->setPixmap(QPixmap(":/kestrel8/icon.png").scaled(56, 56, Qt::KeepAspectRatio,
                                                           Qt::SmoothTransformation));
     icon->setGeometry(500, 14, 56, 56);
+    icon->setScaledContents(true);
 
     title_ = new QLabel(helpTitle(), this);
     title_->setObjectName("HelpTitle");
@@ -116,12 +119,22 @@ void HelpPanel::toggle() {
     } else {
         show();
         raise();
+        text_->setFocus();
     }
 }
 
 void HelpPanel::close() {
     hide();
     focusTarget_->setFocus();
+}
+
+void HelpPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void HelpPanel::mouseMoveEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // The help and about panel: covers the main window's client area, hidden at start. It holds the
 // user help, a logo and the program icon, the title, the subtitle, the contact label and "OK".
+// Shown, it takes the keyboard (the text scrolls with the cursor keys); Escape closes it.
 //
 // The contact address is the build setting KESTREL8_CONTACT. Empty (the default), the label
 // shows nothing and a click on it does nothing; otherwise it shows the address in brackets in
@@ -55,6 +56,8 @@ public:
 protected:
     // Moving over the rest of the panel makes the contact yellow again.
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Escape closes the panel.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* focusTarget_;

@@ -17,8 +17,13 @@ What this emulator does
 - the cursor interrupt of the video circuit (Patch / CRT IT)
 - the one-channel sound circuit, played in 40 ms blocks
 - the full keyboard, the built-in joystick and the RESET key (Reset menu)
-- direct loading and saving of cassette files (.cas) and snapshots (.tvs)
-- a built-in debugger (Options / Debug): machine state, logs, breakpoint, single step
+- direct loading and saving of cassette files (.cas) and snapshots (.tvs), and cartridges (.crt)
+)";
+
+constexpr const char* kEnglishDebuggerFull = R"(- a built-in debugger (Options / Debug): machine state, logs, breakpoint, single step
+)";
+
+constexpr const char* kEnglishDebuggerSmall = R"(- a built-in debugger (Options / Debug): machine state, sound and the message log
 )";
 
 constexpr const char* kEnglishFloppy = R"(- the TVC64+ model and a partial HBF floppy interface with the disk image proba.dsk
@@ -34,8 +39,33 @@ Requirements
 A desktop with a 32-bit (true-colour) display, a sound device for sound (without one the emulator runs silent) and the ROM files in the working directory.
 
 Loading a game
-Choose File / Load cas, click the file in the list and press Open (or double-click the file), then press Enter: the TVC starts the loaded program. File / Load Snap restores a whole machine; the name alap.tvs always restores the built-in machine at rest.
+Choose File / Load cas, click the file in the list and press Open (or double-click the file, or choose it with the cursor keys and press Enter). With the free firmware type RUN and press Enter: it starts the loaded program; with the original ROM images press Enter. File / Load CRT plugs a cartridge, which starts at the next Reset2.
+File / Load Snap restores a whole machine. The name alap.tvs stands for the machine at rest: choosing it makes that machine anew (a cold start with the ROM files of the working directory, run for two seconds), writes it into alap.tvs in the working directory and restores it.
+)";
 
+constexpr const char* kEnglishDefaultSnapshotFull = R"(The file panel lists only the files that are there, so alap.tvs appears in the list once a file of that name exists: save any snapshot once with File / Save Snap under the name alap; from then on choosing alap.tvs always restores the machine at rest.
+)";
+
+constexpr const char* kEnglishDefaultSnapshotSmall = R"(File / Load cas restores the machine at rest first, so alap.tvs appears in the Load Snap list after the first Load cas.
+)";
+
+constexpr const char* kEnglishDesktop = R"(
+Files from anywhere
+{program} [--scale N] [--fullscreen] [FILE] starts with the window at N times its size (1 to 4), in full screen, and loads FILE (a .cas, .tvs or .crt file in any directory) after the start as the file panel would; a cartridge starts at once. Dropping such a file on the window does the same, and File / Recent lists the last eight files loaded (a file that has gone is said in a box and taken off the list). A cartridge from another directory is read from there at every Reset2. The title bar names the plugged cartridge. The file panel itself shows the working directory only and takes plain file names.
+
+View menu
+Scale 1× to 4× shows the whole window at 1 to 4 times its size, every TVC pixel a sharp square. Full screen (F11) shows the picture with its border at the largest whole scale that fits, centred on black; Escape or F11 leaves it. Screenshot (F12) writes the picture with its border (575 × 544 pixels) as a PNG file named after the date and time into the working directory; the title bar shows its name for a few seconds. Volume sets the loudness of the sound output from 0 to 100 % and Mute silences it; the emulated machine does not notice either.
+
+Keys of the emulator
+  Pause = Speed / Pause      F10 = the menus (the cursor keys and Enter choose)
+  F11 = Full screen          F12 = Screenshot
+The PC's Alt key is no TVC key (the TVC's ALT is F5), so Alt with a letter reaches the TVC as the letter: the menus open with F10. While the file panel or the help is open, no key reaches the TVC: Enter presses the panel's button (in Save mode it saves under the typed name), Escape closes the panel.
+
+Remembered settings
+The window places, the scale, full screen, the volume and the Recent list are kept between runs (in ~/.config/kestrel8/{program}.conf). The options of the menus start as they always do.
+)";
+
+constexpr const char* kEnglishKeyboard = R"(
 Keyboard
 The keys follow the Hungarian PC layout by position. TVC keys without a PC counterpart:
   ESC = End           ALT = F5            joystick fire = F1
@@ -60,7 +90,9 @@ Thanks to everyone who kept the TVC and its documents alive.
 
 Versions
 1.0   the 64 KB machine, sound, cassette and snapshot files, debugger
-1.11b the floppy interface, the TVC64+ model, the full Z80 option
+)";
+
+constexpr const char* kEnglishVersionFull = R"(1.11b the floppy interface, the TVC64+ model, the full Z80 option
 )";
 
 constexpr const char* kHungarianIntro = R"(
@@ -76,8 +108,13 @@ Amit az emulátor tud
 - a videoáramkör kurzor-megszakítása (Patch / CRT IT)
 - az egycsatornás hangáramkör, 40 ms-os blokkokban lejátszva
 - a teljes billentyűzet, a beépített botkormány és a RESET gomb (Reset menü)
-- kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése
-- beépített nyomkövető (Options / Debug): gépállapot, naplók, töréspont, léptetés
+- kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése, cartridge-fájlok (.crt) betöltése
+)";
+
+constexpr const char* kHungarianDebuggerFull = R"(- beépített nyomkövető (Options / Debug): gépállapot, naplók, töréspont, léptetés
+)";
+
+constexpr const char* kHungarianDebuggerSmall = R"(- beépített nyomkövető (Options / Debug): gépállapot, hang és az üzenetnapló
 )";
 
 constexpr const char* kHungarianFloppy = R"(- a TVC64+ modell és részben a HBF floppy-csatoló a proba.dsk lemezképpel
@@ -93,8 +130,33 @@ Követelmények
 32 bites (true color) kijelző, a hanghoz hangeszköz (anélkül az emulátor hang nélkül fut), és a ROM-fájlok a munkakönyvtárban.
 
 Játék betöltése
-File / Load cas, a listában kattints a fájlra és nyomd meg az Open gombot (vagy kattints kétszer a fájlra), majd nyomj Entert: a TVC elindítja a betöltött programot. A File / Load Snap egy egész gépállapotot tölt vissza; az alap.tvs név mindig a beépített alapállapotot adja.
+File / Load cas, a listában kattints a fájlra és nyomd meg az Open gombot (vagy kattints kétszer a fájlra, vagy válaszd ki a kurzorbillentyűkkel és nyomj Entert). A szabad firmware-rel írd be: RUN, és nyomj Entert: elindul a betöltött program; az eredeti ROM-képekkel elég az Enter. A File / Load CRT bedug egy cartridge-et, amely a következő Reset2 után indul.
+A File / Load Snap egy egész gépállapotot tölt vissza. Az alap.tvs név a nyugalmi gépet jelenti: kiválasztásakor az emulátor újra elkészíti (hidegindítás a munkakönyvtár ROM-fájljaival, két másodperc futás), a munkakönyvtár alap.tvs fájljába írja és visszatölti.
+)";
 
+constexpr const char* kHungarianDefaultSnapshotFull = R"(A fájlpanel csak a meglévő fájlokat mutatja, így az alap.tvs akkor jelenik meg a listában, ha már van ilyen nevű fájl: ments egyszer bármilyen pillanatképet a File / Save Snap paranccsal alap néven; ettől kezdve az alap.tvs kiválasztása mindig a nyugalmi gépet adja vissza.
+)";
+
+constexpr const char* kHungarianDefaultSnapshotSmall = R"(A File / Load cas előbb a nyugalmi gépet tölti vissza, így az első Load cas után az alap.tvs megjelenik a Load Snap listájában.
+)";
+
+constexpr const char* kHungarianDesktop = R"(
+Fájlok bárhonnan
+{program} [--scale N] [--fullscreen] [FÁJL]: az ablak N-szeres méretben (1-től 4-ig), teljes képernyőn indul, és indulás után betölti a FÁJL-t (.cas, .tvs vagy .crt fájl, bármelyik könyvtárból) úgy, ahogy a fájlpanel tenné; a cartridge azonnal elindul. Ugyanez történik, ha ilyen fájlt húzol az ablakra, a File / Recent pedig az utolsó nyolc betöltött fájlt mutatja (az eltűnt fájlról egy ablak szól, és lekerül a listáról). Egy másik könyvtárból választott cartridge-et minden Reset2 onnan olvas be. A címsor mutatja a bedugott cartridge nevét. A fájlpanel maga csak a munkakönyvtárat mutatja, és csak egyszerű fájlneveket fogad el.
+
+View menü
+A Scale 1× … 4× az egész ablakot 1-4-szeres méretben mutatja, minden TVC-képpont éles négyzet. A Full screen (F11) a képet a keretével a legnagyobb beférő egész nagyítással, fekete alapon középre teszi; az Escape vagy az F11 kilép belőle. A Screenshot (F12) a képet a keretével (575 × 544 képpont) PNG-fájlba írja a munkakönyvtárba, a dátumról és időről elnevezve; a címsor néhány másodpercig mutatja a nevét. A Volume a hangkimenet hangerejét állítja 0 és 100 % között, a Mute elnémítja; az emulált gép egyiket sem veszi észre.
+
+Az emulátor billentyűi
+  Pause = Speed / Pause      F10 = a menük (kurzorbillentyűk és Enter)
+  F11 = Full screen          F12 = Screenshot
+A PC Alt billentyűje nem TVC-billentyű (a TVC ALT-ja az F5), így az Alt és egy betű a TVC-hez a betűként jut el: a menük az F10-zel nyílnak. Amíg a fájlpanel vagy a súgó nyitva van, egyetlen billentyű sem jut el a TVC-hez: az Enter megnyomja a panel gombját (Save módban a beírt néven ment), az Escape bezárja a panelt.
+
+Megjegyzett beállítások
+Az ablakok helye, a nagyítás, a teljes képernyő, a hangerő és a Recent lista megmarad a futások között (a ~/.config/kestrel8/{program}.conf fájlban). A menük opciói mindig a szokott állásukban indulnak.
+)";
+
+constexpr const char* kHungarianKeyboard = R"(
 Billentyűzet
 A billentyűk a magyar PC-kiosztás helyét követik. A PC-n nem található TVC billentyűk:
   ESC = End           ALT = F5            botkormány tűz = F1
@@ -119,7 +181,9 @@ Köszönet mindenkinek, aki életben tartotta a TVC-t és a leírásait.
 
 Változatok
 1.0   a 64 KB-os gép, hang, kazetta- és pillanatkép-fájlok, nyomkövető
-1.11b floppy-csatoló, TVC64+ modell, teljes Z80
+)";
+
+constexpr const char* kHungarianVersionFull = R"(1.11b floppy-csatoló, TVC64+ modell, teljes Z80
 )";
 
 }  // namespace
@@ -135,9 +199,15 @@ const char* helpTitle() {
 std::string helpText() {
     std::string text = kEnglishIntro;
     if constexpr (kFullBuild) {
+        text += kEnglishDebuggerFull;
         text += kEnglishFloppy;
+    } else {
+        text += kEnglishDebuggerSmall;
     }
     text += kEnglishMiddle;
+    text += kFullBuild ? kEnglishDefaultSnapshotFull : kEnglishDefaultSnapshotSmall;
+    text += kEnglishDesktop;
+    text += kEnglishKeyboard;
     if constexpr (kFullBuild) {
         text += kEnglishF9;
     }
@@ -146,11 +216,20 @@ std::string helpText() {
         text += kEnglishOwnRomsFull;
     }
     text += kEnglishClosing;
+    if constexpr (kFullBuild) {
+        text += kEnglishVersionFull;
+    }
     text += kHungarianIntro;
     if constexpr (kFullBuild) {
+        text += kHungarianDebuggerFull;
         text += kHungarianFloppy;
+    } else {
+        text += kHungarianDebuggerSmall;
     }
     text += kHungarianMiddle;
+    text += kFullBuild ? kHungarianDefaultSnapshotFull : kHungarianDefaultSnapshotSmall;
+    text += kHungarianDesktop;
+    text += kHungarianKeyboard;
     if constexpr (kFullBuild) {
         text += kHungarianF9;
     }
@@ -159,6 +238,15 @@ std::string helpText() {
         text += kHungarianOwnRomsFull;
     }
     text += kHungarianClosing;
+    if constexpr (kFullBuild) {
+        text += kHungarianVersionFull;
+    }
+    const std::string placeholder = "{program}";
+    const std::string program = kFullBuild ? "KESTREL8FD" : "KESTREL8";
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + program.size())) {
+        text.replace(at, placeholder.size(), program);
+    }
     return text;
 }
 

@@ -9,7 +9,9 @@ namespace k8::ui {
 const char* helpTitle();
 inline constexpr const char* kHelpSubtitle = "Videoton TV Computer emulator";
 
-// The whole help text; the small program's has no line about F9 and no floppy paragraph.
+// The whole help text, each program's own: the small program's has no line about F9, no floppy
+// paragraph and no breakpoint or single step; each names its own program on the command line and
+// says how its default snapshot appears in the file panel.
 std::string helpText();
 
 }  // namespace k8::ui

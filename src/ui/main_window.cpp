@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
@@ -30,22 +32,53 @@ void ClientArea::setBorderColour(const QColor& colour) {
     }
 }
 
-void ClientArea::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void ClientArea::setScale(int scale) {
+    scale_ = scale;
+    setFixedSize(kClientWidth * scale, kClientHeight * scale);
+    update();
+}
+
+void ClientArea::paintBackground(QPainter& painter, const QColor& border) {
+    const QRect whole(0, 0, kClientWidth, kClientHeight);
     if constexpr (kFullBuild) {
-        painter.fillRect(rect(), border_);
+        painter.fillRect(whole, border);
     } else {
-        painter.fillRect(rect(), kClientGrey);
+        painter.fillRect(whole, kClientGrey);
         const int inner = kPictureOffset - kBorderStripWidth;
         const int outerWidth = kScreenWidth + 2 * kBorderStripWidth;
         // Above, below, left and right of the picture.
-        painter.fillRect(inner, inner, outerWidth, kBorderStripWidth, border_);
+        painter.fillRect(inner, inner, outerWidth, kBorderStripWidth, border);
         painter.fillRect(inner, kPictureOffset + kScreenHeight, outerWidth, kBorderStripWidth,
-                         border_);
-        painter.fillRect(inner, kPictureOffset, kBorderStripWidth, kScreenHeight, border_);
+                         border);
+        painter.fillRect(inner, kPictureOffset, kBorderStripWidth, kScreenHeight, border);
         painter.fillRect(kPictureOffset + kScreenWidth, kPictureOffset, kBorderStripWidth,
-                         kScreenHeight, border_);
+                         kScreenHeight, border);
     }
+}
+
+void ClientArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.scale(scale_, scale_);
+    paintBackground(painter, border_);
+}
+
+Stage::Stage(QWidget* parent) : QWidget(parent) {
+    setObjectName("Stage");
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+}
+
+void Stage::centreClient() {
+    if (client_ != nullptr) {
+        client_->move((width() - client_->width()) / 2, (height() - client_->height()) / 2);
+    }
+}
+
+void Stage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    centreClient();
 }
 
 MainWindow::MainWindow(Emulator& emulator)
@@ -60,21 +93,32 @@ MainWindow::MainWindow(Emulator& emulator)
     setWindowTitle("KESTREL8");
     setWindowIcon(QIcon(":/kestrel8/icon.png"));
 
-    client_ = new ClientArea(this);
-    setCentralWidget(client_);
+    stage_ = new Stage(this);
+    setCentralWidget(stage_);
+    client_ = new ClientArea(stage_);
+    stage_->setClient(client_);
+    stage_->setFixedSize(client_->size());
     picture_ = new ScreenPicture(m_, client_);
     picture_->move(kPictureOffset, kPictureOffset);
+    picture_->installEventFilter(this);
     filePanel_ = new FilePanel(m_, picture_, client_);
     helpPanel_ = new HelpPanel(picture_, client_);
     helpPanel_->setGeometry(0, 0, kClientWidth, kClientHeight);
+    connect(filePanel_, &FilePanel::fileLoaded, this, &MainWindow::addRecent);
+    setAcceptDrops(true);
 
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize outer = sizeHint();
-        move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
-    }
+    titleNoteTimer_.setParent(this);
+    titleNoteTimer_.setSingleShot(true);
+    titleNoteTimer_.setInterval(kTitleNoteMs);
+    connect(&titleNoteTimer_, &QTimer::timeout, this, [this] {
+        titleNote_.clear();
+        refreshTitle();
+    });
+
+    centreOnScreen();
 
     // A child of the window, so that it is found by its name like the controls.
     redrawTimer_.setParent(this);
@@ -85,6 +129,13 @@ MainWindow::MainWindow(Emulator& emulator)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::centreOnScreen() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize outer = sizeHint();
+        move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
+}
 
 QMenu* MainWindow::addMenu(const QString& caption) {
     QMenu* menu = menuBar()->addMenu(caption);
@@ -107,6 +158,10 @@ void MainWindow::buildMenus() {
     addCommand(file, "-------------", &MainWindow::nothing);
     addCommand(file, "Load CRT", &MainWindow::loadCrt);
     addCommand(file, "Unload", &MainWindow::unload);
+    file->addSeparator();
+    recentMenu_ = file->addMenu("Recent");
+    recentMenu_->setObjectName("Recent");
+    rebuildRecentMenu();
 
     QAction* reset = menuBar()->addAction("Reset");
     connect(reset, &QAction::triggered, this, [this] {
@@ -120,6 +175,7 @@ void MainWindow::buildMenus() {
     });
 
     QMenu* options = addMenu("Options");
+    buildViewMenu(addMenu("View"));
     QMenu* speed = addMenu("Speed");
     QMenu* patch = addMenu("Patch");
     for (const OptionItem& item : optionItems()) {
@@ -137,14 +193,30 @@ void MainWindow::buildMenus() {
         const SpeedItem which = item.item;
         connect(action, &QAction::triggered, this, [this, which] { speedCommand(which); });
         marks_.emplace_back(item.mark, action);
+        if (which == SpeedItem::Pause) {
+            // The host's Pause key; the window holds the item too, so that the key also works
+            // in full screen, where the menu bar is hidden.
+            action->setShortcut(Qt::Key_Pause);
+            addAction(action);
+        }
     }
 
     QAction* help = menuBar()->addAction("Help");
     connect(help, &QAction::triggered, this, [this] {
         helpPanel_->toggle();
-        focusPicture();
+        if (helpPanel_->isHidden()) {
+            focusPicture();
+        }
     });
     showMarks();
+
+    // F10 (no TVC key): the menus from the keyboard.
+    auto* menus = new QAction("Menus", this);
+    menus->setShortcut(Qt::Key_F10);
+    connect(menus, &QAction::triggered, this, &MainWindow::openMenus);
+    addAction(menus);
+    menusPopup_ = new QMenu(this);
+    menusPopup_->setObjectName("MenusPopup");
 }
 
 void MainWindow::showMarks() {
@@ -168,6 +240,57 @@ void MainWindow::speedCommand(SpeedItem item) {
     focusPicture();
 }
 
+bool MainWindow::panelOpen() const {
+    return !filePanel_->isHidden() || !helpPanel_->isHidden();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picture_ && event->type() == QEvent::KeyPress) {
+        return filterPictureKey(static_cast<QKeyEvent*>(event));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::filterPictureKey(QKeyEvent* event) {
+    const bool escape = event->key() == Qt::Key_Escape;
+    if (panelOpen()) {
+        // The machine is partly hidden behind the panel: its keys go nowhere. (Releases still
+        // reach the picture, so that no key stays held in the matrix.)
+        if (escape) {
+            filePanel_->cancel();
+            helpPanel_->close();
+        }
+        return true;
+    }
+    if (escape && fullScreen_) {
+        setFullScreen(false);
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::showSpeedCaption(const QString& caption) {
+    speedCaption_ = caption;
+    refreshTitle();
+}
+
+void MainWindow::showTitleNote(const QString& note) {
+    titleNote_ = note;
+    titleNoteTimer_.start();
+    refreshTitle();
+}
+
+void MainWindow::refreshTitle() {
+    QString title = speedCaption_;
+    if (!m_.cartridgeFile.empty()) {
+        title += "   cartridge: " + QFileInfo(QString::fromStdString(m_.cartridgeFile)).fileName();
+    }
+    if (!titleNote_.isEmpty()) {
+        title += "   " + titleNote_;
+    }
+    setWindowTitle(title);
+}
+
 void MainWindow::loadCas() { filePanel_->openFor(FileCommand::LoadCas); }
 void MainWindow::saveCas() { filePanel_->openFor(FileCommand::SaveCas); }
 void MainWindow::loadSnap() { filePanel_->openFor(FileCommand::LoadSnap); }
@@ -177,6 +300,7 @@ void MainWindow::loadCrt() { filePanel_->openFor(FileCommand::LoadCrt); }
 void MainWindow::unload() {
     unloadCrt(m_);
     filePanel_->hide();
+    refreshTitle();
     focusPicture();
 }
 
@@ -194,6 +318,7 @@ void MainWindow::drawBorder() {
 }
 
 void MainWindow::redraw() {
+    refreshTitle();
     drawBorder();
     renderFrame(m_, *screenBits_);
     picture_->showFrame(*screenBits_);

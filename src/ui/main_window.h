@@ -2,23 +2,35 @@
 // Screen1, the main window: the TVC screen with the border colour around it, the menu bar, the
 // help panel and the file panel.
 //
-// The client area is 575 x 544 pixels, fixed, with Picture1 (512 x 480) 32 pixels from its left
-// and top edges. In the full build the whole client area shows the border colour; in the small
-// build it is grey and four strips framing the picture show the border, repainted by every frame.
-// The menus' check marks are the option state (Machine::settings); menu commands give the
+// The client area is 575 x 544 pixels at scale 1, fixed, with Picture1 (512 x 480) 32 pixels from
+// its left and top edges. In the full build the whole client area shows the border colour; in the
+// small build it is grey and four strips framing the picture show the border, repainted by every
+// frame. The menus' check marks are the option state (Machine::settings); menu commands give the
 // keyboard focus back to the picture.
+//
+// The View menu shows the whole client area at 1 to 4 times its size, every TVC pixel a sharp
+// square of screen pixels, or in full screen at the largest whole scale that fits, centred on
+// black (main_window_view.cpp). Media files come from anywhere through the command line, a drop
+// on the window or File / Recent (main_window_media.cpp). While the file panel or the help panel
+// is open the picture passes no key to the machine; Escape closes the panel, and without one
+// leaves full screen.
 
 #include <QColor>
 #include <QMainWindow>
+#include <QPoint>
 #include <QTimer>
 #include <memory>
 
 #include "core/machine.h"
 #include "ui/options.h"
+#include "ui/recent_files.h"
 #include "video/renderer.h"
 
 class QAction;
+class QActionGroup;
+class QLabel;
 class QMenu;
+class QSlider;
 
 namespace k8::ui {
 
@@ -35,6 +47,12 @@ constexpr int kRedrawIntervalMs = 38;
 constexpr int kBorderStripWidth = 16;
 inline constexpr QColor kClientGrey{128, 128, 128};
 
+constexpr int kMaxScale = 4;
+// The largest whole scale at which the client area fits into `area` (at least 1).
+int fittingScale(const QSize& area);
+// How long a note (the screenshot's file name) stays in the title bar.
+constexpr int kTitleNoteMs = 4000;
+
 // The client area: border colour (full build), or grey with four border strips (small build).
 class ClientArea : public QWidget {
     Q_OBJECT
@@ -42,12 +60,35 @@ public:
     explicit ClientArea(QWidget* parent);
     void setBorderColour(const QColor& colour);
     const QColor& borderColour() const { return border_; }
+    // The size becomes the scale-1 size times `scale`.
+    void setScale(int scale);
+    int scale() const { return scale_; }
+    // The background at scale 1: what the picture sits on.
+    static void paintBackground(QPainter& painter, const QColor& border);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor border_{Qt::black};
+    int scale_ = 1;
+};
+
+// The central widget: exactly the client area in a window, the whole screen in full screen, where
+// it shows black around the centred client area.
+class Stage : public QWidget {
+    Q_OBJECT
+public:
+    Stage(QWidget* parent);
+    void setClient(QWidget* client) { client_ = client; }
+    // Centres the client area again (after a change of either size).
+    void centreClient();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* client_ = nullptr;
 };
 
 class MainWindow : public QMainWindow {
@@ -64,21 +105,71 @@ public:
     void showMarks();
     // Gives the keyboard focus to Picture1.
     void focusPicture();
+    // The window in the middle of the primary screen's available area.
+    void centreOnScreen();
+    // Whether the file panel or the help panel is shown (the picture then passes no key on).
+    bool panelOpen() const;
+
+    // The caption that the speed readout writes; the title bar adds the plugged cartridge's name
+    // and, for a few seconds, a note.
+    void showSpeedCaption(const QString& caption);
+    void showTitleNote(const QString& note);
+
+    // View: scale 1..4 of the window; full screen; the screenshot of the picture with its border
+    // into the machine's directory (the file name, or empty after an error box).
+    void setScale(int scale);
+    int scale() const { return scale_; }
+    void setFullScreen(bool on);
+    bool isFullScreenView() const { return fullScreen_; }
+    QString takeScreenshot();
+    // The position the window has outside full screen.
+    QPoint normalPosition() const;
+    // F10: the menu bar's entries as a pop-up menu at the top-left corner of the picture area.
+    void openMenus();
+    // Volume 0..100 % and Mute, applied to the sound output.
+    void setVolume(int percent, bool mute);
+    int volume() const { return volume_; }
+    bool muted() const { return mute_; }
+
+    // A media file chosen by its path (command line, drop, Recent): loaded or plugged as the file
+    // panel would (a cartridge then cold-starts) and put at the top of Recent.
+    void openChosenFile(const QString& path);
+    // A Recent entry: a file that has gone is said in a box and taken off the list.
+    void openRecentFile(const QString& path);
+    RecentFiles& recentFiles() { return recent_; }
+    void setRecentFiles(const QStringList& paths);
 
     ScreenPicture& picture() { return *picture_; }
     ClientArea& clientArea() { return *client_; }
     FilePanel& filePanel() { return *filePanel_; }
     HelpPanel& helpPanel() { return *helpPanel_; }
     QTimer& redrawTimer() { return redrawTimer_; }
+    Stage& stage() { return *stage_; }
+    QMenu& recentMenu() { return *recentMenu_; }
+    QMenu& menusPopup() { return *menusPopup_; }
+    QSlider& volumeSlider() { return *volumeSlider_; }
     // The menu-bar entry with this caption, or the item with this caption in the menu `menu`.
     QAction* menuBarEntry(const QString& caption) const;
     QAction* menuItem(const QString& menu, const QString& caption) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
+    void buildViewMenu(QMenu* view);
+    void buildVolumeMenu(QMenu* volume);
+    void rebuildRecentMenu();
+    void addRecent(const QString& path);
+    // The client area, the picture and the panels at `scale`.
+    void applyClientScale(int scale);
+    void refreshTitle();
+    // A key press for the picture while a panel is open or in full screen: true when it is used
+    // up here.
+    bool filterPictureKey(QKeyEvent* event);
     QMenu* addMenu(const QString& caption);
     void addCommand(QMenu* menu, const QString& caption, void (MainWindow::*command)());
     void optionCommand(bool Settings::*mark);
@@ -94,6 +185,7 @@ private:
 
     Emulator& emulator_;
     Machine& m_;
+    Stage* stage_;
     ClientArea* client_;
     ScreenPicture* picture_;
     FilePanel* filePanel_;
@@ -101,6 +193,24 @@ private:
     QTimer redrawTimer_;
     std::unique_ptr<ScreenBits> screenBits_;
     std::vector<std::pair<bool Settings::*, QAction*>> marks_;
+
+    int scale_ = 1;
+    bool fullScreen_ = false;
+    QPoint normalPosition_;
+    QActionGroup* scaleGroup_ = nullptr;
+    QAction* fullScreenAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QMenu* menusPopup_ = nullptr;
+    QSlider* volumeSlider_ = nullptr;
+    QLabel* volumeLabel_ = nullptr;
+    QAction* muteAction_ = nullptr;
+    int volume_ = 100;
+    bool mute_ = false;
+    RecentFiles recent_;
+
+    QString speedCaption_ = "KESTREL8";
+    QString titleNote_;
+    QTimer titleNoteTimer_;
 };
 
 }  // namespace k8::ui

@@ -25,9 +25,15 @@ void ScreenPicture::showFrame(const ScreenBits& bits) {
     update();
 }
 
+void ScreenPicture::setScale(int scale) {
+    setFixedSize(kScreenWidth * scale, kScreenHeight * scale);
+}
+
 void ScreenPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(0, 0, image_);
+    // Without smooth transformation (the painter's default) the image is scaled by repeating
+    // pixels: a whole-number scale keeps every edge sharp.
+    painter.drawImage(rect(), image_);
 }
 
 void ScreenPicture::keyPressEvent(QKeyEvent* event) {

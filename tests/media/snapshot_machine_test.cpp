@@ -222,7 +222,11 @@ TEST_F(Snapshot, RefusedNamesTouchNothing) {
     for (const std::string& name : test::refusedNames()) {
         for (bool save : {false, true}) {
             m().notices.queue.clear();
-            save ? saveSnapshot(m(), name) : loadSnapshot(m(), name);
+            if (save) {
+                saveSnapshot(m(), name);
+            } else {
+                loadSnapshot(m(), name);
+            }
             ASSERT_EQ(m().notices.queue.size(), 1u) << name;
             EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox);
             EXPECT_NE(m().notices.queue[0].text.find("file name"), std::string::npos)

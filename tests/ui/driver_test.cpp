@@ -204,10 +204,13 @@ TEST_F(DriverTest, BorderChangeShowsAtTheNextEventProcessingInTheFullProgram) {
 
 TEST_F(DriverTest, RomFileErrorAtColdStartEndsTheProgram) {
     std::filesystem::remove(dir() / "TVC12_D3.rom");
+    testing::internal::CaptureStderr();
     const BoxSeen seen = closeNextBox([&] { emulator().coldStart(); });
+    const std::string errorOutput = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, "Error");
-    EXPECT_EQ(seen.text, "Rom File error: ");
+    EXPECT_EQ(seen.text.toStdString(), "Rom File error: TVC12_D3.rom");
+    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D3.rom\n"), std::string::npos) << errorOutput;
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_TRUE(emulator().quitRequested());
 }
@@ -229,10 +232,13 @@ TEST_F(DriverTest, RomFileErrorAtStartUp) {
     k8::test::TempDir empty;
     m().directory = empty.str();
     bool started = true;
+    testing::internal::CaptureStderr();
     const BoxSeen seen = closeNextBox([&] { started = emulator().startUp(); });
+    const std::string errorOutput = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(started);
     EXPECT_EQ(seen.title, "Error");
-    EXPECT_EQ(seen.text, "Rom File error: ");
+    EXPECT_EQ(seen.text.toStdString(), "Rom File error: TVC12_D4.rom");
+    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D4.rom\n"), std::string::npos) << errorOutput;
 }
 
 TEST_F(DriverTest, ClosingTheMainWindowEndsTheProgram) {

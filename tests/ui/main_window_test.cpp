@@ -76,6 +76,48 @@ TEST_F(MainWindowTest, HelpPanelTexts) {
     EXPECT_EQ(help.geometry(), QRect(0, 0, 575, 544));
 }
 
+TEST_F(MainWindowTest, BothLanguagesTellWhatThisProgramHasAndHowToUseIt) {
+    const QString text = emulator().mainWindow().helpPanel().text().toPlainText();
+    const qsizetype hungarian = text.indexOf("MAGYARUL");
+    ASSERT_GT(hungarian, 0);
+    const QString english = text.left(hungarian);
+    const QString magyar = text.mid(hungarian);
+    const QString program = kFullBuild ? "KESTREL8FD" : "KESTREL8";
+    const struct {
+        const char* language;
+        const QString& part;
+        QStringList says;
+        QStringList onlyFull;
+        QString defaultSnapshot;
+    } rows[] = {
+        {"English", english,
+         {"type RUN and press Enter", "original ROM images press Enter", "Scale 1×", "Full screen (F11)",
+          "Screenshot (F12)", "Volume", "Mute", "File / Recent", "F10 = the menus", "Pause = Speed / Pause",
+          "Escape closes the panel", program + " [--scale N] [--fullscreen] [FILE]", "title bar names the plugged cartridge",
+          "~/.config/kestrel8/" + program + ".conf", "run for two seconds"},
+         {"breakpoint", "single step", "TVC64+"},
+         kFullBuild ? "under the name alap" : "after the first Load cas"},
+        {"Hungarian", magyar,
+         {"írd be: RUN", "eredeti ROM-képekkel elég az Enter", "Scale 1×", "Full screen (F11)",
+          "Screenshot (F12)", "Volume", "Mute", "File / Recent", "F10 = a menük", "Pause = Speed / Pause",
+          "az Escape bezárja a panelt", program + " [--scale N] [--fullscreen] [FÁJL]", "címsor mutatja a bedugott cartridge",
+          "~/.config/kestrel8/" + program + ".conf", "két másodperc futás"},
+         {"töréspont", "léptetés", "TVC64+"},
+         kFullBuild ? "alap néven" : "az első Load cas után"},
+    };
+    for (const auto& row : rows) {
+        for (const QString& phrase : row.says) {
+            EXPECT_TRUE(row.part.contains(phrase)) << row.language << ": " << phrase.toStdString();
+        }
+        for (const QString& phrase : row.onlyFull) {
+            EXPECT_EQ(row.part.contains(phrase), kFullBuild) << row.language << ": " << phrase.toStdString();
+        }
+        EXPECT_TRUE(row.part.contains(row.defaultSnapshot)) << row.language;
+    }
+    EXPECT_FALSE(text.contains("{program}"));
+    EXPECT_FALSE(text.contains("then press Enter: the TVC starts")) << "the free firmware needs RUN";
+}
+
 TEST_F(MainWindowTest, ContactLabelWithAndWithoutAnAddress) {
     ContactLabel none("", nullptr);
     EXPECT_EQ(none.text(), "");

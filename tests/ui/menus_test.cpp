@@ -30,7 +30,7 @@ class MenuTest : public UiTest {};
 
 TEST_F(MenuTest, MenuBarHoldsTheMenusAndCommandsInOrder) {
     const QStringList bar = captionsOf(emulator().mainWindow().menuBar()->actions());
-    EXPECT_EQ(bar, QStringList({"File", "Reset", "Reset2", "Options", "Speed", "Patch", "Help"}));
+    EXPECT_EQ(bar, QStringList({"File", "Reset", "Reset2", "Options", "View", "Speed", "Patch", "Help"}));
     EXPECT_EQ(emulator().mainWindow().windowTitle(), "KESTREL8");
     for (const char* command : {"Reset", "Reset2", "Help"}) {
         EXPECT_EQ(emulator().mainWindow().menuBarEntry(command)->menu(), nullptr) << command;
@@ -47,7 +47,9 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
         QStringList items;
     } menus[] = {
         {"File", {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap",
-                  "-------------", "Load CRT", "Unload"}},
+                  "-------------", "Load CRT", "Unload", "", "Recent"}},
+        {"View", {"Scale 1×", "Scale 2×", "Scale 3×", "Scale 4×", "", "Full screen", "Screenshot", "",
+                  "Volume"}},
         {"Options", options},
         {"Speed", {"Pause", "Slow", "Normal", "Fast"}},
         {"Patch", {"CRT IT", "NOHALT ", "NOBEEP", "NOSOUNDIT", "FULL Z80"}},

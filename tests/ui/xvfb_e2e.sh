@@ -51,6 +51,8 @@ done
 export DISPLAY=":$(head -n1 "$work/displayfd")"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The remembered settings of this run only: never the user's, never an earlier run's.
+export XDG_CONFIG_HOME="$work/config"
 export SDL_AUDIODRIVER=dummy
 # In the sanitizer build, leaks of the system's D-Bus and fontconfig libraries are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
@@ -98,9 +100,13 @@ border=$(pixel after_command $((X + 20)) $((py + 100)))
 colours=$(colours_in_picture after_command)
 [ "$colours" -ge 8 ] || fail "MODE 16 drew only $colours colours in the screen area"
 
-# The Help command of the menu bar shows the help panel over the client area.
-help_x=$(( X + 323 ))
-xdotool mousemove "$help_x" $((Y + menu / 2)) click 1
+# F10 opens the menu bar's entries as a menu; Up wraps round to the last, the Help command, and
+# Enter shows the help panel over the client area.
+xdotool key F10
+sleep 0.4
+xdotool key Up
+sleep 0.2
+xdotool key Return
 sleep 0.5
 shot after_help
 panel=$(pixel after_help $((X + 100)) $((Y + menu + 510)))

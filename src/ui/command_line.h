@@ -1,0 +1,25 @@
+#pragma once
+// The desktop program's command line:
+//   KESTREL8FD [--scale N] [--fullscreen] [FILE]
+// FILE is a cassette (.cas), snapshot (.tvs) or cartridge (.crt) file anywhere, loaded after the
+// cold start as the file panel would load it.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace k8::ui {
+
+struct CommandLine {
+    std::optional<int> scale;   // 1..4
+    bool fullScreen = false;
+    QString file;
+    bool showHelp = false;
+    QString helpText;   // the usage, for --help
+    QString error;      // what is wrong with the command line; empty when nothing
+};
+
+// `arguments` as QCoreApplication::arguments() gives them (the program's name first).
+CommandLine parseCommandLine(const QStringList& arguments);
+
+}  // namespace k8::ui

@@ -1,0 +1,69 @@
+#include "ui/desktop_settings.h"
+
+#include <QSettings>
+
+#include "kestrel8/build_config.h"
+#include "ui/main_window.h"
+
+namespace k8::ui {
+
+namespace {
+
+constexpr const char* kOrganisation = "kestrel8";
+
+int intIn(const QSettings& settings, const char* key, int fallback, int low, int high) {
+    bool ok = false;
+    const int value = settings.value(key).toInt(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+
+std::optional<QPoint> pointOf(const QSettings& settings, const char* key) {
+    const QVariant value = settings.value(key);
+    if (!settings.contains(key) || !value.canConvert<QPoint>()) {
+        return std::nullopt;
+    }
+    return value.toPoint();
+}
+
+void putPoint(QSettings& settings, const char* key, const std::optional<QPoint>& point) {
+    if (point) {
+        settings.setValue(key, *point);
+    } else {
+        settings.remove(key);
+    }
+}
+
+}  // namespace
+
+const char* programName() {
+    return kFullBuild ? "KESTREL8FD" : "KESTREL8";
+}
+
+DesktopSettings readDesktopSettings() {
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, programName());
+    DesktopSettings read;
+    read.scale = intIn(settings, "view/scale", 1, 1, kMaxScale);
+    read.fullScreen = settings.value("view/fullScreen", false).toBool();
+    read.volume = intIn(settings, "sound/volume", 100, 0, 100);
+    read.mute = settings.value("sound/mute", false).toBool();
+    read.recentFiles = settings.value("files/recent").toStringList();
+    read.mainPosition = pointOf(settings, "windows/main");
+    read.debugPosition = pointOf(settings, "windows/debug");
+    read.monitorPosition = pointOf(settings, "windows/monitor");
+    return read;
+}
+
+void writeDesktopSettings(const DesktopSettings& written) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, programName());
+    settings.setValue("view/scale", written.scale);
+    settings.setValue("view/fullScreen", written.fullScreen);
+    settings.setValue("sound/volume", written.volume);
+    settings.setValue("sound/mute", written.mute);
+    settings.setValue("files/recent", written.recentFiles);
+    putPoint(settings, "windows/main", written.mainPosition);
+    putPoint(settings, "windows/debug", written.debugPosition);
+    putPoint(settings, "windows/monitor", written.monitorPosition);
+    settings.sync();
+}
+
+}  // namespace k8::ui

@@ -1,0 +1,32 @@
+#pragma once
+// What the desktop program remembers between runs, in Qt's settings store of this program
+// (organisation "kestrel8", application KESTREL8FD or KESTREL8: on Linux the file
+// $XDG_CONFIG_HOME/kestrel8/<program>.conf). The machine's options (the check marks of the menus)
+// are not among them: they start with their marks every run.
+
+#include <QPoint>
+#include <QStringList>
+#include <optional>
+
+namespace k8::ui {
+
+struct DesktopSettings {
+    int scale = 1;
+    bool fullScreen = false;
+    int volume = 100;
+    bool mute = false;
+    QStringList recentFiles;
+    // Where each window's frame was (none: not placed yet, the start-up places it).
+    std::optional<QPoint> mainPosition;
+    std::optional<QPoint> debugPosition;
+    std::optional<QPoint> monitorPosition;
+};
+
+// "KESTREL8FD" or "KESTREL8".
+const char* programName();
+
+// The remembered settings; a value that is missing or out of its range is the default.
+DesktopSettings readDesktopSettings();
+void writeDesktopSettings(const DesktopSettings& settings);
+
+}  // namespace k8::ui

@@ -1,0 +1,23 @@
+#pragma once
+// View / Screenshot: the TVC picture with its border, as the client area shows it at scale 1
+// (575 x 544: the border colour, or the small program's grey with its four strips, and the
+// 512 x 480 picture 32 pixels in), written as a PNG file named after the date and time.
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+namespace k8::ui {
+
+// The picture on the client area's background.
+QImage screenshotImage(const QImage& picture, const QColor& border);
+
+// "kestrel8-YYYYMMDD-HHMMSS.png", with "-2", "-3" ... before the extension while that name is
+// taken in `directory`.
+QString screenshotFileName(const QString& directory, const QDateTime& when);
+
+// Writes the image as PNG under that name in `directory`, through a temporary file that
+// replaces the target only once complete. An empty result is success; otherwise the reason.
+QString writeScreenshot(const QImage& image, const QString& directory, const QString& name);
+
+}  // namespace k8::ui

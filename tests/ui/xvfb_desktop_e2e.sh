@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# End-to-end test of the desktop additions under Xvfb: start one program as
+#   PROGRAM --scale 2 demo.cas
+# check the window is twice its size, type RUN and see the demo's picture, take a screenshot with
+# F12, enter full screen with F11 and leave it with Escape, move the window, close it, and start
+# again without options: the scale and the place come back.
+#   xvfb_desktop_e2e.sh BIN_DIR PROGRAM SEND_CLOSE
+# Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or the close helper is missing.
+set -u
+bin_dir=$1
+program=$2
+send_close=${3:-}
+
+for tool in Xvfb xdotool import convert identify; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+if [ -z "$send_close" ] || [ ! -x "$send_close" ]; then
+  echo "skipped: no X11 close helper (Xlib headers missing at build time)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/stderr" ] && { echo "--- error output:"; cat "$work/stderr"; }
+  exit 1
+}
+
+mkdir "$work/run"
+cp "$bin_dir"/*.rom "$bin_dir"/*.dsk "$bin_dir/demo.cas" "$work/run"/ 2>/dev/null
+[ -x "$bin_dir/$program" ] || fail "$bin_dir/$program does not exist"
+
+screen_width=1920
+screen_height=1200
+exec 3> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do
+  [ -s "$work/displayfd" ] && break
+  sleep 0.1
+done
+[ -s "$work/displayfd" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The settings of these two runs only: never the user's, never an earlier run's.
+export XDG_CONFIG_HOME="$work/config"
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+unset QT_QPA_PLATFORM
+
+start() {
+  (cd "$work/run" && exec "$bin_dir/$program" "$@" 2>> "$work/stderr" >> "$work/stdout") &
+  program_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
+  [ -n "$window" ] || fail "no KESTREL8 window"
+  sleep 2   # the firmware's boot and banner
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+close_and_wait() {
+  "$send_close" "$window"
+  for _ in $(seq 50); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after its window was closed"
+  wait "$program_pid"
+  local status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+press() {
+  for key in "$@"; do
+    xdotool keydown "$key"
+    sleep 0.12
+    xdotool keyup "$key"
+    sleep 0.12
+  done
+}
+
+start --scale 2 demo.cas
+[ "$WIDTH" -ge 1150 ] || fail "the window at scale 2 is $WIDTH pixels wide"
+menu=$((HEIGHT - 1088))
+[ "$menu" -ge 0 ] || fail "the window at scale 2 is $HEIGHT pixels high"
+first_x=$X
+xdotool windowfocus --sync "$window"
+press r u n Return
+sleep 2
+import -window root "$work/demo.png"
+# The demo draws sixteen nested frames, one per colour: at scale 2 the picture is 1024 x 960.
+colours=$(convert "$work/demo.png" -crop "1024x960+$((X + 64))+$((Y + menu + 64))" +repage -unique-colors -format "%w" info:)
+[ "$colours" -ge 14 ] || fail "RUN drew only $colours colours in the picture"
+
+xdotool key F12
+sleep 0.5
+shot=$(cd "$work/run" && ls kestrel8-*.png 2>/dev/null | head -n1)
+[ -n "$shot" ] || fail "F12 wrote no screenshot"
+size=$(identify -format "%m %wx%h" "$work/run/$shot")
+[ "$size" = "PNG 575x544" ] || fail "the screenshot is $size"
+xdotool getwindowname "$window" | grep -q "screenshot $shot" || fail "the title does not name $shot"
+
+xdotool key F11
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,$screen_width,$screen_height" ] ||
+  fail "full screen is $WIDTH x $HEIGHT at $X,$Y"
+xdotool key Escape
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -ge 1150 ] && [ "$X" -eq "$first_x" ] || fail "after Escape the window is $WIDTH wide at $X,$Y"
+
+xdotool windowmove --sync "$window" 100 60
+sleep 0.5
+close_and_wait
+
+start
+[ "$WIDTH" -ge 1150 ] || fail "the second start is $WIDTH pixels wide, not at scale 2"
+[ "$X,$Y" = "100,60" ] || fail "the second start is at $X,$Y, not where the first was left"
+close_and_wait
+
+grep -v "^QStandardPaths" "$work/stderr" > "$work/errors" || true
+[ -s "$work/errors" ] && fail "error output"
+echo "ok: $program at scale 2 ran the demo, took $shot, filled the screen and came back at 100,60"
