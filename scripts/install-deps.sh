@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  pasmo libpng-dev
+  pasmo libpng-dev clang-format
   qt6-base-dev libgl-dev
   libsdl2-dev
   xvfb xdotool imagemagick x11-utils libx11-dev

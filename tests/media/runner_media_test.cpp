@@ -48,8 +48,10 @@ TEST_F(RunnerMedia, NoNameIsTheEmptySelection) {
 }
 
 TEST_F(RunnerMedia, CassetteCommandsMoveProgramsBetweenFilesAndRam) {
-    std::vector<uint8_t> file(144, 0);
-    file.insert(file.end(), {0x11, 0x22, 0x33});
+    std::vector<uint8_t> file(147, 0);
+    file[144] = 0x11;
+    file[145] = 0x22;
+    file[146] = 0x33;
     test::writeFile(dir_ / "game.cas", file);
     const auto result = run(
         "load-cas game.cas\nprint img[0x19EF] img[0x19F1]\n"

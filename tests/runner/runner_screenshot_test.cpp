@@ -64,6 +64,10 @@ TEST_F(RunnerScreenshot, AQuotedNameIsTheTextBetweenTheQuotes) {
     EXPECT_EQ(plain.height, 480);
     EXPECT_EQ(framed.width, 576);
     EXPECT_EQ(framed.height, 544);
+
+    const auto empty = run("screenshot \"\"\nprint pc\n");
+    EXPECT_EQ(empty.exitCode, 2) << "an empty name names no file";
+    EXPECT_EQ(empty.out, "");
 }
 
 TEST_F(RunnerScreenshot, ReplacesAnOldFileWithTheModeOfANewOne) {
