@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  pasmo
+  pasmo libpng-dev clang-format
   nlohmann-json3-dev
   qt6-base-dev libgl-dev
   libsdl2-dev

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "png_reader.h"
+#include "support/png_reader.h"
 #include "support/runner_session.h"
 
 namespace k8::test {

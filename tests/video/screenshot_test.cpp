@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "png_reader.h"
+#include "support/png_reader.h"
 #include "support/process.h"
 #include "support/test_support.h"
 #include "video/colour.h"
@@ -54,11 +54,12 @@ protected:
         }
     }
 
-    test::PngPicture shoot(const std::string& words) {
+    test::RgbPicture shoot(const std::string& words) {
         const auto result = test::runRunner({"--dir", dir_.str()}, stateScript() + "screenshot " + words + "\n");
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        test::PngPicture picture = test::readPng(test::readFile(dir_ / "shot.png"));
-        EXPECT_EQ(picture.error, "");
+        test::RgbPicture picture;
+        std::string error;
+        EXPECT_TRUE(test::readPng((dir_ / "shot.png").string(), picture, error)) << error;
         return picture;
     }
 
@@ -66,7 +67,7 @@ protected:
 };
 
 TEST_F(Screenshot, HoldsTheRenderedFrame) {
-    const test::PngPicture picture = shoot((dir_ / "shot.png").string());
+    const test::RgbPicture picture = shoot((dir_ / "shot.png").string());
     ASSERT_EQ(picture.width, 512);
     ASSERT_EQ(picture.height, 480);
     // The first video byte is 0x88: palette register 3 on its leftmost 2 x 2 pixels.
@@ -89,8 +90,8 @@ TEST_F(Screenshot, HoldsTheRenderedFrame) {
 }
 
 TEST_F(Screenshot, BorderFramesThePicture) {
-    const test::PngPicture plain = shoot((dir_ / "shot.png").string());
-    const test::PngPicture framed = shoot((dir_ / "shot.png").string() + " border");
+    const test::RgbPicture plain = shoot((dir_ / "shot.png").string());
+    const test::RgbPicture framed = shoot((dir_ / "shot.png").string() + " border");
     ASSERT_EQ(framed.width, 576);
     ASSERT_EQ(framed.height, 544);
     const uint32_t magenta = 0x800080;

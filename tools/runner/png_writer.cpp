@@ -1,112 +1,65 @@
 #include "png_writer.h"
 
-#include <algorithm>
-#include <array>
-#include <fstream>
+#include <png.h>
 
 namespace k8::runner {
 
 namespace {
 
-constexpr std::size_t kStoredBlockMax = 65535;
+// zlib's fastest level: a screenshot is written at once, often many in a script.
+constexpr int kCompressionLevel = 1;
 
-std::array<uint32_t, 256> makeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        table[n] = c;
-    }
-    return table;
+void appendToVector(png_structp writer, png_bytep data, std::size_t length) {
+    auto& out = *static_cast<std::vector<uint8_t>*>(png_get_io_ptr(writer));
+    out.insert(out.end(), data, data + length);
 }
 
-void putBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value >> 24));
-    out.push_back(static_cast<uint8_t>(value >> 16));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-    out.push_back(static_cast<uint8_t>(value));
-}
+// The bytes go to memory: there is nothing to flush.
+void flushNothing(png_structp) {}
 
-// A chunk: length, type, data, and the CRC over type and data.
-void putChunk(std::vector<uint8_t>& out, const char (&type)[5], std::span<const uint8_t> data) {
-    putBigEndian32(out, static_cast<uint32_t>(data.size()));
-    const std::size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBigEndian32(out, crc32(std::span(out).subspan(typeAt)));
-}
-
-// The zlib stream of `raw` in stored blocks: header 0x78 0x01, blocks of at most 65,535 bytes,
-// each with its length and the length's complement, then the Adler-32 of `raw`.
-std::vector<uint8_t> zlibStored(std::span<const uint8_t> raw) {
-    std::vector<uint8_t> out{0x78, 0x01};
-    std::size_t done = 0;
-    do {
-        const std::size_t length = std::min(kStoredBlockMax, raw.size() - done);
-        const bool last = done + length == raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(static_cast<uint8_t>(length));
-        out.push_back(static_cast<uint8_t>(length >> 8));
-        out.push_back(static_cast<uint8_t>(~length));
-        out.push_back(static_cast<uint8_t>(~length >> 8));
-        out.insert(out.end(), raw.begin() + done, raw.begin() + done + length);
-        done += length;
-    } while (done < raw.size());
-    putBigEndian32(out, adler32(raw));
-    return out;
+// libpng's error handler: keeps the message for encodePng and jumps back to its setjmp.
+void keepError(png_structp writer, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(writer)) = message;
+    png_longjmp(writer, 1);
 }
 
 }  // namespace
 
-uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc) {
-    static const std::array<uint32_t, 256> table = makeCrcTable();
-    crc = ~crc;
-    for (uint8_t byte : bytes) {
-        crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+bool encodePng(int width, int height, std::span<const uint8_t> rgb, std::vector<uint8_t>& png,
+               std::string& error) {
+    png.clear();
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, keepError, nullptr);
+    if (writer == nullptr) {
+        error = "libpng cannot start";
+        return false;
     }
-    return ~crc;
-}
-
-uint32_t adler32(std::span<const uint8_t> bytes) {
-    constexpr uint32_t kModulus = 65521;
-    uint32_t a = 1;
-    uint32_t b = 0;
-    for (uint8_t byte : bytes) {
-        a = (a + byte) % kModulus;
-        b = (b + a) % kModulus;
+    png_infop info = png_create_info_struct(writer);
+    if (info == nullptr) {
+        png_destroy_write_struct(&writer, nullptr);
+        error = "libpng cannot start";
+        return false;
     }
-    return b << 16 | a;
-}
-
-std::vector<uint8_t> encodePng(int width, int height, std::span<const uint8_t> rgb) {
+    // Every libpng call below that fails comes back here through keepError.
+    if (setjmp(png_jmpbuf(writer)) != 0) {
+        png_destroy_write_struct(&writer, &info);
+        return false;
+    }
+    png_set_write_fn(writer, &png, appendToVector, flushNothing);
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(writer, kCompressionLevel);
+    // The renderer draws each line twice, so every other row repeats the one above: Up turns it
+    // into zeros, and costs less time than letting libpng try every filter.
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(writer, info);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    std::vector<uint8_t> raw;
-    raw.reserve((rowBytes + 1) * height);
     for (int y = 0; y < height; ++y) {
-        raw.push_back(0);   // filter type: none
-        const auto row = rgb.subspan(y * rowBytes, rowBytes);
-        raw.insert(raw.end(), row.begin(), row.end());
+        png_write_row(writer, rgb.data() + y * rowBytes);
     }
-
-    std::vector<uint8_t> header;
-    putBigEndian32(header, static_cast<uint32_t>(width));
-    putBigEndian32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});   // 8 bits, RGB, deflate, filter set 0, no interlace
-
-    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", zlibStored(raw));
-    putChunk(png, "IEND", {});
-    return png;
-}
-
-bool writeBinaryFile(const std::string& path, std::span<const uint8_t> bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return !file.fail();
+    png_write_end(writer, nullptr);
+    png_destroy_write_struct(&writer, &info);
+    return true;
 }
 
 }  // namespace k8::runner

@@ -23,7 +23,7 @@ using Words = std::vector<std::string>;
 enum class Status {
     Ok,
     ExpectFailed,   // exit 1
-    ScriptError,    // exit 2, the message names the problem
+    ScriptError,    // exit 2, the message names the problem (a bad line, a file not written)
     Fatal,          // exit 1: the machine cannot go on (a ROM file error)
 };
 
@@ -84,6 +84,10 @@ bool parseNumber(const std::string& text, int64_t& value);
 // Splits a script line into words; a double-quoted word keeps its spaces (and "\r" stays as the
 // two characters for the command to read). Returns false on an unterminated quote.
 bool splitWords(const std::string& line, Words& words);
+
+// A file name given as a word: a word in double quotes is the text between them (a name with
+// blanks, or "" for no name); any other word is the name as it stands.
+std::string fileName(const std::string& word);
 
 // Registration, one function per concern.
 void registerMachineCommands(Runner& runner);   // cold warm set poke pokei print mnemonic log expect

@@ -18,14 +18,6 @@ namespace {
 
 using MediaAction = std::function<void(Machine&, const std::string&)>;
 
-// A word in double quotes is the text between them (a name with blanks, or "" for no name).
-std::string nameOf(const std::string& word) {
-    if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
-        return word.substr(1, word.size() - 2);
-    }
-    return word;
-}
-
 Command mediaCommand(const std::string& commandName, MediaAction action) {
     return [commandName, action](Runner& r, const Words& args) {
         if (args.size() > 1) {
@@ -33,7 +25,7 @@ Command mediaCommand(const std::string& commandName, MediaAction action) {
         }
         Machine& m = machineOf(r);
         const std::size_t before = m.notices.queue.size();
-        action(m, args.empty() ? std::string() : nameOf(args[0]));
+        action(m, args.empty() ? std::string() : fileName(args[0]));
         for (std::size_t k = before; k < m.notices.queue.size(); ++k) {
             const Notice& notice = m.notices.queue[k];
             *r.err << (notice.title.empty() ? "" : notice.title + ": ") << notice.text << "\n";

@@ -1,14 +1,16 @@
 // The runner's picture and sound: `screenshot FILE.png` writes the 512 x 480 picture of the
-// current machine state as a PNG; `screenshot FILE.png border` puts it inside a 32-pixel frame
-// of the border colour (576 x 544), as the main window shows it. The options that decide
-// whether a slice's sound block is played, `sound` and `nobeep`, are names for set/print/expect.
-// (The --wav sink that receives the blocks is wav_sink.h.)
+// current machine state as a PNG (replacing the file in one step, replace_file.h); `screenshot
+// FILE.png border` puts it inside a 32-pixel frame of the border colour (576 x 544), as the main
+// window shows it. The options that decide whether a slice's sound block is played, `sound` and
+// `nobeep`, are names for set/print/expect. (The --wav sink that receives the blocks is
+// wav_sink.h.)
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "png_writer.h"
+#include "replace_file.h"
 #include "runner.h"
 #include "video/colour.h"
 #include "video/renderer.h"
@@ -46,16 +48,20 @@ std::vector<uint8_t> pictureRgb(const Machine& m, bool withBorder, int& width, i
     return rgb;
 }
 
+// A file that cannot be written is a script error too: the script stops with exit 2, and the
+// message names the file and the system's reason. The old file at that name stays as it was.
 Result screenshot(Runner& runner, const Words& args) {
     const bool withBorder = args.size() == 2 && args[1] == "border";
-    if (args.empty() || args.size() > 2 || (args.size() == 2 && !withBorder)) {
-        return scriptError("usage: screenshot FILE.png [border]");
+    if ((args.size() != 1 && !withBorder) || fileName(args[0]).empty()) {
+        return scriptError("usage: screenshot FILE.png [border] (a name with blanks in double quotes)");
     }
     int width = 0;
     int height = 0;
     const std::vector<uint8_t> rgb = pictureRgb(machineOf(runner), withBorder, width, height);
-    if (!writeBinaryFile(args[0], encodePng(width, height, rgb))) {
-        return scriptError("cannot write " + args[0]);
+    std::vector<uint8_t> png;
+    std::string error;
+    if (!encodePng(width, height, rgb, png, error) || !replaceFile(fileName(args[0]), png, error)) {
+        return scriptError(error);
     }
     return ok();
 }

@@ -75,6 +75,13 @@ bool splitWords(const std::string& line, Words& words) {
     return true;
 }
 
+std::string fileName(const std::string& word) {
+    if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
+        return word.substr(1, word.size() - 2);
+    }
+    return word;
+}
+
 namespace {
 
 // Boxes the machine posted while the command ran: the runner has no windows, so their texts go
