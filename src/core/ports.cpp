@@ -202,17 +202,4 @@ int portIn(Machine& m, int port) {
     }
 }
 
-void acceptInterrupt(Machine& m) {
-    CpuState& cpu = m.state.cpu;
-    const int32_t pc = cpu.pc & 0xFFFF;
-    cpu.sp = (cpu.sp - 1) & 0xFFFF;
-    writeByte(m, cpu.sp, pc >> 8);
-    cpu.sp = (cpu.sp - 1) & 0xFFFF;
-    writeByte(m, cpu.sp, pc & 0xFF);
-    cpu.pc = 0x0038;
-    cpu.cycles += 11;
-    // One opcode fetch: the low seven bits of R count, bit 7 stays.
-    cpu.r = (cpu.r & 0x80) | ((cpu.r + 1) & 0x7F);
-}
-
 }  // namespace k8

@@ -51,6 +51,9 @@ struct CpuState {
     bool eiDelay = false;   // the instruction after EI accepts no interrupt
 };
 
+// One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays.
+inline void countFetch(CpuState& c) { c.r = (c.r & 0x80) | ((c.r + 1) & 0x7F); }
+
 // F packed as PUSH AF and the debug views show it: bits 5 and 3 are always 0.
 inline int packFlags(const Flags& f) {
     return f.s * 128 + f.z * 64 + f.h * 16 + f.pv * 4 + f.n * 2 + f.c;

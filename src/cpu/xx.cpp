@@ -2,6 +2,7 @@
 // ED and FD, which hand the next byte to another executor.
 
 #include "cpu/executors.h"
+#include "cpu/interrupts.h"
 #include "cpu/z80_ops.h"
 
 namespace k8 {
@@ -92,25 +93,6 @@ inline int portOfN(const Machine& m, int n) {
     c.memptr = (((c.a << 8) | n) + 1) & 0xFFFF;
     c.a = portIn(m, portOfN(m, n)) & 0xFF;
     finish(c, 2, 11);
-}
-
-// HALT. The faithful CPU leaves the HALT when NOHALT is on or an interrupt is requested (enabled
-// or not), and otherwise runs it again in the next step, marking itself as waiting there: an
-// interrupt accepted before the HALT runs again then returns to the byte after it, not onto the
-// HALT (which would wait for yet another interrupt). The full Z80 halts: PC stays on the HALT
-// until an interrupt takes it past.
-inline void halt(Machine& m) {
-    CpuState& c = m.state.cpu;
-    c.cycles += 4;
-    countFetch(c);
-    if (m.settings.fullZ80) {
-        c.halted = true;
-    } else if (m.settings.nohalt || m.state.loop.intRequest) {
-        c.pc += 1;
-        c.halted = false;
-    } else {
-        c.halted = true;
-    }
 }
 
 inline void exchangeAF(CpuState& c) {
@@ -516,7 +498,7 @@ void xx(Machine& m) {
 
         // --- CPU control ---
         case 0x00: finish(c, 1, 4); return;
-        case 0x76: halt(m); return;
+        case 0x76: executeHalt(m); return;
         case 0xF3: c.iff1 = 0; c.iff2 = 0; finish(c, 1, 4); return;
         case 0xFB:
             c.iff1 = 1;

@@ -34,9 +34,6 @@ inline constexpr int32_t CpuState::*kRegisterByCode[8] = {
     &CpuState::h, &CpuState::l, &CpuState::a, &CpuState::a};
 inline int32_t& reg8(CpuState& c, int code) { return c.*kRegisterByCode[code]; }
 
-// The low seven bits of R count opcode fetches and wrap from 127 to 0; bit 7 stays.
-inline void countFetch(CpuState& c) { c.r = (c.r & 0x80) | ((c.r + 1) & 0x7F); }
-
 // Ends an instruction: its T-states, one R count, the prefix state emptied.
 inline void complete(CpuState& c, int tStates) {
     c.cycles += tStates;

@@ -8,6 +8,7 @@
 
 #include "core/memory.h"
 #include "core/ports.h"
+#include "cpu/interrupts.h"
 #include "support/machines.h"
 
 namespace k8 {

@@ -123,7 +123,7 @@ TEST(FullZ80Interrupts, NonMaskableInterrupt) {
     load(*m, {0x76});
     step(*m);
     c.cycles = 0;
-    triggerNmi(*m);
+    nonMaskableInterrupt(*m);
     EXPECT_EQ(c.pc, 0x0066);
     EXPECT_EQ(c.cycles, 11);
     EXPECT_EQ(c.iff1, 0);
