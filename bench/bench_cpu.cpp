@@ -16,6 +16,7 @@
 
 #include "core/emulation.h"
 #include "core/memory.h"
+#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 #include "cpu/z80_ops.h"
 
@@ -66,7 +67,7 @@ void exerciserLoop(benchmark::State& state, bool fullZ80) {
     for (auto _ : state) {
         for (int k = 0; k < kBatch; ++k) {
             c.cycles = 0;
-            k8::executeInstruction(m);
+            k8::executeInstruction(k8::TvcBus{m});
             tStates += c.cycles;
             k8::correctAddress(c.pc);
         }

@@ -1,5 +1,6 @@
 #include "core/emulation.h"
 
+#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 #include "cpu/interrupts.h"
 #include "debugger/logs.h"
@@ -34,7 +35,7 @@ inline void step(Machine& m) {
         cpu.pc -= 0x10000;
     }
     takeInterruptsAtBoundary(m);
-    executeInstruction(m);
+    executeInstruction(TvcBus{m});
 
     LoopValues& loop = m.state.loop;
     loop.sliceCycles += cpu.cycles;

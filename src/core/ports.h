@@ -11,4 +11,8 @@ namespace k8 {
 void portOut(Machine& m, int port, int value);
 int portIn(Machine& m, int port);
 
+// What portIn would answer, without any of its effects (no latch stored, no counter cleared, no
+// log line): for the debug views.
+int peekPort(const Machine& m, int port);
+
 }  // namespace k8

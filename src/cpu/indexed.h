@@ -8,17 +8,18 @@
 // to indexedFullZ80 (indexed_full.cpp).
 
 #include "cpu/z80_ops.h"
-#include "debugger/missing_op.h"
 
 namespace k8 {
 
 // Full Z80: the IXH/IXL/IYH/IYL forms, and the opcodes without an indexed form, which run as
 // unprefixed instructions after a 4 T-state prefix.
-void indexedFullZ80(Machine& m, int32_t& xy);
+template <CpuBus Bus>
+void indexedFullZ80(Bus bus, int32_t& xy);
 
 // The undocumented DD forms that the faithful CPU carries as they were coded.
-inline void faithfulDDForm(Machine& m) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void faithfulDDForm(Bus bus) {
+    CpuState& c = bus.cpu();
     switch (c.opcode) {
         case 0x5C: c.e = c.ix >> 8; c.pc += 1; complete(c, 19); return;   // LD E,IXH
         case 0x7C: c.a = c.ix >> 8; c.pc += 1; complete(c, 19); return;   // LD A,IXH
@@ -30,10 +31,11 @@ inline void faithfulDDForm(Machine& m) {
     }
 }
 
-inline void indexedInstruction(Machine& m, int32_t& xy, bool afterDD) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void indexedInstruction(Bus bus, int32_t& xy, bool afterDD) {
+    CpuState& c = bus.cpu();
     const int op = c.opcode;
-    c.displacement = static_cast<int8_t>(readWrapped(m, c.pc + 1));
+    c.displacement = static_cast<int8_t>(bus.read(c.pc + 1));
     // (XY + d): also the full Z80's MEMPTR.
     const auto indexedAddress = [&c, &xy] {
         c.memptr = (xy + c.displacement) & 0xFFFF;
@@ -41,23 +43,23 @@ inline void indexedInstruction(Machine& m, int32_t& xy, bool afterDD) {
     };
 
     switch (op) {
-        case 0x09: xy = add16(m, xy, pairBC(c)); c.pc += 1; complete(c, 15); return;
-        case 0x19: xy = add16(m, xy, pairDE(c)); c.pc += 1; complete(c, 15); return;
-        case 0x29: xy = add16(m, xy, xy); c.pc += 1; complete(c, 15); return;
-        case 0x39: xy = add16(m, xy, c.sp); c.pc += 1; complete(c, 15); return;
-        case 0x21: xy = operandWord(m); c.pc += 3; complete(c, 14); return;
+        case 0x09: xy = add16(bus, xy, pairBC(c)); c.pc += 1; complete(c, 15); return;
+        case 0x19: xy = add16(bus, xy, pairDE(c)); c.pc += 1; complete(c, 15); return;
+        case 0x29: xy = add16(bus, xy, xy); c.pc += 1; complete(c, 15); return;
+        case 0x39: xy = add16(bus, xy, c.sp); c.pc += 1; complete(c, 15); return;
+        case 0x21: xy = operandWord(bus); c.pc += 3; complete(c, 14); return;
         case 0x22: {
-            const int nn = operandWord(m);
-            writeWrapped(m, nn, xy & 0xFF);
-            writeWrapped(m, nn + 1, xy >> 8);
+            const int nn = operandWord(bus);
+            bus.write(nn, xy & 0xFF);
+            bus.write(nn + 1, xy >> 8);
             c.memptr = (nn + 1) & 0xFFFF;
             c.pc += 3;
             complete(c, 20);
             return;
         }
         case 0x2A: {
-            const int nn = operandWord(m);
-            xy = readWrapped(m, nn) | (readWrapped(m, nn + 1) << 8);
+            const int nn = operandWord(bus);
+            xy = bus.read(nn) | (bus.read(nn + 1) << 8);
             c.memptr = (nn + 1) & 0xFFFF;
             c.pc += 3;
             complete(c, 20);
@@ -67,47 +69,47 @@ inline void indexedInstruction(Machine& m, int32_t& xy, bool afterDD) {
         case 0x2B: xy = (xy - 1) & 0xFFFF; c.pc += 1; complete(c, 10); return;
         case 0x34: {
             const int address = indexedAddress();
-            writeWrapped(m, address, inc8(m, readWrapped(m, address)));
+            bus.write(address, inc8(bus, bus.read(address)));
             c.pc += 2;
             complete(c, 23);
             return;
         }
         case 0x35: {
             const int address = indexedAddress();
-            writeWrapped(m, address, dec8(m, readWrapped(m, address)));
+            bus.write(address, dec8(bus, bus.read(address)));
             c.pc += 2;
             complete(c, 23);
             return;
         }
         case 0x36: {
             const int address = indexedAddress();
-            writeWrapped(m, address, readWrapped(m, c.pc + 2));
+            bus.write(address, bus.read(c.pc + 2));
             c.pc += 3;
             complete(c, 19);
             return;
         }
         case 0x46: case 0x4E: case 0x56: case 0x5E: case 0x66: case 0x6E: case 0x7E:
-            reg8(c, (op >> 3) & 7) = readWrapped(m, indexedAddress());
+            reg8(c, (op >> 3) & 7) = bus.read(indexedAddress());
             c.pc += 2;
             complete(c, 19);
             return;
         case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x77:
-            writeWrapped(m, indexedAddress(), reg8(c, op & 7));
+            bus.write(indexedAddress(), reg8(c, op & 7));
             c.pc += 2;
             complete(c, 19);
             return;
         case 0x86: case 0x8E: case 0x96: case 0x9E: case 0xA6: case 0xAE: case 0xB6: case 0xBE:
-            aluRow(m, (op >> 3) & 7, readWrapped(m, indexedAddress()));
+            aluRow(bus, (op >> 3) & 7, bus.read(indexedAddress()));
             c.pc += 2;
             complete(c, 19);
             return;
-        case 0xE1: xy = popWord(m); c.pc += 1; complete(c, 14); return;
-        case 0xE5: pushWord(m, xy); c.pc += 1; complete(c, 15); return;
+        case 0xE1: xy = popWord(bus); c.pc += 1; complete(c, 14); return;
+        case 0xE5: pushWord(bus, xy); c.pc += 1; complete(c, 15); return;
         case 0xE3: {
-            const int low = readWrapped(m, c.sp);
-            const int high = readWrapped(m, c.sp + 1);
-            writeWrapped(m, c.sp, xy & 0xFF);
-            writeWrapped(m, c.sp + 1, xy >> 8);
+            const int low = bus.read(c.sp);
+            const int high = bus.read(c.sp + 1);
+            bus.write(c.sp, xy & 0xFF);
+            bus.write(c.sp + 1, xy >> 8);
             xy = (high << 8) | low;
             c.memptr = xy;
             c.pc += 1;
@@ -122,18 +124,18 @@ inline void indexedInstruction(Machine& m, int32_t& xy, bool afterDD) {
             c.prefix = afterDD ? Prefix::DDCB : Prefix::FDCB;
             return;
         case 0x26: case 0x5C: case 0x62: case 0x6F: case 0x7C:
-            if (afterDD && !m.settings.fullZ80) {
-                faithfulDDForm(m);
+            if (afterDD && !bus.fullZ80()) {
+                faithfulDDForm(bus);
                 return;
             }
             break;
         default:
             break;
     }
-    if (m.settings.fullZ80) {
-        indexedFullZ80(m, xy);
+    if (bus.fullZ80()) {
+        indexedFullZ80(bus, xy);
     } else {
-        missingOp(m);
+        passOverUnemulated(bus);
     }
 }
 

@@ -7,38 +7,38 @@
 // any operand code (all alike), and the forms that also copy the result into a register.
 
 #include "cpu/z80_ops.h"
-#include "debugger/missing_op.h"
 
 namespace k8 {
 
-inline void indexedBitInstruction(Machine& m, int xy) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void indexedBitInstruction(Bus bus, int xy) {
+    CpuState& c = bus.cpu();
     const int op = c.opcode;
     const int code = op & 7;
     const int row = (op >> 3) & 7;
-    c.displacement = static_cast<int8_t>(readWrapped(m, c.pc));
+    c.displacement = static_cast<int8_t>(bus.read(c.pc));
 
-    if (!m.settings.fullZ80 && (code != 6 || op == 0x36)) {
+    if (!bus.fullZ80() && (code != 6 || op == 0x36)) {
         c.pc += 1;   // onto the opcode byte, so the report passes over all four bytes
-        missingOp(m);
+        passOverUnemulated(bus);
         return;
     }
     const int address = (xy + c.displacement) & 0xFFFF;
     c.memptr = address;
-    const int v = readWrapped(m, address);
+    const int v = bus.read(address);
     int result = 0;
     switch (op >> 6) {
-        case 0: result = rotateRow(m, row, v); break;
+        case 0: result = rotateRow(bus, row, v); break;
         case 1:
-            bitTest(m, v, row);
-            setUndocumented(m, address >> 8);
+            bitTest(bus, v, row);
+            setUndocumented(bus, address >> 8);
             c.pc += 2;
             complete(c, 20);
             return;
         case 2: result = resBit(v, row); break;
         default: result = setBit(v, row); break;
     }
-    writeWrapped(m, address, result);
+    bus.write(address, result);
     if (code != 6) {
         reg8(c, code) = result;
     }

@@ -3,6 +3,7 @@
 // opcode without an indexed form, the prefix as a 4 T-state no-operation after which the opcode
 // runs unprefixed (in the same step, unless it is a prefix itself).
 
+#include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed.h"
 
@@ -35,25 +36,26 @@ bool namesHalf(int code) { return code == 4 || code == 5; }
 
 }  // namespace
 
-void indexedFullZ80(Machine& m, int32_t& xy) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+void indexedFullZ80(Bus bus, int32_t& xy) {
+    CpuState& c = bus.cpu();
     const int op = c.opcode;
     const int src = op & 7;
     const int dst = (op >> 3) & 7;
 
     switch (op) {
         case 0x24: case 0x2C:
-            writeHalf(c, xy, dst, inc8(m, readHalf(c, xy, dst)));
+            writeHalf(c, xy, dst, inc8(bus, readHalf(c, xy, dst)));
             c.pc += 1;
             complete(c, 8);
             return;
         case 0x25: case 0x2D:
-            writeHalf(c, xy, dst, dec8(m, readHalf(c, xy, dst)));
+            writeHalf(c, xy, dst, dec8(bus, readHalf(c, xy, dst)));
             c.pc += 1;
             complete(c, 8);
             return;
         case 0x26: case 0x2E:
-            writeHalf(c, xy, dst, operandByte(m));
+            writeHalf(c, xy, dst, operandByte(bus));
             c.pc += 2;
             complete(c, 11);
             return;
@@ -69,7 +71,7 @@ void indexedFullZ80(Machine& m, int32_t& xy) {
     }
     // ADD ... CP with XYH or XYL.
     if (op >= 0x80 && op < 0xC0 && namesHalf(src)) {
-        aluRow(m, dst, readHalf(c, xy, src));
+        aluRow(bus, dst, readHalf(c, xy, src));
         c.pc += 1;
         complete(c, 8);
         return;
@@ -82,7 +84,9 @@ void indexedFullZ80(Machine& m, int32_t& xy) {
         // DD, say) still ends every step after a few T-states.
         return;
     }
-    xx(m);
+    xx(bus);
 }
+
+template void indexedFullZ80(TvcBus, int32_t&);
 
 }  // namespace k8

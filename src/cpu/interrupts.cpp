@@ -1,5 +1,6 @@
 #include "cpu/interrupts.h"
 
+#include "core/tvc_bus.h"
 #include "cpu/z80_ops.h"
 #include "debugger/logs.h"
 
@@ -44,7 +45,7 @@ void addUnlessNewest(LogList& log, const char* line) {
 // The full Z80's entry: PC pushed, the jump, its T-states and one R count.
 void enterFullZ80(Machine& m, int target, int tStates) {
     CpuState& c = m.state.cpu;
-    pushWord(m, c.pc & 0xFFFF);
+    pushWord(TvcBus{m}, c.pc & 0xFFFF);
     c.pc = target;
     c.memptr = target;
     c.cycles += tStates;
@@ -55,7 +56,7 @@ void enterFullZ80(Machine& m, int target, int tStates) {
 
 void acceptInterrupt(Machine& m) {
     CpuState& c = m.state.cpu;
-    pushWord(m, c.pc & 0xFFFF);
+    pushWord(TvcBus{m}, c.pc & 0xFFFF);
     c.pc = 0x0038;
     c.cycles += 11;
     countFetch(c);
@@ -113,7 +114,7 @@ void acceptFullZ80Interrupt(Machine& m) {
 void nonMaskableInterrupt(Machine& m) {
     CpuState& c = m.state.cpu;
     if (!m.settings.fullZ80) {
-        pushWord(m, c.pc);
+        pushWord(TvcBus{m}, c.pc);
         c.pc = 0x0066;
         return;
     }

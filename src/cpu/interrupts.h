@@ -37,6 +37,7 @@
 //     the 11 T-states are counted into the slice, the frame and the running total here.
 
 #include "core/machine.h"
+#include "cpu/bus.h"
 
 namespace k8 {
 
@@ -52,26 +53,31 @@ void acceptFullZ80Interrupt(Machine& m);
 // (or a request held off by IFF1 = 0, a TVC program running with DI), costs one test.
 inline void takeInterruptsAtBoundary(Machine& m) {
     const LoopValues& loop = m.state.loop;
-    const bool forced = kFullBuild && loop.forcedIntRequest != 0;
     if (m.settings.fullZ80) [[unlikely]] {
+        const bool forced = kFullBuild && loop.forcedIntRequest != 0;
         if (loop.intRequest != 0 || forced || m.state.cpu.eiDelay) {
             acceptFullZ80Interrupt(m);
         }
         return;
     }
-    if (((loop.intRequest != 0) & (m.state.cpu.iff1 != 0)) | forced) [[unlikely]] {
+    bool due = (loop.intRequest != 0) & (m.state.cpu.iff1 != 0);
+    if constexpr (kFullBuild) {
+        due |= loop.forcedIntRequest != 0;
+    }
+    if (due) [[unlikely]] {
         acceptFaithfulInterrupts(m);
     }
 }
 
 // HALT, as the unprefixed executor runs it.
-inline void executeHalt(Machine& m) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void executeHalt(Bus bus) {
+    CpuState& c = bus.cpu();
     c.cycles += 4;
     countFetch(c);
-    if (m.settings.fullZ80) {
+    if (bus.fullZ80()) {
         c.halted = true;
-    } else if (m.settings.nohalt || m.state.loop.intRequest) {
+    } else if (bus.noHalt() || bus.interruptRequested()) {
         c.pc += 1;
         c.halted = false;
     } else {

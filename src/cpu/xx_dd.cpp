@@ -1,12 +1,16 @@
 // The instructions after a DD prefix: IX in place of HL.
 
+#include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed.h"
 
 namespace k8 {
 
-void xxDD(Machine& m) {
-    indexedInstruction(m, m.state.cpu.ix, true);
+template <CpuBus Bus>
+void xxDD(Bus bus) {
+    indexedInstruction(bus, bus.cpu().ix, true);
 }
+
+template void xxDD(TvcBus);
 
 }  // namespace k8

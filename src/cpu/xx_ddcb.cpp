@@ -1,12 +1,16 @@
 // DD CB d op: the bit group on the byte at IX + d.
 
+#include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed_bits.h"
 
 namespace k8 {
 
-void xxDDCB(Machine& m) {
-    indexedBitInstruction(m, m.state.cpu.ix);
+template <CpuBus Bus>
+void xxDDCB(Bus bus) {
+    indexedBitInstruction(bus, bus.cpu().ix);
 }
+
+template void xxDDCB(TvcBus);
 
 }  // namespace k8

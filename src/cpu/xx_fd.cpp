@@ -1,12 +1,16 @@
 // The instructions after an FD prefix: IY in place of HL.
 
+#include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed.h"
 
 namespace k8 {
 
-void xxFD(Machine& m) {
-    indexedInstruction(m, m.state.cpu.iy, false);
+template <CpuBus Bus>
+void xxFD(Bus bus) {
+    indexedInstruction(bus, bus.cpu().iy, false);
 }
+
+template void xxFD(TvcBus);
 
 }  // namespace k8

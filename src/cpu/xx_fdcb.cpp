@@ -1,12 +1,16 @@
 // FD CB d op: the bit group on the byte at IY + d.
 
+#include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed_bits.h"
 
 namespace k8 {
 
-void xxFDCB(Machine& m) {
-    indexedBitInstruction(m, m.state.cpu.iy);
+template <CpuBus Bus>
+void xxFDCB(Bus bus) {
+    indexedBitInstruction(bus, bus.cpu().iy);
 }
+
+template void xxFDCB(TvcBus);
 
 }  // namespace k8

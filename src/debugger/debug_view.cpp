@@ -105,10 +105,10 @@ void refreshMemoryBank(DebugView& view, const Machine& m) {
     }
 }
 
-void refreshTapeAndFloppy(DebugView& view, Machine& m) {
+void refreshTapeAndFloppy(DebugView& view, const Machine& m) {
     view.tapeA = indicator("A", (m.state.latches[0x05] & 0x40) != 0);
     view.tapeB = indicator("B", (m.state.latches[0x05] & 0x80) != 0);
-    view.hbf = indicator("HBF", portIn(m, 0x5A) == 254);
+    view.hbf = indicator("HBF", peekPort(m, 0x5A) == 254);
     static constexpr std::array<const char*, 4> kDriveNames = {"A", "B", "C", "D"};
     for (int drive = 0; drive < 4; ++drive) {
         view.drives[drive] = indicator(kDriveNames[drive], m.state.floppy.currentDrive == drive);
@@ -163,7 +163,7 @@ void refreshSound(DebugView& view, const Machine& m) {
 
 }  // namespace
 
-void refreshDebugView(DebugView& view, Machine& m) {
+void refreshDebugView(DebugView& view, const Machine& m) {
     refreshCpu(view, m);
     refreshMemoryBank(view, m);
     refreshTapeAndFloppy(view, m);

@@ -19,8 +19,8 @@
 //
 // The refresh keeps what the window keeps between refreshes: the mnemonic cell shows "---" until
 // the first refresh, and the left text cell of the Memory Bank panel changes only while page 3
-// shows EXT. refreshDebugView reads port 0x5A through portIn, as the window does; that read
-// changes nothing.
+// shows EXT. refreshDebugView reads the machine only: port 0x5A through peekPort, which answers
+// as a port read does without its effects.
 
 #include <array>
 #include <cstdint>
@@ -111,7 +111,7 @@ struct DebugView {
 };
 
 // The panel refresh: every field above from the machine's state.
-void refreshDebugView(DebugView& view, Machine& m);
+void refreshDebugView(DebugView& view, const Machine& m);
 
 // The speed figure for n slices in the last second: floor(n * 6.5) / 100 * 2 MHz.
 double speedMhz(int64_t sliceCount);

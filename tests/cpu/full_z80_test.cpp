@@ -22,7 +22,7 @@ void load(Machine& m, std::initializer_list<int> bytes) {
 int boundaryAndStep(Machine& m) {
     m.state.cpu.cycles = 0;
     acceptFullZ80Interrupt(m);
-    executeInstruction(m);
+    executeInstruction(TvcBus{m});
     return m.state.cpu.cycles;
 }
 
@@ -50,7 +50,7 @@ TEST(FullZ80Interrupts, AcceptanceInEachMode) {
         EXPECT_EQ(c.pc, k.target) << "IM " << k.im;
         EXPECT_EQ(c.cycles, k.tStates) << "IM " << k.im;
         EXPECT_EQ(c.sp, 0x8FFE);
-        EXPECT_EQ(popWord(*m), 0x5678);
+        EXPECT_EQ(popWord(TvcBus{*m}), 0x5678);
         EXPECT_EQ(c.iff1 + c.iff2, 0);
         EXPECT_EQ(m->state.loop.intRequest, 0);
         EXPECT_EQ(c.r, 1);
@@ -80,7 +80,7 @@ TEST(FullZ80Interrupts, EiDelaysAcceptanceByOneInstruction) {
     boundaryAndStep(*m);   // the NOP after EI still runs
     EXPECT_EQ(c.pc, kOrigin + 2);
     boundaryAndStep(*m);   // now the interrupt is taken, then the byte at 0x0038 runs
-    EXPECT_EQ(popWord(*m), kOrigin + 2);
+    EXPECT_EQ(popWord(TvcBus{*m}), kOrigin + 2);
 }
 
 TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
@@ -101,7 +101,7 @@ TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
     acceptFullZ80Interrupt(*m);
     EXPECT_FALSE(c.halted);
     EXPECT_EQ(c.pc, 0x0038);
-    EXPECT_EQ(popWord(*m), kOrigin + 1);
+    EXPECT_EQ(popWord(TvcBus{*m}), kOrigin + 1);
 }
 
 TEST(FullZ80Interrupts, HaltWithInterruptsDisabledStaysHalted) {
@@ -129,7 +129,7 @@ TEST(FullZ80Interrupts, NonMaskableInterrupt) {
     EXPECT_EQ(c.iff1, 0);
     EXPECT_EQ(c.iff2, 1) << "IFF2 keeps the state for RETN";
     EXPECT_FALSE(c.halted);
-    EXPECT_EQ(popWord(*m), kOrigin + 1);
+    EXPECT_EQ(popWord(TvcBus{*m}), kOrigin + 1);
 }
 
 TEST(FullZ80Executors, ModeTakesEffectAtTheNextInstruction) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/memory.h"
+#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 
 namespace k8 {
@@ -23,7 +24,7 @@ TEST(Outi, APagingLatchItStoresTakesEffectAtOnce) {
     m->state.cpu.l = 0x00;
     m->state.cpu.c = 0x02;
     m->state.cpu.b = 1;
-    executeInstruction(*m);
+    executeInstruction(TvcBus{*m});
     EXPECT_EQ(m->state.latches[0x02], 0);
     EXPECT_EQ(readWrapped(*m, 0x0000), 0x42) << "page 0 shows the system ROM again";
     EXPECT_EQ(m->state.cpu.b, 0);

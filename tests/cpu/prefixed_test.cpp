@@ -107,9 +107,9 @@ TEST(PrefixedInstructions, DdCbHandsOverWithoutTStatesOrR) {
     m->state.cpu.r = 0;
     m->state.cpu.cycles = 0;
     m->state.cpu.opcode = 0xDD;
-    xx(*m);
+    xx(TvcBus{*m});
     m->state.cpu.opcode = 0xCB;
-    xxDD(*m);
+    xxDD(TvcBus{*m});
     EXPECT_EQ(m->state.cpu.prefix, Prefix::DDCB);
     EXPECT_EQ(m->state.cpu.pc, kOrigin + 2) << "PC on d";
     EXPECT_EQ(m->state.cpu.cycles, 0);
@@ -158,9 +158,9 @@ TEST(BitGroup, EveryRegisterOperandOfTheCbGroup) {
         const int code = op & 7, row = (op >> 3) & 7;
         int32_t& target = reg8(expected->state.cpu, code);
         if (op < 0x40) {
-            target = rotateRow(*expected, row, target);
+            target = rotateRow(TvcBus{*expected}, row, target);
         } else if (op < 0x80) {
-            bitTest(*expected, target, row);
+            bitTest(TvcBus{*expected}, target, row);
         } else if (op < 0xC0) {
             target = resBit(target, row);
         } else {

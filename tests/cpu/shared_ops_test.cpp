@@ -82,7 +82,7 @@ TEST(SharedOperations, EightBitArithmeticAndLogicFollowTheirDefinitions) {
                         c.f.c = static_cast<uint8_t>(carry);
                         c.f.f5 = 1;
                         c.f.f3 = 0;
-                        aluRow(*m, row, v);
+                        aluRow(TvcBus{*m}, row, v);
                         const AluExpectation e = referenceAlu(row, a, v, carry);
                         // Bits 5 and 3: untouched by the faithful CPU; from the result (from the
                         // operand for CP) on the full Z80.
@@ -112,7 +112,7 @@ TEST(SharedOperations, IncrementAndDecrementOverEveryValue) {
             f.c = 0;
             f.f5 = 0;
             f.f3 = 1;
-            const int up = inc8(*m, v);
+            const int up = inc8(TvcBus{*m}, v);
             EXPECT_EQ(up, (v + 1) & 255);
             EXPECT_EQ(f.s, up >= 128);
             EXPECT_EQ(f.z, up == 0);
@@ -124,7 +124,7 @@ TEST(SharedOperations, IncrementAndDecrementOverEveryValue) {
             EXPECT_EQ(f.f3, fullZ80 ? (up >> 3) & 1 : 1);
 
             f.c = 1;
-            const int down = dec8(*m, v);
+            const int down = dec8(TvcBus{*m}, v);
             EXPECT_EQ(down, (v - 1) & 255);
             EXPECT_EQ(f.h, (v & 15) == 0) << v;
             EXPECT_EQ(f.pv, v == 0x80) << v;
@@ -137,11 +137,11 @@ TEST(SharedOperations, IncrementAndDecrementOverEveryValue) {
 TEST(SharedOperations, DocumentedIncrementAndDecrementCases) {
     auto m = bareMachine();
     Flags& f = m->state.cpu.f;
-    EXPECT_EQ(inc8(*m, 0x7F), 0x80);
+    EXPECT_EQ(inc8(TvcBus{*m}, 0x7F), 0x80);
     EXPECT_EQ(f.pv, 1);
     EXPECT_EQ(f.h, 1);
     EXPECT_EQ(f.s, 1);
-    EXPECT_EQ(dec8(*m, 0x00), 0xFF);
+    EXPECT_EQ(dec8(TvcBus{*m}, 0x00), 0xFF);
     EXPECT_EQ(f.h, 1);
     EXPECT_EQ(f.n, 1);
     EXPECT_EQ(f.pv, 0);
@@ -161,7 +161,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
                 c.f.s = 0;
                 c.f.z = 0;
                 c.f.pv = 0;
-                const int sum = add16(*m, hl, v);
+                const int sum = add16(TvcBus{*m}, hl, v);
                 EXPECT_EQ(sum, (hl + v) & 0xFFFF);
                 EXPECT_EQ(c.f.c, hl + v > 0xFFFF);
                 EXPECT_EQ(c.f.h, (hl & 0xFFF) + (v & 0xFFF) > 0xFFF);
@@ -171,7 +171,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
                 auto signed16 = [](int x) { return x < 0x8000 ? x : x - 0x10000; };
                 c.f.c = static_cast<uint8_t>(carry);
                 setHL(c, hl);
-                adc16(*m, v);
+                adc16(TvcBus{*m}, v);
                 const int adc = (hl + v + carry) & 0xFFFF;
                 const int adcWide = signed16(hl) + signed16(v) + carry;
                 EXPECT_EQ(pairHL(c), adc);
@@ -184,7 +184,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
 
                 c.f.c = static_cast<uint8_t>(carry);
                 setHL(c, hl);
-                sbc16(*m, v);
+                sbc16(TvcBus{*m}, v);
                 const int sbc = (hl - v - carry) & 0xFFFF;
                 const int sbcWide = signed16(hl) - signed16(v) - carry;
                 EXPECT_EQ(pairHL(c), sbc);
@@ -201,7 +201,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
 
 struct RotateCase {
     const char* name;
-    int (*operation)(Machine&, int);
+    int (*operation)(TvcBus, int);
     int value, carryIn, result, carryOut;
 };
 
@@ -220,7 +220,7 @@ TEST(SharedOperations, RotatesAndShifts) {
     for (const RotateCase& k : cases) {
         f = Flags{};
         f.c = static_cast<uint8_t>(k.carryIn);
-        EXPECT_EQ(k.operation(*m, k.value), k.result) << k.name;
+        EXPECT_EQ(k.operation(TvcBus{*m}, k.value), k.result) << k.name;
         EXPECT_EQ(f.c, k.carryOut) << k.name;
         EXPECT_EQ(f.z, k.result == 0) << k.name;
         EXPECT_EQ(f.s, k.result >= 128) << k.name;
@@ -233,16 +233,16 @@ TEST(SharedOperations, BitTestSetsZeroAndParityToTheInverseOfTheBit) {
     auto m = bareMachine();
     Flags& f = m->state.cpu.f;
     f.c = 1;
-    bitTest(*m, 0x80, 7);
+    bitTest(TvcBus{*m}, 0x80, 7);
     EXPECT_EQ(f.z, 0);
     EXPECT_EQ(f.pv, 0);
     EXPECT_EQ(f.s, 1);
     EXPECT_EQ(f.h, 1);
     EXPECT_EQ(f.n, 0);
     EXPECT_EQ(f.c, 1) << "BIT keeps C";
-    bitTest(*m, 0x40, 6);
+    bitTest(TvcBus{*m}, 0x40, 6);
     EXPECT_EQ(f.s, 0) << "S only for bit 7";
-    bitTest(*m, 0xFE, 0);
+    bitTest(TvcBus{*m}, 0xFE, 0);
     EXPECT_EQ(f.z, 1);
     EXPECT_EQ(f.pv, 1);
     EXPECT_EQ(setBit(0x00, 5), 0x20);
@@ -273,7 +273,7 @@ TEST(DecimalAdjust, FaithfulDaaFollowsTheTable) {
         c.f.n = static_cast<uint8_t>(k.n);
         c.f.c = static_cast<uint8_t>(k.c);
         c.f.h = static_cast<uint8_t>(k.h);
-        decimalAdjust(*m);
+        decimalAdjust(TvcBus{*m});
         EXPECT_EQ(c.a, k.result) << "A=" << k.a << " N=" << k.n << " C=" << k.c << " H=" << k.h;
         EXPECT_EQ(c.f.c, k.carryAfter) << "A=" << k.a;
         EXPECT_EQ(c.f.h, k.h) << "DAA keeps H";
@@ -291,7 +291,7 @@ TEST(DecimalAdjust, FaithfulDaaOfNinetyAIsZeroWithCarry) {
     c.f.n = 0;
     c.f.c = 0;
     c.f.h = 0;
-    decimalAdjust(*m);
+    decimalAdjust(TvcBus{*m});
     EXPECT_EQ(c.a, 0x00);
     EXPECT_EQ(c.f.c, 1);
     EXPECT_EQ(c.f.z, 1);
@@ -316,7 +316,7 @@ TEST(DecimalAdjust, FullZ80DaaCoversEveryCombination) {
             c.f.n = static_cast<uint8_t>(n);
             c.f.c = static_cast<uint8_t>(carry);
             c.f.h = static_cast<uint8_t>(h);
-            decimalAdjust(*m);
+            decimalAdjust(TvcBus{*m});
             ASSERT_EQ(c.a, result) << "A=" << a << " N=" << n << " C=" << carry << " H=" << h;
             ASSERT_EQ(c.f.c, highFix != 0) << "A=" << a;
             ASSERT_EQ(c.f.h, halfAfter) << "A=" << a << " N=" << n << " H=" << h;
@@ -331,14 +331,14 @@ TEST(StackAndJumps, PopWordWrapsAtTheTopOfTheAddressSpace) {
     poke(*m, 0xFFFF, {0x34});
     poke(*m, 0x0000, {0x12});
     m->state.cpu.sp = 0xFFFF;
-    EXPECT_EQ(popWord(*m), 0x1234);
+    EXPECT_EQ(popWord(TvcBus{*m}), 0x1234);
     EXPECT_EQ(m->state.cpu.sp, 0x0001);
 }
 
 TEST(StackAndJumps, PushWordWrapsBelowZero) {
     auto m = bareMachine();
     m->state.cpu.sp = 0x0000;
-    pushWord(*m, 0xABCD);
+    pushWord(TvcBus{*m}, 0xABCD);
     EXPECT_EQ(m->state.cpu.sp, 0xFFFE);
     EXPECT_EQ(peek(*m, 0xFFFF), 0xAB);
     EXPECT_EQ(peek(*m, 0xFFFE), 0xCD);
@@ -348,7 +348,7 @@ TEST(StackAndJumps, RelativeJumpBackwardsPastZeroWraps) {
     auto m = bareMachine();
     poke(*m, 0x0005, {0x18, 0x80});
     m->state.cpu.pc = 0x0005;
-    jumpRelative(*m);
+    jumpRelative(TvcBus{*m});
     EXPECT_EQ(m->state.cpu.pc, 0xFF87);
 }
 
@@ -356,13 +356,13 @@ TEST(StackAndJumps, CallAndRestartPushTheWrappedReturnAddress) {
     auto m = bareMachine();
     m->state.cpu.sp = 0x8000;
     m->state.cpu.pc = 0xFFFE;
-    callTo(*m, 0x1234);
+    callTo(TvcBus{*m}, 0x1234);
     EXPECT_EQ(m->state.cpu.pc, 0x1234);
-    EXPECT_EQ(popWord(*m), 0x0001);
+    EXPECT_EQ(popWord(TvcBus{*m}), 0x0001);
     m->state.cpu.pc = 0xFFFF;
-    restartTo(*m, 0x28);
+    restartTo(TvcBus{*m}, 0x28);
     EXPECT_EQ(m->state.cpu.pc, 0x28);
-    EXPECT_EQ(popWord(*m), 0x0000);
+    EXPECT_EQ(popWord(TvcBus{*m}), 0x0000);
 }
 
 }  // namespace

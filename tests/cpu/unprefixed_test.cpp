@@ -175,7 +175,7 @@ TEST(UnprefixedInstructions, RegisterBlocksAreWiredByTheOpcodeBits) {
         if (op < 0x80) {
             reg8(expected->state.cpu, dst) = value;
         } else {
-            aluRow(*expected, dst, value);
+            aluRow(TvcBus{*expected}, dst, value);
         }
         runAt(*m, {op});
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {

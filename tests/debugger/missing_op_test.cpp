@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/machine.h"
+#include "core/tvc_bus.h"
+#include "cpu/z80_ops.h"
 #include "debugger/missing_op.h"
 #include "debugger/mnemonics.h"
 
@@ -35,7 +37,7 @@ TEST_F(MissingOp, ReportsPrefixOpcodeDecimalAndMnemonic) {
     for (const MissingCase& c : cases) {
         m->state.cpu.prefix = c.prefix;
         m->state.cpu.opcode = c.opcode;
-        missingOp(*m);
+        passOverUnemulated(TvcBus{*m});
         ASSERT_FALSE(m->logs.message.lines.empty());
         EXPECT_EQ(m->logs.message.lines.back(), c.line);
     }
@@ -53,7 +55,7 @@ TEST_F(MissingOp, CompletesAsATwoStateNoOperation) {
     m->state.cpu.r = 0x10;
     m->state.cpu.a = 0x42;
     m->state.cpu.sp = 0x8000;
-    missingOp(*m);
+    passOverUnemulated(TvcBus{*m});
     EXPECT_EQ(m->state.cpu.pc, 0x1236);
     EXPECT_EQ(m->state.cpu.cycles, 6);
     EXPECT_EQ(m->state.cpu.r, 0x11);
@@ -67,7 +69,7 @@ TEST_F(MissingOp, RefreshCountWrapsInSevenBitsAndKeepsBit7) {
     for (const auto& [before, after] : cases) {
         m->state.cpu.r = before;
         m->state.cpu.prefix = Prefix::ED;
-        missingOp(*m);
+        passOverUnemulated(TvcBus{*m});
         EXPECT_EQ(m->state.cpu.r, after) << "R before " << before;
     }
 }
@@ -75,7 +77,7 @@ TEST_F(MissingOp, RefreshCountWrapsInSevenBitsAndKeepsBit7) {
 TEST_F(MissingOp, ProgramCounterAtTheTopOfMemoryIsLeftForThePassToFold) {
     m->state.cpu.pc = 0xFFFF;
     m->state.cpu.prefix = Prefix::ED;
-    missingOp(*m);
+    passOverUnemulated(TvcBus{*m});
     EXPECT_EQ(m->state.cpu.pc, 0x10000) << "plain addition, as every executor moves PC";
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/machine.h"
 #include "core/memory.h"
+#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 
 namespace k8::test {
@@ -50,7 +51,7 @@ inline int peek(const Machine& m, int address) { return readWrapped(m, address);
 // Returns the instruction's T-states.
 inline int step(Machine& m) {
     m.state.cpu.cycles = 0;
-    executeInstruction(m);
+    executeInstruction(TvcBus{m});
     return m.state.cpu.cycles;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/machine.h"
 #include "core/memory.h"
+#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 #include "cpu/z80_ops.h"
 
@@ -67,7 +68,7 @@ int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
     CpuState& c = m.state.cpu;
     c.pc = kProgramStart;
     c.sp = kMemoryTop;
-    pushWord(m, 0x0000);
+    pushWord(TvcBus{m}, 0x0000);
 
     int64_t instructions = 0;
     int64_t tStates = 0;
@@ -77,7 +78,7 @@ int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
             break;
         }
         c.cycles = 0;
-        executeInstruction(m);
+        executeInstruction(TvcBus{m});
         ++instructions;
         tStates += c.cycles;
         // The next fetch folds a PC left at 0x10000 or above; 0x10000 is a warm boot too.
