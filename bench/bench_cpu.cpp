@@ -12,8 +12,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
+#include "core/bare_machine.h"
 #include "core/emulation.h"
 #include "core/memory.h"
 #include "core/tvc_bus.h"
@@ -29,17 +31,18 @@ std::vector<uint8_t> workload() {
 
 // The workload at 0x0100 with a RET at 0x0005 (the BDOS calls print nothing here) and, at
 // 0x0000 where it ends, a jump back to its start, so that it runs for ever.
-void loadWorkload(k8::Machine& m) {
+template <k8::CpuBus Bus>
+void loadWorkload(Bus bus) {
     const std::vector<uint8_t> program = workload();
     for (std::size_t k = 0; k < program.size(); ++k) {
-        k8::writeWrapped(m, 0x0100 + static_cast<int>(k), program[k]);
+        bus.write(0x0100 + static_cast<int>(k), program[k]);
     }
     const int stub[] = {0xC3, 0x00, 0x01, 0x00, 0x00, 0xC9};
     for (int k = 0; k < 6; ++k) {
-        k8::writeWrapped(m, k, stub[k]);
+        bus.write(k, stub[k]);
     }
-    m.state.cpu.pc = 0x0100;
-    m.state.cpu.sp = 0xFE00;
+    bus.cpu().pc = 0x0100;
+    bus.cpu().sp = 0xFE00;
 }
 
 // instructions < 0: not counted (the emulation pass does not count them).
@@ -54,20 +57,18 @@ void report(benchmark::State& state, int64_t instructions, int64_t tStates) {
 
 // The exerciser mode's loop: one instruction per step on a bare machine.
 void exerciserLoop(benchmark::State& state, bool fullZ80) {
-    auto machine = k8::makeMachine();
-    k8::Machine& m = *machine;
-    m.bare = true;
-    m.settings.fullZ80 = fullZ80;
-    k8::refreshPaging(m);
-    loadWorkload(m);
-    k8::CpuState& c = m.state.cpu;
+    auto machine = std::make_unique<k8::BareMachine>();
+    k8::BareMachine& m = *machine;
+    m.fullZ80 = fullZ80;
+    loadWorkload(k8::BareBus{m});
+    k8::CpuState& c = m.cpu;
     int64_t instructions = 0;
     int64_t tStates = 0;
     constexpr int kBatch = 1'000'000;
     for (auto _ : state) {
         for (int k = 0; k < kBatch; ++k) {
             c.cycles = 0;
-            k8::executeInstruction(k8::TvcBus{m});
+            k8::executeInstruction(k8::BareBus{m});
             tStates += c.cycles;
             k8::correctAddress(c.pc);
         }
@@ -86,7 +87,7 @@ void BM_WholeMachineSlice(benchmark::State& state) {
     k8::Machine& m = *machine;
     m.state.latches[0x02] = 0xB0;
     k8::refreshPaging(m);
-    loadWorkload(m);
+    loadWorkload(k8::TvcBus{m});
     m.state.cpu.iff1 = m.state.cpu.iff2 = 0;
     m.settings.stepByStep = false;
     m.settings.breakpoint = false;

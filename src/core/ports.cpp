@@ -162,9 +162,6 @@ ReadAnswer answerRead(const Machine& m, int port) {
 }  // namespace
 
 void portOut(Machine& m, int port, int value) {
-    if (m.bare) {
-        return;
-    }
     port &= 0xFF;
     value &= 0xFF;
     if (commonOut(m, port, value)) {
@@ -178,16 +175,10 @@ void portOut(Machine& m, int port, int value) {
 }
 
 int peekPort(const Machine& m, int port) {
-    if (m.bare) {
-        return (port >> 8) & 0xFF;
-    }
     return answerRead(m, port & 0xFF).value;
 }
 
 int portIn(Machine& m, int port) {
-    if (m.bare) {
-        return (port >> 8) & 0xFF;
-    }
     port &= 0xFF;
     const ReadAnswer answer = answerRead(m, port);
     switch (port) {

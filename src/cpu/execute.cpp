@@ -1,5 +1,6 @@
 #include "cpu/execute.h"
 
+#include "core/bare_machine.h"
 #include "core/tvc_bus.h"
 
 namespace k8 {
@@ -30,5 +31,6 @@ void executePrefixedBytes(Bus bus) {
 }
 
 template void executePrefixedBytes(TvcBus);
+template void executePrefixedBytes(BareBus);
 
 }  // namespace k8

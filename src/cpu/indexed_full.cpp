@@ -3,6 +3,7 @@
 // opcode without an indexed form, the prefix as a 4 T-state no-operation after which the opcode
 // runs unprefixed (in the same step, unless it is a prefix itself).
 
+#include "core/bare_machine.h"
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed.h"
@@ -88,5 +89,6 @@ void indexedFullZ80(Bus bus, int32_t& xy) {
 }
 
 template void indexedFullZ80(TvcBus, int32_t&);
+template void indexedFullZ80(BareBus, int32_t&);
 
 }  // namespace k8

@@ -1,6 +1,7 @@
 // The unprefixed instructions: 252 complete Z80 instructions and the four prefix bytes CB, DD,
 // ED and FD, which hand the next byte to another executor.
 
+#include "core/bare_machine.h"
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/interrupts.h"
@@ -529,5 +530,6 @@ void xx(Bus bus) {
 }
 
 template void xx(TvcBus);
+template void xx(BareBus);
 
 }  // namespace k8

@@ -1,5 +1,6 @@
 // The CB group: rotates and shifts, BIT, RES and SET on a register or on the byte at HL.
 
+#include "core/bare_machine.h"
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
@@ -46,5 +47,6 @@ void xxCB(Bus bus) {
 }
 
 template void xxCB(TvcBus);
+template void xxCB(BareBus);
 
 }  // namespace k8

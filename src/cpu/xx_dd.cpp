@@ -1,5 +1,6 @@
 // The instructions after a DD prefix: IX in place of HL.
 
+#include "core/bare_machine.h"
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed.h"
@@ -12,5 +13,6 @@ void xxDD(Bus bus) {
 }
 
 template void xxDD(TvcBus);
+template void xxDD(BareBus);
 
 }  // namespace k8

@@ -1,5 +1,6 @@
 // DD CB d op: the bit group on the byte at IX + d.
 
+#include "core/bare_machine.h"
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed_bits.h"
@@ -12,5 +13,6 @@ void xxDDCB(Bus bus) {
 }
 
 template void xxDDCB(TvcBus);
+template void xxDDCB(BareBus);
 
 }  // namespace k8

@@ -2,6 +2,7 @@
 // memory, NEG, the interrupt instructions, the I and R transfers, RRD and RLD, and the block
 // instructions (one iteration per loop step).
 
+#include "core/bare_machine.h"
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
@@ -290,5 +291,6 @@ void xxED(Bus bus) {
 }
 
 template void xxED(TvcBus);
+template void xxED(BareBus);
 
 }  // namespace k8

@@ -1,5 +1,6 @@
 // The instructions after an FD prefix: IY in place of HL.
 
+#include "core/bare_machine.h"
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed.h"
@@ -12,5 +13,6 @@ void xxFD(Bus bus) {
 }
 
 template void xxFD(TvcBus);
+template void xxFD(BareBus);
 
 }  // namespace k8

@@ -1,5 +1,6 @@
 // FD CB d op: the bit group on the byte at IY + d.
 
+#include "core/bare_machine.h"
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/indexed_bits.h"
@@ -12,5 +13,6 @@ void xxFDCB(Bus bus) {
 }
 
 template void xxFDCB(TvcBus);
+template void xxFDCB(BareBus);
 
 }  // namespace k8

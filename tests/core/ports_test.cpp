@@ -330,19 +330,6 @@ TEST(PortsPeek, AnswersWhatAReadAnswersAndChangesNothing) {
     EXPECT_EQ(m->state.loop.soundIntCounter, 0);
 }
 
-TEST(PortsBare, BareMachineReadsTheHighAddressByteAndIgnoresWrites) {
-    auto m = makeMachine();
-    m->bare = true;
-    refreshPaging(*m);
-    EXPECT_EQ(portIn(*m, 0x1258), 0x12);
-    EXPECT_EQ(portIn(*m, 0x00FE), 0x00);
-    portOut(*m, 0x33, 7);
-    portOut(*m, 0x70, 14);
-    EXPECT_EQ(m->state.latches[0x33], 0);
-    EXPECT_EQ(m->state.crtc[kCrtcSelect], 0);
-    EXPECT_TRUE(m->logs.portWrite.lines.empty());
-}
-
 TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0x02, 0x04);   // page 1 (0x4000-0x7FFF) shows video RAM

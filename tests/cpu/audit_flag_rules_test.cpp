@@ -50,7 +50,7 @@ TEST(FaithfulFlagRules, AccumulatorInstructionsSetOnlyTheirFlags) {
     for (int others : {0, 1}) {
         for (const FlagRule& k : rules) {
             auto m = bareMachine();
-            CpuState& c = m->state.cpu;
+            CpuState& c = m->cpu;
             c.a = k.a;
             c.f = allFlags(others);
             c.f.c = static_cast<uint8_t>(k.carryIn);
@@ -87,7 +87,7 @@ TEST(FaithfulFlagRules, DigitRotatesSetTheFlagsOfAAndKeepCarry) {
     for (int carry : {0, 1}) {
         for (const DigitCase& k : cases) {
             auto m = bareMachine();
-            CpuState& c = m->state.cpu;
+            CpuState& c = m->cpu;
             c.a = k.a;
             c.f = allFlags(1);
             c.f.c = static_cast<uint8_t>(carry);
@@ -144,7 +144,7 @@ TEST(FaithfulFlagRules, SixteenBitArithmeticTakesThePairOfItsOpcode) {
     };
     for (const PairCase& k : cases) {
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = m->cpu;
         setBC(c, 0x1111);
         setDE(c, 0x2222);
         setHL(c, 0x3000);
@@ -153,7 +153,7 @@ TEST(FaithfulFlagRules, SixteenBitArithmeticTakesThePairOfItsOpcode) {
         c.iy = 0x6000;
         c.f.c = 1;
         for (std::size_t i = 0; i < k.bytes.size(); ++i) {
-            writeWrapped(*m, kOrigin + static_cast<int>(i), k.bytes[i]);
+            poke(*m, kOrigin + static_cast<int>(i), {k.bytes[i]});
         }
         c.pc = kOrigin;
         EXPECT_EQ(step(*m), k.tStates) << k.name;

@@ -24,7 +24,7 @@ struct ProgramCase {
 // the other way round. Returns the two cells after one instruction.
 std::pair<int, int> bitsFiveAndThreeAfter(bool fullZ80, int variant, const ProgramCase& k) {
     auto m = bareMachine(fullZ80);
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     const int v = variant == 0 ? 0x28 : 0x01;
     for (int code : {0, 1, 7}) {
         reg8(c, code) = v;
@@ -38,7 +38,7 @@ std::pair<int, int> bitsFiveAndThreeAfter(bool fullZ80, int variant, const Progr
     poke(*m, 0x8000, {v, v});
     c.f.f5 = c.f.f3 = static_cast<uint8_t>(variant);
     for (std::size_t i = 0; i < k.bytes.size(); ++i) {
-        writeWrapped(*m, kOrigin + static_cast<int>(i), k.bytes[i]);
+        poke(*m, kOrigin + static_cast<int>(i), {k.bytes[i]});
     }
     c.pc = kOrigin;
     step(*m);
@@ -115,11 +115,11 @@ TEST(FaithfulPorts, InputThroughCSetsTheFlagsOfTheByteForEveryRegister) {
 // none, B * 256 + C would answer B.
 TEST(FaithfulPorts, InputThroughCGivesThePortLayerCAlone) {
     auto m = bareMachine();
-    setBC(m->state.cpu, 0x5A44);
+    setBC(m->cpu, 0x5A44);
     poke(*m, kOrigin, {0xED, 0x78});
-    m->state.cpu.pc = kOrigin;
+    m->cpu.pc = kOrigin;
     step(*m);
-    EXPECT_EQ(m->state.cpu.a, 0x00);
+    EXPECT_EQ(m->cpu.a, 0x00);
 }
 
 TEST(FaithfulPorts, OutputThroughCWritesEveryRegister) {

@@ -46,16 +46,16 @@ bool isReported(bool fullZ80, const Group& group, int op) {
     auto m = bareMachine(fullZ80);
     int address = kOrigin;
     for (int byte : group.prefix) {
-        writeWrapped(*m, address++, byte);
+        poke(*m, address++, {byte});
     }
-    writeWrapped(*m, address, op);
+    poke(*m, address, {op});
     // Operands that keep every instruction on harmless addresses.
-    m->state.cpu.pc = kOrigin;
-    m->state.cpu.sp = 0x9000;
-    m->state.cpu.ix = m->state.cpu.iy = 0x8000;
-    m->settings.nohalt = true;
+    m->cpu.pc = kOrigin;
+    m->cpu.sp = 0x9000;
+    m->cpu.ix = m->cpu.iy = 0x8000;
+    m->noHalt = true;
     step(*m);
-    return !m->logs.message.lines.empty();
+    return !m->unemulatedOpcodes.lines.empty();
 }
 
 std::set<int> docSetOfIndexed(bool afterDD) {

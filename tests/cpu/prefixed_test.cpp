@@ -15,15 +15,16 @@ namespace {
 
 constexpr int kOrigin = 0x4000;
 
-void load(Machine& m, const std::vector<int>& bytes) {
+template <class AnyMachine>
+void load(AnyMachine& m, const std::vector<int>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        writeWrapped(m, kOrigin + static_cast<int>(i), bytes[i]);
+        poke(m, kOrigin + static_cast<int>(i), {bytes[i]});
     }
-    m.state.cpu.pc = kOrigin;
+    cpuOf(m).pc = kOrigin;
 }
 
-std::string lastMessage(const Machine& m) {
-    return m.logs.message.lines.empty() ? "" : m.logs.message.lines.back();
+std::string lastMessage(const BareMachine& m) {
+    return m.unemulatedOpcodes.lines.empty() ? "" : m.unemulatedOpcodes.lines.back();
 }
 
 struct StepCase {
@@ -80,67 +81,67 @@ TEST(PrefixedInstructions, TStatesAndLengths) {
     };
     for (const StepCase& k : cases) {
         auto m = bareMachine();
-        m->state.cpu.sp = 0x7000;
-        setHL(m->state.cpu, 0x8000);
-        setBC(m->state.cpu, 0x0005);
-        m->state.cpu.ix = 0x8100;
-        m->state.cpu.iy = 0x8200;
+        m->cpu.sp = 0x7000;
+        setHL(m->cpu, 0x8000);
+        setBC(m->cpu, 0x0005);
+        m->cpu.ix = 0x8100;
+        m->cpu.iy = 0x8200;
         load(*m, k.bytes);
         EXPECT_EQ(step(*m), k.tStates) << k.name;
-        EXPECT_EQ(m->state.cpu.pc, kOrigin + k.length) << k.name;
-        EXPECT_EQ(m->state.cpu.prefix, Prefix::None) << k.name;
-        EXPECT_TRUE(m->logs.message.lines.empty()) << k.name << ": " << lastMessage(*m);
+        EXPECT_EQ(m->cpu.pc, kOrigin + k.length) << k.name;
+        EXPECT_EQ(m->cpu.prefix, Prefix::None) << k.name;
+        EXPECT_TRUE(m->unemulatedOpcodes.lines.empty()) << k.name << ": " << lastMessage(*m);
     }
 }
 
 TEST(PrefixedInstructions, JumpThroughIndexRegister) {
     auto m = bareMachine();
-    m->state.cpu.ix = 0x1234;
+    m->cpu.ix = 0x1234;
     load(*m, {0xDD, 0xE9});
     EXPECT_EQ(step(*m), 8);
-    EXPECT_EQ(m->state.cpu.pc, 0x1234);
+    EXPECT_EQ(m->cpu.pc, 0x1234);
 }
 
 TEST(PrefixedInstructions, DdCbHandsOverWithoutTStatesOrR) {
     auto m = bareMachine();
     load(*m, {0xDD, 0xCB, 0x01, 0xC6});
-    m->state.cpu.r = 0;
-    m->state.cpu.cycles = 0;
-    m->state.cpu.opcode = 0xDD;
-    xx(TvcBus{*m});
-    m->state.cpu.opcode = 0xCB;
-    xxDD(TvcBus{*m});
-    EXPECT_EQ(m->state.cpu.prefix, Prefix::DDCB);
-    EXPECT_EQ(m->state.cpu.pc, kOrigin + 2) << "PC on d";
-    EXPECT_EQ(m->state.cpu.cycles, 0);
-    EXPECT_EQ(m->state.cpu.r, 1) << "only the DD counted";
+    m->cpu.r = 0;
+    m->cpu.cycles = 0;
+    m->cpu.opcode = 0xDD;
+    xx(BareBus{*m});
+    m->cpu.opcode = 0xCB;
+    xxDD(BareBus{*m});
+    EXPECT_EQ(m->cpu.prefix, Prefix::DDCB);
+    EXPECT_EQ(m->cpu.pc, kOrigin + 2) << "PC on d";
+    EXPECT_EQ(m->cpu.cycles, 0);
+    EXPECT_EQ(m->cpu.r, 1) << "only the DD counted";
 }
 
 TEST(BitGroup, RotateMemoryWritesBack) {
     auto m = bareMachine();
-    setHL(m->state.cpu, 0x8000);
+    setHL(m->cpu, 0x8000);
     poke(*m, 0x8000, {0x80});
     load(*m, {0xCB, 0x06});
     EXPECT_EQ(step(*m), 15);
     EXPECT_EQ(peek(*m, 0x8000), 0x01);
-    EXPECT_EQ(m->state.cpu.f.c, 1);
-    EXPECT_EQ(m->state.cpu.f.z, 0);
-    EXPECT_EQ(m->state.cpu.f.pv, 0);
+    EXPECT_EQ(m->cpu.f.c, 1);
+    EXPECT_EQ(m->cpu.f.z, 0);
+    EXPECT_EQ(m->cpu.f.pv, 0);
 }
 
 TEST(BitGroup, BitOnMemoryWritesNothing) {
     auto m = bareMachine();
-    setHL(m->state.cpu, 0x8000);
+    setHL(m->cpu, 0x8000);
     poke(*m, 0x8000, {0x80});
-    m->state.cpu.f.c = 0;
+    m->cpu.f.c = 0;
     load(*m, {0xCB, 0x7E});
     EXPECT_EQ(step(*m), 12);
     EXPECT_EQ(peek(*m, 0x8000), 0x80);
-    EXPECT_EQ(m->state.cpu.f.z, 0);
-    EXPECT_EQ(m->state.cpu.f.s, 1);
-    EXPECT_EQ(m->state.cpu.f.pv, 0);
-    EXPECT_EQ(m->state.cpu.f.h, 1);
-    EXPECT_EQ(m->state.cpu.f.c, 0);
+    EXPECT_EQ(m->cpu.f.z, 0);
+    EXPECT_EQ(m->cpu.f.s, 1);
+    EXPECT_EQ(m->cpu.f.pv, 0);
+    EXPECT_EQ(m->cpu.f.h, 1);
+    EXPECT_EQ(m->cpu.f.c, 0);
 }
 
 TEST(BitGroup, EveryRegisterOperandOfTheCbGroup) {
@@ -149,18 +150,18 @@ TEST(BitGroup, EveryRegisterOperandOfTheCbGroup) {
             continue;
         }
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = m->cpu;
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {
             reg8(c, code) = 0x35 + 0x10 * code;
         }
         auto expected = bareMachine();
-        expected->state.cpu = c;
+        expected->cpu = c;
         const int code = op & 7, row = (op >> 3) & 7;
-        int32_t& target = reg8(expected->state.cpu, code);
+        int32_t& target = reg8(expected->cpu, code);
         if (op < 0x40) {
-            target = rotateRow(TvcBus{*expected}, row, target);
+            target = rotateRow(BareBus{*expected}, row, target);
         } else if (op < 0x80) {
-            bitTest(TvcBus{*expected}, target, row);
+            bitTest(BareBus{*expected}, target, row);
         } else if (op < 0xC0) {
             target = resBit(target, row);
         } else {
@@ -169,42 +170,42 @@ TEST(BitGroup, EveryRegisterOperandOfTheCbGroup) {
         load(*m, {0xCB, op});
         EXPECT_EQ(step(*m), 8) << op;
         for (int k : {0, 1, 2, 3, 4, 5, 7}) {
-            EXPECT_EQ(reg8(c, k), reg8(expected->state.cpu, k)) << "CB " << op << " register " << k;
+            EXPECT_EQ(reg8(c, k), reg8(expected->cpu, k)) << "CB " << op << " register " << k;
         }
-        EXPECT_EQ(packFlags(c.f), packFlags(expected->state.cpu.f)) << "CB " << op;
+        EXPECT_EQ(packFlags(c.f), packFlags(expected->cpu.f)) << "CB " << op;
     }
 }
 
 TEST(BitGroup, IndexedAddressesWrapAndTakeNegativeDisplacements) {
     auto m = bareMachine();
-    m->state.cpu.ix = 0xFFFF;
+    m->cpu.ix = 0xFFFF;
     poke(*m, 0x0003, {0x81});
     load(*m, {0xDD, 0xCB, 0x04, 0x06});   // RLC (IX+4)
     EXPECT_EQ(step(*m), 23);
     EXPECT_EQ(peek(*m, 0x0003), 0x03);
 
-    m->state.cpu.ix = 0x8000;
-    m->state.cpu.f.c = 1;
+    m->cpu.ix = 0x8000;
+    m->cpu.f.c = 1;
     poke(*m, 0x7FFF, {0x02});
     load(*m, {0xDD, 0xCB, 0xFF, 0x1E});   // RR (IX-1)
     step(*m);
     EXPECT_EQ(peek(*m, 0x7FFF), 0x81);
-    EXPECT_EQ(m->state.cpu.f.c, 0);
+    EXPECT_EQ(m->cpu.f.c, 0);
 }
 
 TEST(BitGroup, IndexedSetAndBit) {
     auto m = bareMachine();
-    m->state.cpu.iy = 0x9000;
+    m->cpu.iy = 0x9000;
     load(*m, {0xFD, 0xCB, 0x02, 0xC6});
     EXPECT_EQ(step(*m), 23);
     EXPECT_EQ(peek(*m, 0x9002), 0x01);
-    EXPECT_EQ(m->state.cpu.pc, kOrigin + 4);
+    EXPECT_EQ(m->cpu.pc, kOrigin + 4);
 
-    m->state.cpu.f.c = 1;
+    m->cpu.f.c = 1;
     load(*m, {0xFD, 0xCB, 0x02, 0x46});   // BIT 0,(IY+2)
     step(*m);
-    EXPECT_EQ(m->state.cpu.f.z, 0);
-    EXPECT_EQ(m->state.cpu.f.c, 1);
+    EXPECT_EQ(m->cpu.f.z, 0);
+    EXPECT_EQ(m->cpu.f.c, 1);
     EXPECT_EQ(peek(*m, 0x9002), 0x01);
 }
 
@@ -240,7 +241,7 @@ TEST(ReportedOpcodes, AreLoggedAndPassedOver) {
     };
     for (const ReportedCase& k : cases) {
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = m->cpu;
         c.ix = 0x8000;
         c.iy = 0x8000;
         poke(*m, 0x8002, {0x5A});
@@ -258,7 +259,7 @@ TEST(ReportedOpcodes, AreLoggedAndPassedOver) {
         EXPECT_EQ(c.sp, before.sp) << k.name;
         EXPECT_EQ(packFlagsExact(c.f), packFlagsExact(before.f)) << k.name;
         EXPECT_EQ(peek(*m, 0x8002), 0x5A) << k.name;
-        ASSERT_EQ(m->logs.message.lines.size(), 1u) << k.name;
+        ASSERT_EQ(m->unemulatedOpcodes.lines.size(), 1u) << k.name;
         EXPECT_EQ(lastMessage(*m).rfind(k.logLine, 0), 0u) << k.name << ": " << lastMessage(*m);
     }
 }
@@ -268,14 +269,14 @@ TEST(ReportedOpcodes, TheNextByteStartsANewInstruction) {
     load(*m, {0xDD, 0xFD, 0x21, 0x34, 0x12});
     step(*m);
     EXPECT_EQ(step(*m), 10);
-    EXPECT_EQ(pairHL(m->state.cpu), 0x1234);
-    EXPECT_EQ(m->state.cpu.iy, 0xFFFF);
-    EXPECT_EQ(m->state.cpu.pc, kOrigin + 5);
+    EXPECT_EQ(pairHL(m->cpu), 0x1234);
+    EXPECT_EQ(m->cpu.iy, 0xFFFF);
+    EXPECT_EQ(m->cpu.pc, kOrigin + 5);
 }
 
 TEST(IndexedInstructions, DocumentedForms) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     load(*m, {0xDD, 0x21, 0x34, 0x12});
     step(*m);
     EXPECT_EQ(c.ix, 0x1234);
@@ -309,7 +310,7 @@ TEST(IndexedInstructions, DocumentedForms) {
 
 TEST(IndexedInstructions, UndocumentedFormsAsCoded) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.ix = 0xAB12;
     load(*m, {0xDD, 0x5C});
     step(*m);
@@ -340,7 +341,7 @@ TEST(IndexedInstructions, UndocumentedFormsAsCoded) {
 
 TEST(BlockInstructions, LdirRunsOneIterationPerStep) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     poke(*m, 0x8000, {1, 2, 3});
     setHL(c, 0x8000);
     setDE(c, 0x9000);
@@ -360,7 +361,7 @@ TEST(BlockInstructions, LdirRunsOneIterationPerStep) {
 
 TEST(BlockInstructions, LdirWithZeroCountCopiesTheWholeSpace) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     setHL(c, 0x8000);
     setDE(c, 0x8000);
     setBC(c, 0);
@@ -378,7 +379,7 @@ TEST(BlockInstructions, LdirWithZeroCountCopiesTheWholeSpace) {
 
 TEST(BlockInstructions, LddAndLdi) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     setBC(c, 2);
     setHL(c, 0x8001);
     setDE(c, 0x9001);
@@ -396,7 +397,7 @@ TEST(BlockInstructions, LddAndLdi) {
 
 TEST(BlockInstructions, CompareFlags) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.a = 0x10;
     c.f.c = 1;
     poke(*m, 0x8000, {0x20});
@@ -415,7 +416,7 @@ TEST(BlockInstructions, CompareFlags) {
 
 TEST(BlockInstructions, CpirStopsOnAMatch) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     poke(*m, 0x8000, {1, 2, 3, 4});
     c.a = 3;
     setHL(c, 0x8000);
@@ -434,7 +435,7 @@ TEST(BlockInstructions, CpirStopsOnAMatch) {
 
 TEST(BlockInstructions, AnInterruptBetweenIterationsSeesTheEdByte) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     setHL(c, 0x8000);
     setDE(c, 0x9000);
     setBC(c, 2);
@@ -465,7 +466,7 @@ TEST(EdInstructions, OutiStoresIntoTheLatchOnly) {
 
 TEST(EdInstructions, LoadAFromIShowsIff2) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.i = 0x80;
     c.iff2 = 1;
     load(*m, {0xED, 0x57});
@@ -481,7 +482,7 @@ TEST(EdInstructions, LoadAFromIShowsIff2) {
 
 TEST(EdInstructions, Negate) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.a = 0x80;
     load(*m, {0xED, 0x44});
     step(*m);
@@ -504,7 +505,7 @@ TEST(EdInstructions, Negate) {
 
 TEST(EdInstructions, ReturnsFromInterrupts) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.sp = 0x7000;
     poke(*m, 0x7000, {0x00, 0x60, 0x00, 0x61});
     c.iff1 = 0;
@@ -521,7 +522,7 @@ TEST(EdInstructions, ReturnsFromInterrupts) {
 
 TEST(EdInstructions, DigitRotates) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     setHL(c, 0x8000);
     poke(*m, 0x8000, {0x34});
     c.a = 0x12;
@@ -559,7 +560,7 @@ TEST(EdInstructions, InterruptModes) {
     for (const auto& [opcode, mode] : modes) {
         load(*m, {0xED, opcode});
         step(*m);
-        EXPECT_EQ(m->state.cpu.im, mode);
+        EXPECT_EQ(m->cpu.im, mode);
     }
 }
 

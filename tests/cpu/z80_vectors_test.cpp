@@ -130,8 +130,8 @@ std::array<uint8_t, 0x10000> memoryOf(const VectorState& state, std::array<uint8
     return base;
 }
 
-void loadState(Machine& m, const VectorState& s) {
-    CpuState& c = m.state.cpu;
+void loadState(BareMachine& m, const VectorState& s) {
+    CpuState& c = m.cpu;
     const auto& w = s.words;
     c.a = w[0] >> 8;
     unpackFlags(c.f, w[0] & 0xFF);
@@ -148,7 +148,7 @@ void loadState(Machine& m, const VectorState& s) {
     c.halted = s.halted != 0;
     const auto memory = memoryOf(s, {});
     for (int a = 0; a < 0x10000; ++a) {
-        writeWrapped(m, a, memory[a]);
+        poke(m, a, {memory[a]});
     }
 }
 
@@ -169,16 +169,16 @@ std::string hex(int v) {
 // comparison leaves out bits 5 and 3 of both flag registers and MEMPTR.
 std::string runVector(const Vector& v, bool fullZ80) {
     auto machine = bareMachine(fullZ80);
-    Machine& m = *machine;
+    BareMachine& m = *machine;
     loadState(m, v.in);
     int tStates = 0;
     while (tStates < v.in.tStates) {
         tStates += step(m);
-        correctAddress(m.state.cpu.pc);
+        correctAddress(m.cpu.pc);
     }
 
     std::ostringstream diff;
-    const auto got = wordsOf(m.state.cpu);
+    const auto got = wordsOf(m.cpu);
     const int wordCount = fullZ80 ? 13 : 12;
     for (int k = 0; k < wordCount; ++k) {
         const int mask = (!fullZ80 && (k == 0 || k == 4)) ? 0xFFD7 : 0xFFFF;
@@ -187,10 +187,10 @@ std::string runVector(const Vector& v, bool fullZ80) {
         }
     }
     const std::pair<const char*, std::pair<int, int>> cells[] = {
-        {"I", {m.state.cpu.i, v.out.i}},          {"R", {m.state.cpu.r, v.out.r}},
-        {"IFF1", {m.state.cpu.iff1, v.out.iff1}}, {"IFF2", {m.state.cpu.iff2, v.out.iff2}},
-        {"IM", {m.state.cpu.im, v.out.im}},       {"T", {tStates, v.out.tStates}},
-        {"HALTED", {fullZ80 ? int(m.state.cpu.halted) : v.out.halted, v.out.halted}},
+        {"I", {m.cpu.i, v.out.i}},          {"R", {m.cpu.r, v.out.r}},
+        {"IFF1", {m.cpu.iff1, v.out.iff1}}, {"IFF2", {m.cpu.iff2, v.out.iff2}},
+        {"IM", {m.cpu.im, v.out.im}},       {"T", {tStates, v.out.tStates}},
+        {"HALTED", {fullZ80 ? int(m.cpu.halted) : v.out.halted, v.out.halted}},
     };
     for (const auto& [name, values] : cells) {
         if (values.first != values.second) {
@@ -199,8 +199,8 @@ std::string runVector(const Vector& v, bool fullZ80) {
     }
     const auto want = memoryOf(v.out, memoryOf(v.in, {}));
     for (int a = 0; a < 0x10000; ++a) {
-        if (readWrapped(m, a) != want[a]) {
-            diff << "mem[" << hex(a) << "] " << hex(readWrapped(m, a)) << " want " << hex(want[a])
+        if (peek(m, a) != want[a]) {
+            diff << "mem[" << hex(a) << "] " << hex(peek(m, a)) << " want " << hex(want[a])
                  << "; ";
         }
     }

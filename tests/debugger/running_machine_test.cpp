@@ -18,7 +18,7 @@ namespace {
 
 std::unique_ptr<Machine> flatMachine(int pc, std::initializer_list<int> program) {
     auto m = makeMachine();
-    m->bare = true;
+    m->state.latches[0x02] = 0xB0;   // RAM in every page
     refreshPaging(*m);
     int address = pc;
     for (int byte : program) {
