@@ -3,7 +3,8 @@
 //  - on a bare machine, instruction by instruction as the exerciser mode runs it, in both CPU
 //    modes, and
 //  - on the whole TVC machine through the emulation pass (paging, frame counter, slice ends),
-//    unpaced and with nothing drawn.
+//    unpaced and with nothing drawn;
+// and the whole machine running through memory full of opcodes that the faithful CPU reports.
 // Counters: Z80 instructions per second (MIPS) and emulated MHz (T-states per second / 10^6).
 //
 //   bench_cpu --benchmark_min_time=2
@@ -101,9 +102,32 @@ void BM_WholeMachineSlice(benchmark::State& state) {
     report(state, -1, tStates);
 }
 
+// The whole machine with memory full of ED bytes in the faithful mode: every ED ED is an opcode
+// that the CPU does not emulate, reported in the message log and passed over, 62,500 times a
+// slice. The report names the opcode by its index in the opcode facts.
+void BM_UnemulatedOpcodes(benchmark::State& state) {
+    auto machine = k8::makeMachine();
+    k8::Machine& m = *machine;
+    m.state.latches[0x02] = 0xB0;
+    k8::refreshPaging(m);
+    for (int address = 0; address < 0x10000; ++address) {
+        k8::writeWrapped(m, address, 0xED);
+    }
+    m.state.cpu.iff1 = m.state.cpu.iff2 = 0;
+    k8::enterEmulation(m);
+    int64_t tStates = 0;
+    for (auto _ : state) {
+        k8::runPass(m);
+        tStates += m.state.loop.sliceCycles;
+        m.state.loop.sliceCycles = 0;
+    }
+    report(state, -1, tStates);
+}
+
 BENCHMARK(BM_ExerciserFaithful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExerciserFullZ80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeMachineSlice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnemulatedOpcodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

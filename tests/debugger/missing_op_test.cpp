@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/machine.h"
+#include <string>
+#include <string_view>
+
 #include "core/tvc_bus.h"
+#include "cpu/opcode_facts.h"
 #include "cpu/z80_ops.h"
 #include "debugger/missing_op.h"
 #include "debugger/mnemonics.h"
@@ -45,6 +49,51 @@ TEST_F(MissingOp, ReportsPrefixOpcodeDecimalAndMnemonic) {
     EXPECT_TRUE(m->logs.portWrite.lines.empty());
     EXPECT_TRUE(m->logs.portRead.lines.empty());
     EXPECT_TRUE(m->logs.floppy.lines.empty());
+}
+
+// The lookup as the table text defines it: the first ">" + key + " ", then at most 50 characters
+// from 7 past the ">", cut before a CR and trimmed; "NO VALID!" when the text has no such key.
+std::string searchTableText(std::string_view text, const std::string& key) {
+    const std::size_t start = text.find(">" + key + " ");
+    if (start == std::string_view::npos) {
+        return "NO VALID!";
+    }
+    std::string_view piece = text.substr(start + 7, 50);
+    piece = piece.substr(0, piece.find('\r'));
+    const std::size_t first = piece.find_first_not_of(' ');
+    const std::size_t last = piece.find_last_not_of(' ');
+    return std::string(piece.substr(first, last - first + 1));
+}
+
+TEST_F(MissingOp, NamesEveryPairAsASearchOfTheTableTextDoes) {
+    static const char* digits = "0123456789ABCDEF";
+    for (int group = 0; group < 7; ++group) {
+        const Prefix prefix = static_cast<Prefix>(group);
+        for (int opcode = 0; opcode < 256; ++opcode) {
+            const std::string key = std::string(prefixText(prefix)) + digits[opcode >> 4] + digits[opcode & 15];
+            EXPECT_EQ(missingOpcodeLine(prefix, opcode),
+                      "OPCODE: " + key + " [" + std::to_string(opcode) + "] " +
+                          searchTableText(mnemonicTableText(), key));
+        }
+    }
+}
+
+// The report takes the mnemonic from the opcode's own entry, found by its index: no pair falls
+// back on a search through the table text, not even one that has no line there (ED ED, DD FD),
+// which is what memory full of such bytes reports over and over.
+TEST_F(MissingOp, EveryPrefixStateAndOpcodeHasAnEntryAtItsIndex) {
+    const OpcodeFact* all = allOpcodeFacts();
+    for (int group = 0; group < 7; ++group) {
+        const Prefix prefix = static_cast<Prefix>(group);
+        for (int opcode = 0; opcode < 256; ++opcode) {
+            const OpcodeFact& fact = opcodeFact(prefix, opcode);
+            EXPECT_EQ(&fact, all + 256 * group + opcode);
+            EXPECT_EQ(fact.group, prefix);
+            EXPECT_EQ(fact.opcode, opcode);
+        }
+    }
+    EXPECT_EQ(missingOpcodeLine(Prefix::ED, 0xED), "OPCODE: EDED [237] NO VALID!");
+    EXPECT_EQ(missingOpcodeLine(Prefix::DD, 0xFD), "OPCODE: DDFD [253] NO VALID!");
 }
 
 TEST_F(MissingOp, CompletesAsATwoStateNoOperation) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -122,6 +123,17 @@ protected:
     std::vector<TableLine> lines;
     int endLines = 0;
 };
+
+// The text is written from the opcode facts at build time; its bytes are the ones the programs
+// have always embedded. Any change to a mnemonic, a key, the order or the layout shows here.
+TEST_F(MnemonicTableText, BytesAreTheTableOfTheProgramsBefore) {
+    std::uint64_t hash = 0xCBF29CE484222325;   // FNV-1a, 64 bits
+    for (const char c : text) {
+        hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3;
+    }
+    EXPECT_EQ(text.size(), 32631u);
+    EXPECT_EQ(hash, 0x98AF58F8753A93DAu);
+}
 
 TEST_F(MnemonicTableText, EndsWithTheEndLineAndUsesCrLfOnly) {
     ASSERT_GE(text.size(), kEndLine.size());
