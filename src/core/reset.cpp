@@ -17,8 +17,8 @@ RomFiles romFilesFor(bool tvc64plus) {
 }
 
 void initTables(Machine& m) {
-    // The CPU's tables are constant (cpu/tables.h); what is left is the register state of a
-    // cold start, which is CpuState's initial value.
+    // The CPU's parity table is constant (cpu/parity_table.h); what is left is the register
+    // state of a cold start, which is CpuState's initial value.
     m.state.cpu = CpuState{};
     m.state.latches.fill(0);
 }

@@ -24,8 +24,8 @@ struct RomFiles {
 };
 RomFiles romFilesFor(bool tvc64plus);
 
-// Builds bitMask and parityTable, sets the cold-start registers, clears the latches and the step
-// fields.
+// Sets the cold-start registers and the step fields and clears the latches (the CPU's parity
+// table is a constant).
 void initTables(Machine& m);
 
 // Reallocates latches, memory and key matrix zero-filled, presets port 0x5A (full build), sets

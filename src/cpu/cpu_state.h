@@ -14,7 +14,8 @@ namespace k8 {
 // Which prefix bytes of the current instruction have been consumed.
 enum class Prefix : uint8_t { None, CB, ED, DD, FD, DDCB, FDCB };
 
-// The prefix as the machine's documents write it: "", "CB", "ED", "DD", "FD", "DDCB", "FDCB".
+// The prefix state as the message log and the mnemonic table's keys write it: "", "CB", "ED",
+// "DD", "FD", "DDCB", "FDCB".
 const char* prefixText(Prefix prefix);
 
 struct Flags {

@@ -10,21 +10,21 @@ void executePrefixedBytes(Bus bus) {
     CpuState& c = bus.cpu();
     do {
         switch (c.prefix) {
-            case Prefix::None: c.opcode = fetchAtPc(bus); xx(bus); break;
-            case Prefix::CB: c.opcode = fetchAtPc(bus); xxCB(bus); break;
-            case Prefix::ED: c.opcode = fetchAtPc(bus); xxED(bus); break;
-            case Prefix::DD: c.opcode = fetchAtPc(bus); xxDD(bus); break;
-            case Prefix::FD: c.opcode = fetchAtPc(bus); xxFD(bus); break;
+            case Prefix::None: c.opcode = fetchAtPc(bus); executeUnprefixed(bus); break;
+            case Prefix::CB: c.opcode = fetchAtPc(bus); executeBitInstruction(bus); break;
+            case Prefix::ED: c.opcode = fetchAtPc(bus); executeExtendedInstruction(bus); break;
+            case Prefix::DD: c.opcode = fetchAtPc(bus); executeIxInstruction(bus); break;
+            case Prefix::FD: c.opcode = fetchAtPc(bus); executeIyInstruction(bus); break;
             // PC stands on the displacement byte; the opcode is the byte after it.
             case Prefix::DDCB:
                 foldPc(c);
                 c.opcode = static_cast<uint8_t>(bus.read(c.pc + 1));
-                xxDDCB(bus);
+                executeIxBitInstruction(bus);
                 break;
             case Prefix::FDCB:
                 foldPc(c);
                 c.opcode = static_cast<uint8_t>(bus.read(c.pc + 1));
-                xxFDCB(bus);
+                executeIyBitInstruction(bus);
                 break;
         }
     } while (c.prefix != Prefix::None);

@@ -5,14 +5,14 @@
 // Every operation works on bus.cpu() and sets only the flags its instruction sets; the others keep
 // their values. The two CPU modes differ here in two ways only:
 //  - bits 5 and 3 of F (cells f5 and f3): the faithful CPU never changes them by arithmetic,
-//    the full Z80 sets them as the silicon does (setUndocumented);
-//  - the decimal adjust: the faithful CPU follows its documented table, with its one gap, the
+//    the full Z80 sets them as the silicon does (setBits5And3);
+//  - the decimal adjust: the faithful CPU follows its own table (kDaaTable), gap included, the
 //    full Z80 the complete rule.
 // MEMPTR (the internal WZ register) is kept up to date in both modes; only the full Z80 lets it
 // show (in the bits 5 and 3 of BIT n,(HL)).
 
 #include "cpu/bus.h"
-#include "cpu/tables.h"
+#include "cpu/parity_table.h"
 
 namespace k8 {
 
@@ -39,6 +39,12 @@ inline void complete(CpuState& c, int tStates) {
     c.prefix = Prefix::None;
 }
 
+// Ends a sequential instruction: PC past its `length` bytes from the opcode, then complete.
+inline void completeAfter(CpuState& c, int length, int tStates) {
+    c.pc += length;
+    complete(c, tStates);
+}
+
 // An opcode that the faithful CPU does not emulate: reported through the bus, then completed as
 // a one-byte, 2 T-state no-operation (PC + 1, one R count, the prefix state emptied), so that the
 // next byte starts a new instruction. Plain addition like every executor: a PC left at 0x10000
@@ -61,7 +67,7 @@ inline int operandWord(Bus bus) {
 
 // Bits 5 and 3 of F from v, in the full Z80 mode only.
 template <CpuBus Bus>
-inline void setUndocumented(Bus bus, int v) {
+inline void setBits5And3(Bus bus, int v) {
     if (bus.fullZ80()) {
         bus.cpu().f.f5 = (v >> 5) & 1;
         bus.cpu().f.f3 = (v >> 3) & 1;
@@ -82,7 +88,7 @@ inline void setLogicFlags(Bus bus, int r, int halfCarry) {
     f.h = static_cast<uint8_t>(halfCarry);
     f.pv = parityTable[r];
     f.n = 0;
-    setUndocumented(bus, r);
+    setBits5And3(bus, r);
 }
 
 // --- 8-bit arithmetic and logic -------------------------------------------------------------
@@ -99,7 +105,7 @@ inline int addFlags(Bus bus, int v, int carry) {
     f.pv = static_cast<uint8_t>(((~(a ^ v) & (a ^ r)) >> 7) & 1);
     f.n = 0;
     f.c = static_cast<uint8_t>(sum >> 8);
-    setUndocumented(bus, r);
+    setBits5And3(bus, r);
     return r;
 }
 
@@ -126,20 +132,20 @@ inline void adc8(Bus bus, int v) { bus.cpu().a = addFlags(bus, v, bus.cpu().f.c)
 template <CpuBus Bus>
 inline void sub8(Bus bus, int v) {
     bus.cpu().a = subFlags(bus, v, 0);
-    setUndocumented(bus, bus.cpu().a);
+    setBits5And3(bus, bus.cpu().a);
 }
 
 template <CpuBus Bus>
 inline void sbc8(Bus bus, int v) {
     bus.cpu().a = subFlags(bus, v, bus.cpu().f.c);
-    setUndocumented(bus, bus.cpu().a);
+    setBits5And3(bus, bus.cpu().a);
 }
 
 // CP: the flags of SUB; on the full Z80 bits 5 and 3 come from the operand, not the result.
 template <CpuBus Bus>
 inline void cp8(Bus bus, int v) {
     subFlags(bus, v, 0);
-    setUndocumented(bus, v);
+    setBits5And3(bus, v);
 }
 
 template <CpuBus Bus>
@@ -171,7 +177,7 @@ inline int inc8(Bus bus, int v) {
     f.h = (r & 0x0F) == 0;
     f.pv = v == 0x7F;
     f.n = 0;
-    setUndocumented(bus, r);
+    setBits5And3(bus, r);
     return r;
 }
 
@@ -183,7 +189,7 @@ inline int dec8(Bus bus, int v) {
     f.h = (r & 0x0F) == 0x0F;
     f.pv = v == 0x80;
     f.n = 1;
-    setUndocumented(bus, r);
+    setBits5And3(bus, r);
     return r;
 }
 
@@ -213,7 +219,7 @@ inline int add16(Bus bus, int rr, int v) {
     f.n = 0;
     f.c = static_cast<uint8_t>(sum >> 16);
     bus.cpu().memptr = (rr + 1) & 0xFFFF;
-    setUndocumented(bus, sum >> 8);
+    setBits5And3(bus, sum >> 8);
     return sum & 0xFFFF;
 }
 
@@ -231,7 +237,7 @@ inline void adc16(Bus bus, int v) {
     c.f.n = 0;
     c.f.c = static_cast<uint8_t>(sum >> 16);
     c.memptr = (hl + 1) & 0xFFFF;
-    setUndocumented(bus, r >> 8);
+    setBits5And3(bus, r >> 8);
     setHL(c, r);
 }
 
@@ -249,7 +255,7 @@ inline void sbc16(Bus bus, int v) {
     c.f.n = 1;
     c.f.c = diff < 0;
     c.memptr = (hl + 1) & 0xFFFF;
-    setUndocumented(bus, r >> 8);
+    setBits5And3(bus, r >> 8);
     setHL(c, r);
 }
 
@@ -276,7 +282,7 @@ template <CpuBus Bus>
 inline int sra8(Bus bus, int v) { return shiftResult(bus, (v >> 1) | (v & 0x80), v & 1); }
 template <CpuBus Bus>
 inline int srl8(Bus bus, int v) { return shiftResult(bus, v >> 1, v & 1); }
-// SLL, the undocumented shift that feeds a 1 into bit 0 (full Z80 mode only).
+// SLL, the unofficial shift that feeds a 1 into bit 0 (full Z80 mode only).
 template <CpuBus Bus>
 inline int sll8(Bus bus, int v) { return shiftResult(bus, ((v << 1) | 1) & 0xFF, v >> 7); }
 
@@ -299,17 +305,17 @@ inline int rotateRow(Bus bus, int row, int v) {
 template <CpuBus Bus>
 inline void bitTest(Bus bus, int v, int b) {
     Flags& f = bus.cpu().f;
-    const bool set = (v & bitMask[b]) != 0;
+    const bool set = (v & (1 << b)) != 0;
     f.z = !set;
     f.pv = !set;
     f.s = b == 7 && set;
     f.h = 1;
     f.n = 0;
-    setUndocumented(bus, v);
+    setBits5And3(bus, v);
 }
 
-inline int setBit(int v, int b) { return v | bitMask[b]; }
-inline int resBit(int v, int b) { return v & ~bitMask[b]; }
+inline int setBit(int v, int b) { return v | (1 << b); }
+inline int resBit(int v, int b) { return v & ~(1 << b); }
 
 // The accumulator rotates RLCA, RRCA, RLA, RRA: C, H = 0, N = 0; S, Z and P/V stay.
 template <CpuBus Bus>
@@ -318,12 +324,12 @@ inline void rotateAccumulator(Bus bus, int r, int carryOut) {
     bus.cpu().f.c = static_cast<uint8_t>(carryOut);
     bus.cpu().f.h = 0;
     bus.cpu().f.n = 0;
-    setUndocumented(bus, r);
+    setBits5And3(bus, r);
 }
 
 // --- decimal adjust -----------------------------------------------------------------------
 
-// One row of the documented DAA table: N, C, the ranges of A's upper and lower digit, H, what is
+// One row of the faithful CPU's DAA table: N, C, the ranges of A's upper and lower digit, H, what is
 // added to A and the new C.
 struct DaaRow {
     uint8_t n, c, hiFrom, hiTo, h, loFrom, loTo, added, carryAfter;
@@ -381,7 +387,7 @@ inline void decimalAdjustFull(Bus bus) {
     c.f.c = static_cast<uint8_t>(carry);
     setSignZero(c.f, c.a);
     c.f.pv = parityTable[c.a];
-    setUndocumented(bus, c.a);
+    setBits5And3(bus, c.a);
 }
 
 template <CpuBus Bus>

@@ -16,7 +16,7 @@ std::string missingOpcodeLine(Prefix prefix, int opcode) {
     line.reserve(48);
     line += "OPCODE: ";
     line += prefixText(prefix);
-    line += hex2(opcode);
+    line += hexByte(opcode);
     line += " [";
     line += std::to_string(opcode);
     line += "] ";

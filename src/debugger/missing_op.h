@@ -8,7 +8,7 @@
 
 namespace k8 {
 
-// "OPCODE: " + prefix text + hex2(opcode) + " [" + opcode in decimal + "] " + the mnemonic of
+// "OPCODE: " + prefix text + hexByte(opcode) + " [" + opcode in decimal + "] " + the mnemonic of
 // the pair, "NO VALID!" when the mnemonic table has no line for it.
 std::string missingOpcodeLine(Prefix prefix, int opcode);
 

@@ -74,7 +74,7 @@ void loadMnemonicTable(MnemonicTable& table, std::string_view source) {
 
 std::string mnemonicOf(const MnemonicTable& table, int opcode, std::string_view prefixText) {
     std::string key(prefixText);
-    key += hex2(opcode);
+    key += hexByte(opcode);
     const auto found = table.byKey.find(key);
     if (found != table.byKey.end()) {
         return found->second;
@@ -113,11 +113,11 @@ std::string hexDigits(unsigned value, std::size_t minimum) {
 
 }  // namespace
 
-std::string hex2(int value) {
+std::string hexByte(int value) {
     return hexDigits(static_cast<unsigned>(value), 2);
 }
 
-std::string hex4(int value) {
+std::string hexWord(int value) {
     return hexDigits(static_cast<unsigned>(value), 4);
 }
 

@@ -1,6 +1,6 @@
 // The full Z80 mode: interrupt acceptance in the three modes, the EI delay, the halted state,
 // the NMI, and the places where the executors behave as a Zilog Z80 rather than as this machine's
-// CPU (undocumented opcodes, the 16-bit port address, OUTI through the port layer).
+// CPU (unofficial opcodes, the 16-bit port address, OUTI through the port layer).
 
 #include <gtest/gtest.h>
 

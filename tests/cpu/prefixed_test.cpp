@@ -61,8 +61,8 @@ TEST(PrefixedInstructions, TStatesAndLengths) {
         {"LD E,IXH", {0xDD, 0x5C}, 19, 2},
         {"LD A,IXH", {0xDD, 0x7C}, 19, 2},
         {"LD IXH,D", {0xDD, 0x62}, 19, 2},
-        {"DD 26 as coded", {0xDD, 0x26, 0x99}, 4, 2},
-        {"DD 6F as coded", {0xDD, 0x6F}, 7, 2},
+        {"DD 26 loads nothing", {0xDD, 0x26, 0x99}, 4, 2},
+        {"DD 6F into L", {0xDD, 0x6F}, 7, 2},
         {"IN B,(C)", {0xED, 0x40}, 12, 2},
         {"OUT (C),A", {0xED, 0x79}, 12, 2},
         {"SBC HL,DE", {0xED, 0x52}, 15, 2},
@@ -108,9 +108,9 @@ TEST(PrefixedInstructions, DdCbHandsOverWithoutTStatesOrR) {
     m->cpu.r = 0;
     m->cpu.cycles = 0;
     m->cpu.opcode = 0xDD;
-    xx(BareBus{*m});
+    executeUnprefixed(BareBus{*m});
     m->cpu.opcode = 0xCB;
-    xxDD(BareBus{*m});
+    executeIxInstruction(BareBus{*m});
     EXPECT_EQ(m->cpu.prefix, Prefix::DDCB);
     EXPECT_EQ(m->cpu.pc, kOrigin + 2) << "PC on d";
     EXPECT_EQ(m->cpu.cycles, 0);
@@ -308,7 +308,7 @@ TEST(IndexedInstructions, DocumentedForms) {
     EXPECT_EQ(packFlagsExact(c.f), 0) << "INC/DEC IX change no flag";
 }
 
-TEST(IndexedInstructions, UndocumentedFormsAsCoded) {
+TEST(IndexedInstructions, FaithfulUnofficialFormsAfterDd) {
     auto m = bareMachine();
     CpuState& c = m->cpu;
     c.ix = 0xAB12;

@@ -1,7 +1,7 @@
-// The shared operations of the Z80: the tables, the flag rules of the 8- and 16-bit arithmetic
-// and logic (checked over every operand against a reference written from the definitions), the
-// rotates, BIT, the decimal adjust of both modes, and the stack and jump helpers at the edges of
-// the address space.
+// The shared operations of the Z80: the parity table, the flag rules of the 8- and 16-bit
+// arithmetic and logic (checked over every operand against a reference worked out from the
+// Z80's flag rules), the rotates, BIT, the decimal adjust of both modes, and the stack and jump
+// helpers at the edges of the address space.
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,13 @@ namespace {
 
 int signedView(int v) { return v < 128 ? v : v - 256; }
 
-TEST(CpuTables, BitMaskHoldsThePowersOfTwo) {
-    for (int b = 0; b < 16; ++b) {
-        EXPECT_EQ(bitMask[b], 1 << b) << "bit " << b;
-    }
-}
-
-TEST(CpuTables, ParityIsOneForAnEvenNumberOfSetBits) {
+TEST(ParityTable, IsOneForAnEvenNumberOfSetBits) {
     for (int v = 0; v < 256; ++v) {
         EXPECT_EQ(parityTable[v], std::popcount(static_cast<unsigned>(v)) % 2 == 0 ? 1 : 0) << v;
     }
 }
 
-// What an 8-bit ALU operation must leave, worked out from the definitions.
+// What an 8-bit ALU operation must leave, worked out from the Z80's flag rules.
 struct AluExpectation {
     int a, s, z, h, pv, n, c;
 };
@@ -86,11 +80,11 @@ TEST(SharedOperations, EightBitArithmeticAndLogicFollowTheirDefinitions) {
                         const AluExpectation e = referenceAlu(row, a, v, carry);
                         // Bits 5 and 3: untouched by the faithful CPU; from the result (from the
                         // operand for CP) on the full Z80.
-                        const int undocumented = fullZ80 ? (row == 7 ? v : e.a) : 0x20;
+                        const int bits53 = fullZ80 ? (row == 7 ? v : e.a) : 0x20;
                         const bool ok = c.a == e.a && c.f.s == e.s && c.f.z == e.z &&
                                         c.f.h == e.h && c.f.pv == e.pv && c.f.n == e.n &&
-                                        c.f.c == e.c && c.f.f5 == ((undocumented >> 5) & 1) &&
-                                        c.f.f3 == ((undocumented >> 3) & 1);
+                                        c.f.c == e.c && c.f.f5 == ((bits53 >> 5) & 1) &&
+                                        c.f.f3 == ((bits53 >> 3) & 1);
                         if (!ok && ++failures <= 5) {
                             ADD_FAILURE() << "row " << row << " A=" << a << " v=" << v << " C="
                                           << carry << " full=" << fullZ80 << ": got A=" << c.a

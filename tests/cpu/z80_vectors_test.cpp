@@ -280,7 +280,7 @@ protected:
     std::vector<Vector> vectors;
 };
 
-TEST_F(Z80Vectors, FaithfulCpuMatchesAllButItsListedDepartures) {
+TEST_F(Z80Vectors, FaithfulCpuMatchesAllButItsExpectedDepartures) {
     const auto departures = faithfulDepartures();
     int matched = 0;
     int departed = 0;
@@ -288,10 +288,10 @@ TEST_F(Z80Vectors, FaithfulCpuMatchesAllButItsListedDepartures) {
     for (const Vector& v : vectors) {
         seen.insert(v.name);
         const std::string diff = runVector(v, false);
-        const auto listed = departures.find(v.name);
-        std::string reason = listed == departures.end() ? "" : listed->second;
+        const auto written = departures.find(v.name);
+        std::string reason = written == departures.end() ? "" : written->second;
         if (!factOfVector(v.name).faithful) {
-            EXPECT_EQ(reason, "") << "vector " << v.name << " is not emulated, and listed as well";
+            EXPECT_EQ(reason, "") << "vector " << v.name << " is not emulated, and written as well";
             reason = "not emulated by the faithful CPU";
         }
         if (reason.empty()) {
@@ -304,7 +304,7 @@ TEST_F(Z80Vectors, FaithfulCpuMatchesAllButItsListedDepartures) {
         }
     }
     for (const auto& [name, reason] : departures) {
-        EXPECT_TRUE(seen.count(name)) << "listed departure " << name << " is not a vector";
+        EXPECT_TRUE(seen.count(name)) << "departure " << name << " is not a vector";
     }
     std::printf("faithful CPU: %zu vectors ran, %d matched, %d expected departures\n",
                 vectors.size(), matched, departed);

@@ -11,11 +11,6 @@ namespace k8 {
 
 namespace {
 
-inline void done(CpuState& c, int length, int tStates) {
-    c.pc += length;
-    complete(c, tStates);
-}
-
 // A block instruction's end of iteration: when it repeats PC goes back onto the ED byte (so the
 // loop fetches the instruction again in its next step) with 21 T-states, else past it with 16.
 // An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands on 0xFFFF.
@@ -24,7 +19,7 @@ inline void blockStep(CpuState& c, bool repeats) {
         c.pc = (c.pc - 1) & 0xFFFF;
         complete(c, 21);
     } else {
-        done(c, 1, 16);
+        completeAfter(c, 1, 16);
     }
 }
 
@@ -88,7 +83,7 @@ template <CpuBus Bus>
 void blockIoFlags(Bus bus, int v, int k) {
     CpuState& c = bus.cpu();
     setSignZero(c.f, c.b);
-    setUndocumented(bus, c.b);
+    setBits5And3(bus, c.b);
     c.f.n = static_cast<uint8_t>(v >> 7);
     c.f.h = k > 0xFF;
     c.f.c = k > 0xFF;
@@ -133,7 +128,7 @@ void faithfulOuti(Bus bus) {
     bus.storeOutiLatch(c.c, bus.read(hl));
     c.b = dec8(bus, c.b);
     setHL(c, hl + 1);
-    done(c, 1, 16);
+    completeAfter(c, 1, 16);
 }
 
 // LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2.
@@ -145,7 +140,7 @@ void loadAWithFlags(Bus bus, int v) {
     c.f.h = 0;
     c.f.n = 0;
     c.f.pv = c.iff2 != 0;
-    setUndocumented(bus, v);
+    setBits5And3(bus, v);
 }
 
 template <CpuBus Bus>
@@ -154,7 +149,7 @@ void storeWord(Bus bus, int value) {
     bus.write(nn, value & 0xFF);
     bus.write(nn + 1, (value >> 8) & 0xFF);
     bus.cpu().memptr = (nn + 1) & 0xFFFF;
-    done(bus.cpu(), 3, 20);
+    completeAfter(bus.cpu(), 3, 20);
 }
 
 template <CpuBus Bus>
@@ -162,7 +157,7 @@ int loadWord(Bus bus) {
     const int nn = operandWord(bus);
     bus.cpu().memptr = (nn + 1) & 0xFFFF;
     const int value = bus.read(nn) | (bus.read(nn + 1) << 8);
-    done(bus.cpu(), 3, 20);
+    completeAfter(bus.cpu(), 3, 20);
     return value;
 }
 
@@ -179,39 +174,39 @@ void returnFromInterrupt(Bus bus, bool copyIff2) {
 }  // namespace
 
 template <CpuBus Bus>
-void xxED(Bus bus) {
+void executeExtendedInstruction(Bus bus) {
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     const bool full = bus.fullZ80();
     switch (op) {
         case 0x40: case 0x48: case 0x50: case 0x58: case 0x60: case 0x68: case 0x78:
             reg8(c, (op >> 3) & 7) = inPortC(bus);
-            done(c, 1, 12);
+            completeAfter(c, 1, 12);
             return;
         case 0x41: case 0x49: case 0x51: case 0x59: case 0x61: case 0x69: case 0x79:
             bus.out(portOfC(bus), reg8(c, (op >> 3) & 7));
             c.memptr = (pairBC(c) + 1) & 0xFFFF;
-            done(c, 1, 12);
+            completeAfter(c, 1, 12);
             return;
         case 0x70:   // IN F,(C): the flags only
             if (!full) break;
             inPortC(bus);
-            done(c, 1, 12);
+            completeAfter(c, 1, 12);
             return;
         case 0x71:   // OUT (C),0
             if (!full) break;
             bus.out(portOfC(bus), 0);
             c.memptr = (pairBC(c) + 1) & 0xFFFF;
-            done(c, 1, 12);
+            completeAfter(c, 1, 12);
             return;
-        case 0x42: sbc16(bus, pairBC(c)); done(c, 1, 15); return;
-        case 0x52: sbc16(bus, pairDE(c)); done(c, 1, 15); return;
-        case 0x62: sbc16(bus, pairHL(c)); done(c, 1, 15); return;
-        case 0x72: sbc16(bus, c.sp); done(c, 1, 15); return;
-        case 0x4A: adc16(bus, pairBC(c)); done(c, 1, 15); return;
-        case 0x5A: adc16(bus, pairDE(c)); done(c, 1, 15); return;
-        case 0x6A: adc16(bus, pairHL(c)); done(c, 1, 15); return;
-        case 0x7A: adc16(bus, c.sp); done(c, 1, 15); return;
+        case 0x42: sbc16(bus, pairBC(c)); completeAfter(c, 1, 15); return;
+        case 0x52: sbc16(bus, pairDE(c)); completeAfter(c, 1, 15); return;
+        case 0x62: sbc16(bus, pairHL(c)); completeAfter(c, 1, 15); return;
+        case 0x72: sbc16(bus, c.sp); completeAfter(c, 1, 15); return;
+        case 0x4A: adc16(bus, pairBC(c)); completeAfter(c, 1, 15); return;
+        case 0x5A: adc16(bus, pairDE(c)); completeAfter(c, 1, 15); return;
+        case 0x6A: adc16(bus, pairHL(c)); completeAfter(c, 1, 15); return;
+        case 0x7A: adc16(bus, c.sp); completeAfter(c, 1, 15); return;
         case 0x43: storeWord(bus, pairBC(c)); return;
         case 0x53: storeWord(bus, pairDE(c)); return;
         case 0x63: storeWord(bus, pairHL(c)); return;
@@ -227,7 +222,7 @@ void xxED(Bus bus) {
             const int v = c.a;
             c.a = 0;
             sub8(bus, v);
-            done(c, 1, 8);
+            completeAfter(c, 1, 8);
             return;
         }
         case 0x55: case 0x5D: case 0x65: case 0x6D: case 0x75: case 0x7D:
@@ -238,27 +233,27 @@ void xxED(Bus bus) {
         case 0x4E: case 0x66: case 0x6E:
             if (!full) break;
             [[fallthrough]];
-        case 0x46: c.im = 0; done(c, 1, 8); return;
+        case 0x46: c.im = 0; completeAfter(c, 1, 8); return;
         case 0x76:
             if (!full) break;
             [[fallthrough]];
-        case 0x56: c.im = 1; done(c, 1, 8); return;
+        case 0x56: c.im = 1; completeAfter(c, 1, 8); return;
         case 0x7E:
             if (!full) break;
             [[fallthrough]];
-        case 0x5E: c.im = 2; done(c, 1, 8); return;
-        case 0x47: c.i = c.a; done(c, 1, 9); return;
+        case 0x5E: c.im = 2; completeAfter(c, 1, 8); return;
+        case 0x47: c.i = c.a; completeAfter(c, 1, 9); return;
         case 0x4F:
-            done(c, 1, 9);
+            completeAfter(c, 1, 9);
             c.r = c.a;   // all eight bits, after this instruction's own count
             return;
-        case 0x57: loadAWithFlags(bus, c.i); done(c, 1, 9); return;
+        case 0x57: loadAWithFlags(bus, c.i); completeAfter(c, 1, 9); return;
         case 0x5F:
-            done(c, 1, 9);   // A takes R as it is after both fetches
+            completeAfter(c, 1, 9);   // A takes R as it is after both fetches
             loadAWithFlags(bus, c.r);
             return;
-        case 0x67: digitRight(bus); done(c, 1, 18); return;
-        case 0x6F: digitLeft(bus); done(c, 1, 18); return;
+        case 0x67: digitRight(bus); completeAfter(c, 1, 18); return;
+        case 0x6F: digitLeft(bus); completeAfter(c, 1, 18); return;
         case 0xA0: blockLoad(bus, 1, false); return;
         case 0xA8: blockLoad(bus, -1, false); return;
         case 0xB0: blockLoad(bus, 1, true); return;
@@ -284,13 +279,13 @@ void xxED(Bus bus) {
         default: break;
     }
     if (full) {
-        done(c, 1, 8);   // an ED opcode with no instruction: a no-operation
+        completeAfter(c, 1, 8);   // an ED opcode with no instruction: a no-operation
     } else {
         passOverUnemulated(bus);
     }
 }
 
-template void xxED(TvcBus);
-template void xxED(BareBus);
+template void executeExtendedInstruction(TvcBus);
+template void executeExtendedInstruction(BareBus);
 
 }  // namespace k8
