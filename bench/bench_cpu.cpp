@@ -3,7 +3,8 @@
 //  - on a bare machine, instruction by instruction as the exerciser mode runs it, in both CPU
 //    modes, and
 //  - on the whole TVC machine through the emulation pass (paging, frame counter, slice ends),
-//    unpaced and with nothing drawn.
+//    unpaced and with nothing drawn;
+// and the whole machine running through memory full of opcodes that the faithful CPU reports.
 // Counters: Z80 instructions per second (MIPS) and emulated MHz (T-states per second / 10^6).
 //
 //   bench_cpu --benchmark_min_time=2
@@ -12,10 +13,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
+#include "core/bare_machine.h"
 #include "core/slice.h"
 #include "core/memory.h"
+#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 #include "cpu/z80_ops.h"
 
@@ -28,17 +32,18 @@ std::vector<uint8_t> workload() {
 
 // The workload at 0x0100 with a RET at 0x0005 (the BDOS calls print nothing here) and, at
 // 0x0000 where it ends, a jump back to its start, so that it runs for ever.
-void loadWorkload(k8::Machine& m) {
+template <k8::CpuBus Bus>
+void loadWorkload(Bus bus) {
     const std::vector<uint8_t> program = workload();
     for (std::size_t k = 0; k < program.size(); ++k) {
-        k8::writeWrapped(m, 0x0100 + static_cast<int>(k), program[k]);
+        bus.write(0x0100 + static_cast<int>(k), program[k]);
     }
     const int stub[] = {0xC3, 0x00, 0x01, 0x00, 0x00, 0xC9};
     for (int k = 0; k < 6; ++k) {
-        k8::writeWrapped(m, k, stub[k]);
+        bus.write(k, stub[k]);
     }
-    m.state.cpu.pc = 0x0100;
-    m.state.cpu.sp = 0xFE00;
+    bus.cpu().pc = 0x0100;
+    bus.cpu().sp = 0xFE00;
 }
 
 // instructions < 0: not counted (the emulation pass does not count them).
@@ -53,20 +58,18 @@ void report(benchmark::State& state, int64_t instructions, int64_t tStates) {
 
 // The exerciser mode's loop: one instruction per step on a bare machine.
 void exerciserLoop(benchmark::State& state, bool fullZ80) {
-    auto machine = k8::makeMachine();
-    k8::Machine& m = *machine;
-    m.bare = true;
-    m.settings.fullZ80 = fullZ80;
-    k8::refreshPaging(m);
-    loadWorkload(m);
-    k8::CpuState& c = m.state.cpu;
+    auto machine = std::make_unique<k8::BareMachine>();
+    k8::BareMachine& m = *machine;
+    m.fullZ80 = fullZ80;
+    loadWorkload(k8::BareBus{m});
+    k8::CpuState& c = m.cpu;
     int64_t instructions = 0;
     int64_t tStates = 0;
     constexpr int kBatch = 1'000'000;
     for (auto _ : state) {
         for (int k = 0; k < kBatch; ++k) {
             c.cycles = 0;
-            k8::executeInstruction(m);
+            k8::executeInstruction(k8::BareBus{m});
             tStates += c.cycles;
             k8::correctAddress(c.pc);
         }
@@ -78,14 +81,8 @@ void exerciserLoop(benchmark::State& state, bool fullZ80) {
 void BM_ExerciserFaithful(benchmark::State& state) { exerciserLoop(state, false); }
 void BM_ExerciserFullZ80(benchmark::State& state) { exerciserLoop(state, true); }
 
-// The whole machine: the program in RAM (paging port 0x02 = 0xB0 maps U0-U3), interrupts off
-// (the frame counter still requests them), one emulation pass per slice of 125,000 T-states.
-void BM_WholeMachineSlice(benchmark::State& state) {
-    auto machine = k8::makeMachine();
-    k8::Machine& m = *machine;
-    m.state.latches[0x02] = 0xB0;
-    k8::refreshPaging(m);
-    loadWorkload(m);
+// Whole slices of the machine with interrupts off (the frame counter still requests them).
+void runSlices(benchmark::State& state, k8::Machine& m) {
     m.state.cpu.iff1 = m.state.cpu.iff2 = 0;
     m.settings.stepByStep = false;
     m.settings.breakpoint = false;
@@ -100,9 +97,35 @@ void BM_WholeMachineSlice(benchmark::State& state) {
     report(state, -1, tStates);
 }
 
+// The whole machine: the program in RAM (paging port 0x02 = 0xB0 maps U0-U3), interrupts off
+// (the frame counter still requests them), one emulation pass per slice of 125,000 T-states.
+void BM_WholeMachineSlice(benchmark::State& state) {
+    auto machine = k8::makeMachine();
+    k8::Machine& m = *machine;
+    m.state.latches[0x02] = 0xB0;
+    k8::refreshPaging(m);
+    loadWorkload(k8::TvcBus{m});
+    runSlices(state, m);
+}
+
+// The whole machine with memory full of ED bytes in the faithful mode: every ED ED is an opcode
+// that the CPU does not emulate, reported in the message log and passed over, 62,500 times a
+// slice. The report names the opcode by its index in the opcode facts.
+void BM_UnemulatedOpcodes(benchmark::State& state) {
+    auto machine = k8::makeMachine();
+    k8::Machine& m = *machine;
+    m.state.latches[0x02] = 0xB0;
+    k8::refreshPaging(m);
+    for (int address = 0; address < 0x10000; ++address) {
+        k8::writeWrapped(m, address, 0xED);
+    }
+    runSlices(state, m);
+}
+
 BENCHMARK(BM_ExerciserFaithful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExerciserFullZ80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeMachineSlice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnemulatedOpcodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

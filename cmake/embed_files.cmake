@@ -1,5 +1,5 @@
 # Writes OUT, a C++ source holding the bytes of every file in FILES and a lookup table by name.
-set(body "// Generated from src/resources/data by cmake/embed_files.cmake.\n#include \"resources/resources.h\"\n\nnamespace k8 {\nnamespace {\n")
+set(body "// Generated from the embedded data files by cmake/embed_files.cmake.\n#include \"resources/resources.h\"\n\nnamespace k8 {\nnamespace {\n")
 set(table "")
 set(index 0)
 string(REPLACE "|" ";" file_list "${FILES}")

@@ -1,6 +1,6 @@
 #include "core/emulation.h"
 
-#include "core/ports.h"
+#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 #include "cpu/interrupts.h"
 #include "debugger/logs.h"
@@ -8,69 +8,6 @@
 namespace k8 {
 
 namespace {
-
-// A refused interrupt stays pending and is refused again before every instruction; the log keeps
-// one line for a run of refusals, not one per instruction, so it is not flooded.
-void addUnlessNewest(LogList& log, const char* line) {
-    if (log.lines.empty() || log.lines.back() != line) {
-        addLine(log, line);
-    }
-}
-
-// Interrupt acceptance at the instruction boundary: the forced interrupt of a restored snapshot
-// (whatever IFF1 holds), then a pending request in IM 1. The TVC's hardware gives no vector, so
-// a request in IM 0 or IM 2 is reported and left pending.
-void acceptPendingInterrupts(Machine& m) {
-    LoopValues& loop = m.state.loop;
-    CpuState& cpu = m.state.cpu;
-    acceptForcedInterrupt(m);
-    if (loop.intRequest == 0 || cpu.iff1 == 0) {
-        return;
-    }
-    switch (cpu.im) {
-        case 1:
-            cpu.iff1 = 0;
-            cpu.iff2 = 0;
-            loop.intRequest = 0;
-            leaveHalt(m);
-            acceptInterrupt(m);
-            break;
-        case 0:
-            addUnlessNewest(m.logs.message, "IM0 mode !!!");
-            break;
-        case 2:
-            addUnlessNewest(m.logs.message, "IM2 mode !!!");
-            break;
-        default:
-            break;
-    }
-}
-
-// Whether the instruction boundary has anything to do: a forced interrupt, or a request that
-// IFF1 lets in. A request held off by IFF1 = 0 (a TVC program running with DI) costs one test.
-bool interruptDue(const Machine& m) {
-    const bool requested = (m.state.loop.intRequest != 0) & (m.state.cpu.iff1 != 0);
-    if constexpr (kFullBuild) {
-        return requested | (m.state.loop.forcedIntRequest != 0);
-    }
-    return requested;
-}
-
-// The instruction boundary's interrupt work for both CPU modes. The full Z80 mode has its own
-// acceptance (modes 0 and 2, the EI delay, the halted state), which also runs on the instruction
-// right after EI.
-inline void interruptsAtBoundary(Machine& m) {
-    if (m.settings.fullZ80) [[unlikely]] {
-        const bool forced = kFullBuild && m.state.loop.forcedIntRequest != 0;
-        if (m.state.loop.intRequest != 0 || forced || m.state.cpu.eiDelay) {
-            acceptFullZ80Interrupt(m);
-        }
-        return;
-    }
-    if (interruptDue(m)) [[unlikely]] {
-        acceptPendingInterrupts(m);
-    }
-}
 
 // The end of a frame period: the TVC's cursor interrupt. With the CRT IT patch off the full build
 // takes the request back at once and the small build keeps it; both return to the default
@@ -96,8 +33,8 @@ inline void step(Machine& m) {
         addLine(m.logs.message, "Overflow:PC!");
         cpu.pc -= 0x10000;
     }
-    interruptsAtBoundary(m);
-    executeInstruction(m);
+    takeInterruptsAtBoundary(m);
+    executeInstruction(TvcBus{m});
 
     LoopValues& loop = m.state.loop;
     loop.sliceCycles += cpu.cycles;

@@ -34,10 +34,6 @@ struct Machine {
     DiskImages disks;             // drive A..D buffers behind the floppy controller
     std::string cartridgeFile;    // the plugged cartridge, relative to `directory` or absolute; empty: none
     std::string directory = ".";  // where ROM files and media are read and written
-
-    // A bare machine (the CPU exerciser mode and the instruction-vector tests): flat 64 KB RAM,
-    // port reads answer the high byte of the port address, port writes do nothing.
-    bool bare = false;
 };
 
 // A machine on the heap (it is large), not yet cold-started.

@@ -93,13 +93,8 @@ uint32_t writeOffset(const Machine& m, int address) {
 void refreshPaging(Machine& m) {
     for (int piece = 0; piece < 16; ++piece) {
         const int start = piece * kPageSize;
-        if (m.bare) {
-            m.state.pages.read[piece] = start;
-            m.state.pages.write[piece] = start;
-        } else {
-            m.state.pages.read[piece] = readOffset(m, start);
-            m.state.pages.write[piece] = writeOffset(m, start);
-        }
+        m.state.pages.read[piece] = readOffset(m, start);
+        m.state.pages.write[piece] = writeOffset(m, start);
     }
 }
 

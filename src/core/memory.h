@@ -1,7 +1,9 @@
 #pragma once
 // The CPU's paged view of MemoryImage.
 //
-// Every CPU memory access goes through readByte/writeByte. The decode of the paging latches
+// The CPU reaches memory through its bus (core/tvc_bus.h), which reads and writes with
+// readWrapped/writeWrapped; readByte/writeByte serve an address that may lie just outside
+// 0..0xFFFF (the runner's mem[ADDR] and poke). The decode of the paging latches
 // (ports 0x02, 0x03, 0x0F, 0x18) is cached in Machine::pages, 16 pieces of 4 KB; refreshPaging
 // rebuilds it and must be called whenever one of those latches changes.
 
@@ -18,9 +20,8 @@ void refreshPaging(Machine& m);
 uint32_t readOffset(const Machine& m, int address);
 uint32_t writeOffset(const Machine& m, int address);
 
-// The documented address correction: an address above 0xFFFF has 0x10000 taken off, a negative
-// one 0x10000 added, once, and the corrected value is stored back into the caller's variable.
-// Callers pass PC and SP themselves and rely on it.
+// The address correction: an address above 0xFFFF has 0x10000 taken off, a negative one 0x10000
+// added, once, and the corrected value is stored back into the caller's variable.
 inline void correctAddress(int32_t& address) {
     if (address > 0xFFFF) {
         address -= 0x10000;

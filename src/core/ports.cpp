@@ -115,65 +115,53 @@ void smallOut(Machine& m, int port, int value) {
     latch(m, port, value);
 }
 
-// Port 0x59 bit 6 tells the TVC program which display it drives: 0 for black and white.
-int readDisplayType(Machine& m) {
-    const int forced = m.settings.screenBW ? (m.state.latches[0x59] & ~0x40) : (m.state.latches[0x59] | 0x40);
-    m.state.latches[0x59] = static_cast<uint8_t>(forced);
-    return forced;
+// Port 0x59 bit 6 tells the TVC program which display it drives: 0 for black and white. A read
+// stores the forced bit in the latch (portIn).
+int displayType(const Machine& m) {
+    const int latch = m.state.latches[0x59];
+    return m.settings.screenBW ? (latch & ~0x40) : (latch | 0x40);
 }
 
-// Reads that both builds answer alike; -1 for a port that is not among them.
-int commonIn(Machine& m, int port) {
+// What a read of a port (0..255) answers. The full build logs the read of a port it does not
+// handle; the small build answers every other port with its latch, without a log line.
+struct ReadAnswer {
+    int value = 0;
+    bool unhandled = false;
+};
+
+ReadAnswer answerRead(const Machine& m, int port) {
     switch (port) {
-        case 0x58:
-            return 255 - m.state.keys[m.state.latches[0x03] & 0x0F];
-        case 0x59:
-            return readDisplayType(m);
-        case 0x5B:
-            m.state.loop.soundIntCounter = 0;
-            return 0;
-        default:
-            return -1;
+        case 0x58: return {255 - m.state.keys[m.state.latches[0x03] & 0x0F]};
+        case 0x59: return {displayType(m)};
+        case 0x5B: return {0};
+        default: break;
     }
-}
-
-int fullIn(Machine& m, int port) {
+    if constexpr (!kFullBuild) {
+        return {hasLatch(port) ? m.state.latches[port] : 0xFF};
+    }
     if constexpr (kFullBuild) {
         switch (port) {
-            case 0x10: return readStatusReg(m);
-            case 0x13: return readDataReg(m);
-            case 0x14: return readInterfaceStatus(m);
+            case 0x10: return {readStatusReg(m)};
+            case 0x13: return {readDataReg(m)};
+            case 0x14: return {readInterfaceStatus(m)};
             default: break;
         }
     }
     switch (port) {
-        case 0x5A:
-            return m.settings.floppy ? 0xFE : 0xFF;
+        case 0x5A: return {m.settings.floppy ? 0xFE : 0xFF};
         case 0x15:
         case 0x16:
-        case 0x78:
-            return 0xFF;
+        case 0x78: return {0xFF};
         case 0x02:
         case 0x07:
-        case 0x18:
-            return m.state.latches[port];
-        default:
-            break;
+        case 0x18: return {m.state.latches[port]};
+        default: return {m.state.latches[port], true};
     }
-    addLine(m.logs.portRead, "in: " + std::to_string(port) + " - " + std::to_string(m.state.latches[port]));
-    return m.state.latches[port];
-}
-
-int smallIn(const Machine& m, int port) {
-    return hasLatch(port) ? m.state.latches[port] : 0xFF;
 }
 
 }  // namespace
 
 void portOut(Machine& m, int port, int value) {
-    if (m.bare) {
-        return;
-    }
     port &= 0xFF;
     value &= 0xFF;
     if (commonOut(m, port, value)) {
@@ -186,33 +174,22 @@ void portOut(Machine& m, int port, int value) {
     }
 }
 
-int portIn(Machine& m, int port) {
-    if (m.bare) {
-        return (port >> 8) & 0xFF;
-    }
-    port &= 0xFF;
-    const int common = commonIn(m, port);
-    if (common >= 0) {
-        return common;
-    }
-    if constexpr (kFullBuild) {
-        return fullIn(m, port);
-    } else {
-        return smallIn(m, port);
-    }
+int peekPort(const Machine& m, int port) {
+    return answerRead(m, port & 0xFF).value;
 }
 
-void acceptInterrupt(Machine& m) {
-    CpuState& cpu = m.state.cpu;
-    const int32_t pc = cpu.pc & 0xFFFF;
-    cpu.sp = (cpu.sp - 1) & 0xFFFF;
-    writeByte(m, cpu.sp, pc >> 8);
-    cpu.sp = (cpu.sp - 1) & 0xFFFF;
-    writeByte(m, cpu.sp, pc & 0xFF);
-    cpu.pc = 0x0038;
-    cpu.cycles += 11;
-    // One opcode fetch: the low seven bits of R count, bit 7 stays.
-    cpu.r = (cpu.r & 0x80) | ((cpu.r + 1) & 0x7F);
+int portIn(Machine& m, int port) {
+    port &= 0xFF;
+    const ReadAnswer answer = answerRead(m, port);
+    switch (port) {
+        case 0x59: m.state.latches[0x59] = static_cast<uint8_t>(answer.value); break;
+        case 0x5B: m.state.loop.soundIntCounter = 0; break;
+        default: break;
+    }
+    if (answer.unhandled) {
+        addLine(m.logs.portRead, "in: " + std::to_string(port) + " - " + std::to_string(answer.value));
+    }
+    return answer.value;
 }
 
 }  // namespace k8

@@ -1,5 +1,5 @@
 #pragma once
-// The TVC's I/O map: every OUT and IN instruction ends here, and so does the interrupt entry.
+// The TVC's I/O map: every OUT and IN instruction ends here.
 
 #include "core/machine.h"
 
@@ -11,8 +11,8 @@ namespace k8 {
 void portOut(Machine& m, int port, int value);
 int portIn(Machine& m, int port);
 
-// The interrupt entry: push PC, jump to 0x0038, 11 T-states, one R count. It changes neither
-// IFF1, IFF2 nor any request flag; the emulation pass does that first.
-void acceptInterrupt(Machine& m);
+// What portIn would answer, without any of its effects (no latch stored, no counter cleared, no
+// log line): for the debug views.
+int peekPort(const Machine& m, int port);
 
 }  // namespace k8

@@ -14,7 +14,8 @@ namespace k8 {
 // Which prefix bytes of the current instruction have been consumed.
 enum class Prefix : uint8_t { None, CB, ED, DD, FD, DDCB, FDCB };
 
-// The prefix as the machine's documents write it: "", "CB", "ED", "DD", "FD", "DDCB", "FDCB".
+// The prefix state as the message log and the mnemonic table's keys write it: "", "CB", "ED",
+// "DD", "FD", "DDCB", "FDCB".
 const char* prefixText(Prefix prefix);
 
 struct Flags {
@@ -50,6 +51,9 @@ struct CpuState {
     bool halted = false;    // HALT holds PC until an interrupt
     bool eiDelay = false;   // the instruction after EI accepts no interrupt
 };
+
+// One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays.
+inline void countFetch(CpuState& c) { c.r = (c.r & 0x80) | ((c.r + 1) & 0x7F); }
 
 // F packed as PUSH AF and the debug views show it: bits 5 and 3 are always 0.
 inline int packFlags(const Flags& f) {

@@ -1,29 +1,36 @@
 #include "cpu/execute.h"
 
+#include "core/bare_machine.h"
+#include "core/tvc_bus.h"
+
 namespace k8 {
 
-void executePrefixedBytes(Machine& m) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+void executePrefixedBytes(Bus bus) {
+    CpuState& c = bus.cpu();
     do {
         switch (c.prefix) {
-            case Prefix::None: c.opcode = static_cast<uint8_t>(readByte(m, c.pc)); xx(m); break;
-            case Prefix::CB: c.opcode = static_cast<uint8_t>(readByte(m, c.pc)); xxCB(m); break;
-            case Prefix::ED: c.opcode = static_cast<uint8_t>(readByte(m, c.pc)); xxED(m); break;
-            case Prefix::DD: c.opcode = static_cast<uint8_t>(readByte(m, c.pc)); xxDD(m); break;
-            case Prefix::FD: c.opcode = static_cast<uint8_t>(readByte(m, c.pc)); xxFD(m); break;
+            case Prefix::None: c.opcode = fetchAtPc(bus); executeUnprefixed(bus); break;
+            case Prefix::CB: c.opcode = fetchAtPc(bus); executeBitInstruction(bus); break;
+            case Prefix::ED: c.opcode = fetchAtPc(bus); executeExtendedInstruction(bus); break;
+            case Prefix::DD: c.opcode = fetchAtPc(bus); executeIxInstruction(bus); break;
+            case Prefix::FD: c.opcode = fetchAtPc(bus); executeIyInstruction(bus); break;
             // PC stands on the displacement byte; the opcode is the byte after it.
             case Prefix::DDCB:
-                readByte(m, c.pc);
-                c.opcode = static_cast<uint8_t>(readWrapped(m, c.pc + 1));
-                xxDDCB(m);
+                foldPc(c);
+                c.opcode = static_cast<uint8_t>(bus.read(c.pc + 1));
+                executeIxBitInstruction(bus);
                 break;
             case Prefix::FDCB:
-                readByte(m, c.pc);
-                c.opcode = static_cast<uint8_t>(readWrapped(m, c.pc + 1));
-                xxFDCB(m);
+                foldPc(c);
+                c.opcode = static_cast<uint8_t>(bus.read(c.pc + 1));
+                executeIyBitInstruction(bus);
                 break;
         }
     } while (c.prefix != Prefix::None);
 }
+
+template void executePrefixedBytes(TvcBus);
+template void executePrefixedBytes(BareBus);
 
 }  // namespace k8

@@ -1,30 +1,80 @@
 #pragma once
-// Fetch and dispatch of one whole instruction: the opcode at PC (PC corrected in place when an
-// instruction left it above 0xFFFF) goes to the executor of the current prefix state, and again
-// for every further byte, until the prefix state is empty. The T-states are added to
-// m.state.cpu.cycles; zeroing them, interrupts and the counting belong to the emulation pass.
+// The CPU's entry: one whole instruction, fetched and dispatched.
+//
+// Fetch. The byte at PC is read into cpu.opcode through the bus and handed to the executor of the
+// current prefix state. PC is folded into 0..0xFFFF first (foldPc): the executors advance PC by
+// plain addition, so an instruction or a prefix byte at the top of memory leaves it at 0x10000
+// or a little above. For DDCB and FDCB, PC stands on the displacement byte and the opcode is the
+// byte after it.
+//
+// Prefix state (cpu.prefix). None between instructions. A prefix byte in the unprefixed
+// executor (CB, DD, ED, FD) moves PC past it and sets the state; CB after DD or FD moves PC onto
+// the displacement and sets DDCB or FDCB. The loop below fetches again until an executor
+// completes the instruction and empties the state, so every prefix byte and the final opcode
+// run in one call, and a snapshot, a reset or the debugger never see a state other than None.
+//
+// Executors (executors.h): executeUnprefixed, executeBitInstruction (CB),
+// executeExtendedInstruction (ED), executeIxInstruction (DD), executeIyInstruction (FD),
+// executeIxBitInstruction (DDCB), executeIyBitInstruction (FDCB). Each is a switch on the opcode
+// over the shared operations of z80_ops.h, and each is compiled for both buses (cpu/bus.h).
+//
+// T-states. cpu.cycles is zeroed by the caller (the emulation pass, the exerciser) before the
+// instruction; the executor that completes it adds the whole count, prefix bytes included (a
+// prefix byte alone adds nothing). The emulation pass adds the 11 of an interrupt accepted before
+// the instruction (interrupts.h) to the same count.
+//
+// R. The low seven bits of R count opcode fetches, bit 7 stays (countFetch): one for every
+// completed instruction and one for each prefix byte that the unprefixed executor consumes; the
+// CB after DD or FD counts none. An unprefixed instruction counts 1, every prefixed one 2.
+//
+// The two CPU modes (bus.fullZ80()) part in a few places only, each a plain test of the mode:
+//   - opcodes that the faithful CPU passes over (passOverUnemulated) are run by the full Z80:
+//     SLL, the IXH/IXL/IYH/IYL forms, the indexed bit forms that copy into a register, the ED
+//     mirrors and block I/O, and the prefix alone before an opcode without an indexed form;
+//   - bits 5 and 3 of F and the decimal adjust (z80_ops.h);
+//   - the port address: the faithful CPU passes n or C alone, the full Z80 A or B in the high
+//     byte; OUTI into the latch (faithful) or through the port layer (full);
+//   - HALT, the EI delay, RETI, the five unofficial DD forms of the faithful CPU;
+//   - interrupt acceptance and the NMI (interrupts.h).
 //
 // The common case, one unprefixed opcode, is inline so that the loops that run instructions
-// (the emulation pass, the exerciser) call xx directly.
+// (the emulation pass, the exerciser) call executeUnprefixed directly.
 
-#include "core/memory.h"
 #include "cpu/executors.h"
 
 namespace k8 {
 
-// The bytes after a prefix byte (and an instruction entered with a prefix state pending).
-void executePrefixedBytes(Machine& m);
+// PC back into 0..0xFFFF before a fetch. One test on the common path: PC is stored back only
+// when it left the range.
+inline void foldPc(CpuState& c) {
+    if (static_cast<uint32_t>(c.pc) > 0xFFFF) [[unlikely]] {
+        c.pc &= 0xFFFF;
+    }
+}
 
-inline void executeInstruction(Machine& m) {
-    CpuState& c = m.state.cpu;
+// The byte at PC, PC folded first.
+template <CpuBus Bus>
+inline uint8_t fetchAtPc(Bus bus) {
+    CpuState& c = bus.cpu();
+    foldPc(c);
+    return static_cast<uint8_t>(bus.read(c.pc));
+}
+
+// The bytes after a prefix byte (and an instruction entered with a prefix state pending).
+template <CpuBus Bus>
+void executePrefixedBytes(Bus bus);
+
+template <CpuBus Bus>
+inline void executeInstruction(Bus bus) {
+    CpuState& c = bus.cpu();
     if (c.prefix == Prefix::None) [[likely]] {
-        c.opcode = static_cast<uint8_t>(readByte(m, c.pc));
-        xx(m);
+        c.opcode = fetchAtPc(bus);
+        executeUnprefixed(bus);
         if (c.prefix == Prefix::None) [[likely]] {
             return;
         }
     }
-    executePrefixedBytes(m);
+    executePrefixedBytes(bus);
 }
 
 }  // namespace k8

@@ -1,24 +1,31 @@
 #pragma once
-// The seven opcode executors, one per prefix state. Each takes the byte in m.state.cpu.opcode (PC on
+// The seven opcode executors, one per prefix state. Each takes the byte in bus.cpu().opcode (PC on
 // it; for DDCB and FDCB, PC on the displacement byte and the opcode the byte after it) and does
 // exactly one of three things:
 //  1. consumes a prefix byte: PC + 1, the prefix state grows, no T-states;
 //  2. completes an instruction: its effect, its T-states added to cycles, PC on the next
 //     instruction or the jump target, R advanced, the prefix state emptied;
-//  3. hands an opcode it does not emulate to missingOp, which completes it as a one-byte,
-//     2 T-state instruction.
-// In the full Z80 mode (m.settings.fullZ80) case 3 never happens: every opcode is a Zilog
+//  3. passes over an opcode it does not emulate (passOverUnemulated): reported through the bus,
+//     then completed as a one-byte, 2 T-state instruction.
+// In the full Z80 mode (bus.fullZ80()) case 3 never happens: every opcode is a Zilog
 // instruction.
+//
+// Each is compiled for the two buses (TvcBus, BareBus) at the end of its file.
+
+#include "cpu/bus.h"
 
 namespace k8 {
-struct Machine;
 
-void xx(Machine& m);       // prefix ""
-void xxCB(Machine& m);     // prefix "CB"
-void xxED(Machine& m);     // prefix "ED"
-void xxDD(Machine& m);     // prefix "DD"
-void xxFD(Machine& m);     // prefix "FD"
-void xxDDCB(Machine& m);   // prefix "DDCB"
-void xxFDCB(Machine& m);   // prefix "FDCB"
+// unprefixed.cpp, prefix state None: the main instruction set and the four prefix bytes.
+template <CpuBus Bus> void executeUnprefixed(Bus bus);
+// bit_instructions.cpp: CB op, DD CB d op, FD CB d op.
+template <CpuBus Bus> void executeBitInstruction(Bus bus);
+template <CpuBus Bus> void executeIxBitInstruction(Bus bus);
+template <CpuBus Bus> void executeIyBitInstruction(Bus bus);
+// extended_instructions.cpp: ED op.
+template <CpuBus Bus> void executeExtendedInstruction(Bus bus);
+// index_instructions.cpp: DD op (IX in place of HL) and FD op (IY).
+template <CpuBus Bus> void executeIxInstruction(Bus bus);
+template <CpuBus Bus> void executeIyInstruction(Bus bus);
 
 }  // namespace k8

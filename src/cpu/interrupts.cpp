@@ -1,9 +1,15 @@
 #include "cpu/interrupts.h"
 
+#include "core/tvc_bus.h"
 #include "cpu/z80_ops.h"
+#include "debugger/logs.h"
 
 namespace k8 {
 
+namespace {
+
+// An accepted interrupt ends the wait at a HALT: when PC still stands on the HALT it waited at,
+// PC moves past it.
 void leaveHalt(Machine& m) {
     CpuState& c = m.state.cpu;
     if (c.halted) {
@@ -14,6 +20,9 @@ void leaveHalt(Machine& m) {
     }
 }
 
+// The forced request of a restored snapshot (full build): taken whatever IFF1 holds, clearing
+// IFF1 only, through the faithful entry at 0x0038, in both CPU modes. The small build never
+// takes it.
 void acceptForcedInterrupt(Machine& m) {
     if constexpr (kFullBuild) {
         if (m.state.loop.forcedIntRequest != 0) {
@@ -25,11 +34,18 @@ void acceptForcedInterrupt(Machine& m) {
     }
 }
 
-namespace {
+// A refused request is refused again before every instruction; the log keeps one line for a run
+// of refusals.
+void addUnlessNewest(LogList& log, const char* line) {
+    if (log.lines.empty() || log.lines.back() != line) {
+        addLine(log, line);
+    }
+}
 
-void enter(Machine& m, int target, int tStates) {
+// The full Z80's entry: PC pushed, the jump, its T-states and one R count.
+void enterFullZ80(Machine& m, int target, int tStates) {
     CpuState& c = m.state.cpu;
-    pushWord(m, c.pc & 0xFFFF);
+    pushWord(TvcBus{m}, c.pc & 0xFFFF);
     c.pc = target;
     c.memptr = target;
     c.cycles += tStates;
@@ -37,6 +53,40 @@ void enter(Machine& m, int target, int tStates) {
 }
 
 }  // namespace
+
+void acceptInterrupt(Machine& m) {
+    CpuState& c = m.state.cpu;
+    pushWord(TvcBus{m}, c.pc & 0xFFFF);
+    c.pc = 0x0038;
+    c.cycles += 11;
+    countFetch(c);
+}
+
+void acceptFaithfulInterrupts(Machine& m) {
+    LoopValues& loop = m.state.loop;
+    CpuState& c = m.state.cpu;
+    acceptForcedInterrupt(m);
+    if (loop.intRequest == 0 || c.iff1 == 0) {
+        return;
+    }
+    switch (c.im) {
+        case 1:
+            c.iff1 = 0;
+            c.iff2 = 0;
+            loop.intRequest = 0;
+            leaveHalt(m);
+            acceptInterrupt(m);
+            break;
+        case 0:
+            addUnlessNewest(m.logs.message, "IM0 mode !!!");
+            break;
+        case 2:
+            addUnlessNewest(m.logs.message, "IM2 mode !!!");
+            break;
+        default:
+            break;
+    }
+}
 
 void acceptFullZ80Interrupt(Machine& m) {
     CpuState& c = m.state.cpu;
@@ -55,16 +105,28 @@ void acceptFullZ80Interrupt(Machine& m) {
     leaveHalt(m);
     if (c.im == 2) {
         const int vector = (c.i << 8) | 0xFF;
-        enter(m, readWrapped(m, vector) | (readWrapped(m, vector + 1) << 8), 19);
+        enterFullZ80(m, readWrapped(m, vector) | (readWrapped(m, vector + 1) << 8), 19);
     } else {
-        enter(m, 0x0038, 13);
+        enterFullZ80(m, 0x0038, 13);
     }
 }
 
-void triggerNmi(Machine& m) {
+void nonMaskableInterrupt(Machine& m) {
+    CpuState& c = m.state.cpu;
+    if (!m.settings.fullZ80) {
+        pushWord(TvcBus{m}, c.pc);
+        c.pc = 0x0066;
+        return;
+    }
+    const int32_t before = c.cycles;
     leaveHalt(m);
-    m.state.cpu.iff1 = 0;
-    enter(m, 0x0066, 11);
+    c.iff1 = 0;
+    enterFullZ80(m, 0x0066, 11);
+    const int32_t added = c.cycles - before;
+    LoopValues& loop = m.state.loop;
+    loop.sliceCycles += added;
+    loop.frameCounter += added;
+    loop.totalCycles += added;
 }
 
 }  // namespace k8

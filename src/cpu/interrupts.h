@@ -1,31 +1,91 @@
 #pragma once
-// Interrupts of the full Z80 mode. (The faithful CPU's acceptance is the emulation pass's own,
-// with acceptInterrupt of the port layer.)
+// Interrupts of both CPU modes: what the emulation pass takes at an instruction boundary, the
+// wait at a HALT, and the non-maskable interrupt of the debug window's NMI button.
 //
-// acceptFullZ80Interrupt runs at an instruction boundary whenever a request is pending or the
-// previous instruction was EI. It honours the EI delay (no interrupt after EI before one more
-// instruction), takes a pending request when IFF1 is set in the mode that IM holds:
-//   IM 0: the TVC's bus reads 0xFF, so the CPU executes RST 38H (13 T-states);
-//   IM 1: RST 38H (13 T-states);
-//   IM 2: the vector word read at I * 256 + 0xFF (19 T-states);
-// and leaves the halted state, so that the return address is the byte after the HALT. A forced
-// request (a restored snapshot) is taken as the faithful CPU takes it.
+// Requests. loop.intRequest is set by the frame counter, the debug window's INT button and a
+// restored snapshot; loop.forcedIntRequest by a restored snapshot only (full build). No port
+// sets or clears either. The TVC's bus puts no vector on the data lines: it reads 0xFF.
+//
+// takeInterruptsAtBoundary, before every instruction:
+//   faithful CPU
+//     - a forced request is taken whatever IFF1 holds: IFF1 = 0 (IFF2 kept), then the entry;
+//     - a request with IFF1 set is taken in IM 1: IFF1 = IFF2 = 0, the request cleared, then the
+//       entry. In IM 0 and IM 2 it is refused and stays pending: the message log gets
+//       "IM0 mode !!!" or "IM2 mode !!!" (one line for a run of refusals, not one per
+//       instruction);
+//     - the entry (acceptInterrupt) pushes PC, jumps to 0x0038, adds 11 T-states and one R count.
+//   full Z80
+//     - the forced request as the faithful CPU takes it;
+//     - no interrupt right after EI (the EI delay lasts one instruction);
+//     - a request with IFF1 set: IFF1 = IFF2 = 0, the request cleared, then by IM
+//         IM 0: the 0xFF on the bus executes as RST 38H, 13 T-states;
+//         IM 1: RST 38H, 13 T-states;
+//         IM 2: the vector word read at I * 256 + 0xFF, 19 T-states.
+//   In both modes an accepted interrupt ends the wait at a HALT: PC moves past the HALT it stands
+//   on, so the return address is the byte after it.
+//
+// HALT (executeHalt, run by the unprefixed executor): 4 T-states and one R count each time.
+//   faithful CPU: PC moves past the HALT when NOHALT is on or a request is pending (enabled or
+//     not); otherwise PC stays on it, so the next step runs it again, and the CPU marks itself
+//     as waiting there.
+//   full Z80: the CPU halts; PC stays on the HALT until an interrupt takes it past.
+//
+// NMI (nonMaskableInterrupt, between two passes):
+//   faithful CPU: PC pushed and PC = 0x0066, nothing else: no T-states, IFF1 and IFF2 untouched.
+//   full Z80: the wait at a HALT ends, IFF1 = 0 (IFF2 keeps the old state for RETN), PC pushed,
+//     PC = 0x0066, 11 T-states, one R count. The pass counts only the instructions it runs, so
+//     the 11 T-states are counted into the slice, the frame and the running total here.
+
+#include "core/machine.h"
+#include "cpu/bus.h"
 
 namespace k8 {
-struct Machine;
 
+// The faithful CPU's entry: push PC, jump to 0x0038, 11 T-states, one R count. It changes
+// neither IFF1, IFF2 nor any request flag; the boundary does that first.
+void acceptInterrupt(Machine& m);
+
+// The boundary's work once something may be taken (out of line: rarely needed).
+void acceptFaithfulInterrupts(Machine& m);
 void acceptFullZ80Interrupt(Machine& m);
 
-// An accepted interrupt ends the halted state (both CPU modes): when PC still stands on the
-// HALT it waited at, PC moves past it, so the return address is the byte after the HALT.
-void leaveHalt(Machine& m);
+// The one call the emulation pass makes before every instruction. The common case, no request
+// (or a request held off by IFF1 = 0, a TVC program running with DI), costs one test.
+inline void takeInterruptsAtBoundary(Machine& m) {
+    const LoopValues& loop = m.state.loop;
+    if (m.settings.fullZ80) [[unlikely]] {
+        const bool forced = kFullBuild && loop.forcedIntRequest != 0;
+        if (loop.intRequest != 0 || forced || m.state.cpu.eiDelay) {
+            acceptFullZ80Interrupt(m);
+        }
+        return;
+    }
+    bool due = (loop.intRequest != 0) & (m.state.cpu.iff1 != 0);
+    if constexpr (kFullBuild) {
+        due |= loop.forcedIntRequest != 0;
+    }
+    if (due) [[unlikely]] {
+        acceptFaithfulInterrupts(m);
+    }
+}
 
-// The forced interrupt of a restored snapshot (full build): taken whatever IFF1 holds, clearing
-// IFF1 only, through the interrupt entry at 0x0038. The small build never takes it.
-void acceptForcedInterrupt(Machine& m);
+// HALT, as the unprefixed executor runs it.
+template <CpuBus Bus>
+inline void executeHalt(Bus bus) {
+    CpuState& c = bus.cpu();
+    c.cycles += 4;
+    countFetch(c);
+    if (bus.fullZ80()) {
+        c.halted = true;
+    } else if (bus.noHalt() || bus.interruptRequested()) {
+        c.pc += 1;
+        c.halted = false;
+    } else {
+        c.halted = true;
+    }
+}
 
-// The non-maskable interrupt: IFF1 cleared (IFF2 keeps the old state for RETN), PC pushed,
-// PC = 0x0066, 11 T-states added to cycles, one R count.
-void triggerNmi(Machine& m);
+// The debug window's NMI button, in the mode the machine runs.
+void nonMaskableInterrupt(Machine& m);
 
 }  // namespace k8

@@ -2,19 +2,17 @@
 // The shared operations of the Z80: arithmetic, logic, shifts, bit tests, decimal adjust, stack
 // traffic and jumps, used by all seven executors.
 //
-// Every operation works on m.state.cpu and sets only the flags its instruction sets; the others keep
+// Every operation works on bus.cpu() and sets only the flags its instruction sets; the others keep
 // their values. The two CPU modes differ here in two ways only:
 //  - bits 5 and 3 of F (cells f5 and f3): the faithful CPU never changes them by arithmetic,
-//    the full Z80 sets them as the silicon does (setUndocumented);
-//  - the decimal adjust: the faithful CPU follows its documented table, with its one gap, the
+//    the full Z80 sets them as the silicon does (setBits5And3);
+//  - the decimal adjust: the faithful CPU follows its own table (kDaaTable), gap included, the
 //    full Z80 the complete rule.
 // MEMPTR (the internal WZ register) is kept up to date in both modes; only the full Z80 lets it
 // show (in the bits 5 and 3 of BIT n,(HL)).
 
-#include "core/machine.h"
-#include "core/memory.h"
-#include "core/ports.h"
-#include "cpu/tables.h"
+#include "cpu/bus.h"
+#include "cpu/parity_table.h"
 
 namespace k8 {
 
@@ -34,9 +32,6 @@ inline constexpr int32_t CpuState::*kRegisterByCode[8] = {
     &CpuState::h, &CpuState::l, &CpuState::a, &CpuState::a};
 inline int32_t& reg8(CpuState& c, int code) { return c.*kRegisterByCode[code]; }
 
-// The low seven bits of R count opcode fetches and wrap from 127 to 0; bit 7 stays.
-inline void countFetch(CpuState& c) { c.r = (c.r & 0x80) | ((c.r + 1) & 0x7F); }
-
 // Ends an instruction: its T-states, one R count, the prefix state emptied.
 inline void complete(CpuState& c, int tStates) {
     c.cycles += tStates;
@@ -44,17 +39,38 @@ inline void complete(CpuState& c, int tStates) {
     c.prefix = Prefix::None;
 }
 
+// Ends a sequential instruction: PC past its `length` bytes from the opcode, then complete.
+inline void completeAfter(CpuState& c, int length, int tStates) {
+    c.pc += length;
+    complete(c, tStates);
+}
+
+// An opcode that the faithful CPU does not emulate: reported through the bus, then completed as
+// a one-byte, 2 T-state no-operation (PC + 1, one R count, the prefix state emptied), so that the
+// next byte starts a new instruction. Plain addition like every executor: a PC left at 0x10000
+// is folded and reported by the emulation pass.
+template <CpuBus Bus>
+inline void passOverUnemulated(Bus bus) {
+    bus.reportUnemulated();
+    CpuState& c = bus.cpu();
+    c.pc += 1;
+    complete(c, 2);
+}
+
 // The byte and the word that follow the opcode.
-inline int operandByte(const Machine& m) { return readWrapped(m, m.state.cpu.pc + 1); }
-inline int operandWord(const Machine& m) {
-    return readWrapped(m, m.state.cpu.pc + 1) | (readWrapped(m, m.state.cpu.pc + 2) << 8);
+template <CpuBus Bus>
+inline int operandByte(Bus bus) { return bus.read(bus.cpu().pc + 1); }
+template <CpuBus Bus>
+inline int operandWord(Bus bus) {
+    return bus.read(bus.cpu().pc + 1) | (bus.read(bus.cpu().pc + 2) << 8);
 }
 
 // Bits 5 and 3 of F from v, in the full Z80 mode only.
-inline void setUndocumented(Machine& m, int v) {
-    if (m.settings.fullZ80) {
-        m.state.cpu.f.f5 = (v >> 5) & 1;
-        m.state.cpu.f.f3 = (v >> 3) & 1;
+template <CpuBus Bus>
+inline void setBits5And3(Bus bus, int v) {
+    if (bus.fullZ80()) {
+        bus.cpu().f.f5 = (v >> 5) & 1;
+        bus.cpu().f.f3 = (v >> 3) & 1;
     }
 }
 
@@ -65,21 +81,23 @@ inline void setSignZero(Flags& f, int r) {
 }
 
 // S, Z, P/V = parity, H = 0, N = 0 (and bits 5 and 3): the logic and rotate pattern.
-inline void setLogicFlags(Machine& m, int r, int halfCarry) {
-    Flags& f = m.state.cpu.f;
+template <CpuBus Bus>
+inline void setLogicFlags(Bus bus, int r, int halfCarry) {
+    Flags& f = bus.cpu().f;
     setSignZero(f, r);
     f.h = static_cast<uint8_t>(halfCarry);
     f.pv = parityTable[r];
     f.n = 0;
-    setUndocumented(m, r);
+    setBits5And3(bus, r);
 }
 
 // --- 8-bit arithmetic and logic -------------------------------------------------------------
 
 // A + v + carry with all the addition flags; returns the result, A unchanged.
-inline int addFlags(Machine& m, int v, int carry) {
-    Flags& f = m.state.cpu.f;
-    const int a = m.state.cpu.a;
+template <CpuBus Bus>
+inline int addFlags(Bus bus, int v, int carry) {
+    Flags& f = bus.cpu().f;
+    const int a = bus.cpu().a;
     const int sum = a + v + carry;
     const int r = sum & 0xFF;
     setSignZero(f, r);
@@ -87,14 +105,15 @@ inline int addFlags(Machine& m, int v, int carry) {
     f.pv = static_cast<uint8_t>(((~(a ^ v) & (a ^ r)) >> 7) & 1);
     f.n = 0;
     f.c = static_cast<uint8_t>(sum >> 8);
-    setUndocumented(m, r);
+    setBits5And3(bus, r);
     return r;
 }
 
 // A - v - borrow with all the subtraction flags except bits 5 and 3; returns the result.
-inline int subFlags(Machine& m, int v, int borrow) {
-    Flags& f = m.state.cpu.f;
-    const int a = m.state.cpu.a;
+template <CpuBus Bus>
+inline int subFlags(Bus bus, int v, int borrow) {
+    Flags& f = bus.cpu().f;
+    const int a = bus.cpu().a;
     const int diff = a - v - borrow;
     const int r = diff & 0xFF;
     setSignZero(f, r);
@@ -105,95 +124,108 @@ inline int subFlags(Machine& m, int v, int borrow) {
     return r;
 }
 
-inline void add8(Machine& m, int v) { m.state.cpu.a = addFlags(m, v, 0); }
-inline void adc8(Machine& m, int v) { m.state.cpu.a = addFlags(m, v, m.state.cpu.f.c); }
+template <CpuBus Bus>
+inline void add8(Bus bus, int v) { bus.cpu().a = addFlags(bus, v, 0); }
+template <CpuBus Bus>
+inline void adc8(Bus bus, int v) { bus.cpu().a = addFlags(bus, v, bus.cpu().f.c); }
 
-inline void sub8(Machine& m, int v) {
-    m.state.cpu.a = subFlags(m, v, 0);
-    setUndocumented(m, m.state.cpu.a);
+template <CpuBus Bus>
+inline void sub8(Bus bus, int v) {
+    bus.cpu().a = subFlags(bus, v, 0);
+    setBits5And3(bus, bus.cpu().a);
 }
 
-inline void sbc8(Machine& m, int v) {
-    m.state.cpu.a = subFlags(m, v, m.state.cpu.f.c);
-    setUndocumented(m, m.state.cpu.a);
+template <CpuBus Bus>
+inline void sbc8(Bus bus, int v) {
+    bus.cpu().a = subFlags(bus, v, bus.cpu().f.c);
+    setBits5And3(bus, bus.cpu().a);
 }
 
 // CP: the flags of SUB; on the full Z80 bits 5 and 3 come from the operand, not the result.
-inline void cp8(Machine& m, int v) {
-    subFlags(m, v, 0);
-    setUndocumented(m, v);
+template <CpuBus Bus>
+inline void cp8(Bus bus, int v) {
+    subFlags(bus, v, 0);
+    setBits5And3(bus, v);
 }
 
-inline void and8(Machine& m, int v) {
-    m.state.cpu.a &= v;
-    setLogicFlags(m, m.state.cpu.a, 1);
-    m.state.cpu.f.c = 0;
+template <CpuBus Bus>
+inline void and8(Bus bus, int v) {
+    bus.cpu().a &= v;
+    setLogicFlags(bus, bus.cpu().a, 1);
+    bus.cpu().f.c = 0;
 }
 
-inline void xor8(Machine& m, int v) {
-    m.state.cpu.a ^= v;
-    setLogicFlags(m, m.state.cpu.a, 0);
-    m.state.cpu.f.c = 0;
+template <CpuBus Bus>
+inline void xor8(Bus bus, int v) {
+    bus.cpu().a ^= v;
+    setLogicFlags(bus, bus.cpu().a, 0);
+    bus.cpu().f.c = 0;
 }
 
-inline void or8(Machine& m, int v) {
-    m.state.cpu.a |= v;
-    setLogicFlags(m, m.state.cpu.a, 0);
-    m.state.cpu.f.c = 0;
+template <CpuBus Bus>
+inline void or8(Bus bus, int v) {
+    bus.cpu().a |= v;
+    setLogicFlags(bus, bus.cpu().a, 0);
+    bus.cpu().f.c = 0;
 }
 
-inline int inc8(Machine& m, int v) {
-    Flags& f = m.state.cpu.f;
+template <CpuBus Bus>
+inline int inc8(Bus bus, int v) {
+    Flags& f = bus.cpu().f;
     const int r = (v + 1) & 0xFF;
     setSignZero(f, r);
     f.h = (r & 0x0F) == 0;
     f.pv = v == 0x7F;
     f.n = 0;
-    setUndocumented(m, r);
+    setBits5And3(bus, r);
     return r;
 }
 
-inline int dec8(Machine& m, int v) {
-    Flags& f = m.state.cpu.f;
+template <CpuBus Bus>
+inline int dec8(Bus bus, int v) {
+    Flags& f = bus.cpu().f;
     const int r = (v - 1) & 0xFF;
     setSignZero(f, r);
     f.h = (r & 0x0F) == 0x0F;
     f.pv = v == 0x80;
     f.n = 1;
-    setUndocumented(m, r);
+    setBits5And3(bus, r);
     return r;
 }
 
 // The operation of row 0-7 of the 0x80-0xBF block: ADD ADC SUB SBC AND XOR OR CP.
-inline void aluRow(Machine& m, int row, int v) {
+template <CpuBus Bus>
+inline void aluRow(Bus bus, int row, int v) {
     switch (row) {
-        case 0: add8(m, v); return;
-        case 1: adc8(m, v); return;
-        case 2: sub8(m, v); return;
-        case 3: sbc8(m, v); return;
-        case 4: and8(m, v); return;
-        case 5: xor8(m, v); return;
-        case 6: or8(m, v); return;
-        default: cp8(m, v); return;
+        case 0: add8(bus, v); return;
+        case 1: adc8(bus, v); return;
+        case 2: sub8(bus, v); return;
+        case 3: sbc8(bus, v); return;
+        case 4: and8(bus, v); return;
+        case 5: xor8(bus, v); return;
+        case 6: or8(bus, v); return;
+        default: cp8(bus, v); return;
     }
 }
 
 // --- 16-bit arithmetic ------------------------------------------------------------------------
 
 // ADD rr,v for rr = HL (as a formed pair), IX or IY.
-inline int add16(Machine& m, int rr, int v) {
-    Flags& f = m.state.cpu.f;
+template <CpuBus Bus>
+inline int add16(Bus bus, int rr, int v) {
+    Flags& f = bus.cpu().f;
     const int sum = rr + v;
     f.h = static_cast<uint8_t>(((rr & 0x0FFF) + (v & 0x0FFF)) >> 12);
     f.n = 0;
     f.c = static_cast<uint8_t>(sum >> 16);
-    m.state.cpu.memptr = (rr + 1) & 0xFFFF;
-    setUndocumented(m, sum >> 8);
+    bus.cpu().memptr = (rr + 1) & 0xFFFF;
+    setBits5And3(bus, sum >> 8);
     return sum & 0xFFFF;
 }
 
-inline void adc16(Machine& m, int v) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void adc16(Bus bus, int v) {
+    CpuState& c = bus.cpu();
     const int hl = pairHL(c);
     const int carry = c.f.c;
     const int sum = hl + v + carry;
@@ -205,12 +237,13 @@ inline void adc16(Machine& m, int v) {
     c.f.n = 0;
     c.f.c = static_cast<uint8_t>(sum >> 16);
     c.memptr = (hl + 1) & 0xFFFF;
-    setUndocumented(m, r >> 8);
+    setBits5And3(bus, r >> 8);
     setHL(c, r);
 }
 
-inline void sbc16(Machine& m, int v) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void sbc16(Bus bus, int v) {
+    CpuState& c = bus.cpu();
     const int hl = pairHL(c);
     const int borrow = c.f.c;
     const int diff = hl - v - borrow;
@@ -222,69 +255,81 @@ inline void sbc16(Machine& m, int v) {
     c.f.n = 1;
     c.f.c = diff < 0;
     c.memptr = (hl + 1) & 0xFFFF;
-    setUndocumented(m, r >> 8);
+    setBits5And3(bus, r >> 8);
     setHL(c, r);
 }
 
 // --- rotates, shifts and bits -----------------------------------------------------------------
 
-inline int shiftResult(Machine& m, int r, int carryOut) {
-    setLogicFlags(m, r, 0);
-    m.state.cpu.f.c = static_cast<uint8_t>(carryOut);
+template <CpuBus Bus>
+inline int shiftResult(Bus bus, int r, int carryOut) {
+    setLogicFlags(bus, r, 0);
+    bus.cpu().f.c = static_cast<uint8_t>(carryOut);
     return r;
 }
 
-inline int rlc8(Machine& m, int v) { return shiftResult(m, ((v << 1) | (v >> 7)) & 0xFF, v >> 7); }
-inline int rrc8(Machine& m, int v) { return shiftResult(m, (v >> 1) | ((v & 1) << 7), v & 1); }
-inline int rl8(Machine& m, int v) { return shiftResult(m, ((v << 1) | m.state.cpu.f.c) & 0xFF, v >> 7); }
-inline int rr8(Machine& m, int v) { return shiftResult(m, (v >> 1) | (m.state.cpu.f.c << 7), v & 1); }
-inline int sla8(Machine& m, int v) { return shiftResult(m, (v << 1) & 0xFF, v >> 7); }
-inline int sra8(Machine& m, int v) { return shiftResult(m, (v >> 1) | (v & 0x80), v & 1); }
-inline int srl8(Machine& m, int v) { return shiftResult(m, v >> 1, v & 1); }
-// SLL, the undocumented shift that feeds a 1 into bit 0 (full Z80 mode only).
-inline int sll8(Machine& m, int v) { return shiftResult(m, ((v << 1) | 1) & 0xFF, v >> 7); }
+template <CpuBus Bus>
+inline int rlc8(Bus bus, int v) { return shiftResult(bus, ((v << 1) | (v >> 7)) & 0xFF, v >> 7); }
+template <CpuBus Bus>
+inline int rrc8(Bus bus, int v) { return shiftResult(bus, (v >> 1) | ((v & 1) << 7), v & 1); }
+template <CpuBus Bus>
+inline int rl8(Bus bus, int v) { return shiftResult(bus, ((v << 1) | bus.cpu().f.c) & 0xFF, v >> 7); }
+template <CpuBus Bus>
+inline int rr8(Bus bus, int v) { return shiftResult(bus, (v >> 1) | (bus.cpu().f.c << 7), v & 1); }
+template <CpuBus Bus>
+inline int sla8(Bus bus, int v) { return shiftResult(bus, (v << 1) & 0xFF, v >> 7); }
+template <CpuBus Bus>
+inline int sra8(Bus bus, int v) { return shiftResult(bus, (v >> 1) | (v & 0x80), v & 1); }
+template <CpuBus Bus>
+inline int srl8(Bus bus, int v) { return shiftResult(bus, v >> 1, v & 1); }
+// SLL, the unofficial shift that feeds a 1 into bit 0 (full Z80 mode only).
+template <CpuBus Bus>
+inline int sll8(Bus bus, int v) { return shiftResult(bus, ((v << 1) | 1) & 0xFF, v >> 7); }
 
 // The rotate of the CB group selected by bits 5-3 of the opcode (row 6 is SLL).
-inline int rotateRow(Machine& m, int row, int v) {
+template <CpuBus Bus>
+inline int rotateRow(Bus bus, int row, int v) {
     switch (row) {
-        case 0: return rlc8(m, v);
-        case 1: return rrc8(m, v);
-        case 2: return rl8(m, v);
-        case 3: return rr8(m, v);
-        case 4: return sla8(m, v);
-        case 5: return sra8(m, v);
-        case 6: return sll8(m, v);
-        default: return srl8(m, v);
+        case 0: return rlc8(bus, v);
+        case 1: return rrc8(bus, v);
+        case 2: return rl8(bus, v);
+        case 3: return rr8(bus, v);
+        case 4: return sla8(bus, v);
+        case 5: return sra8(bus, v);
+        case 6: return sll8(bus, v);
+        default: return srl8(bus, v);
     }
 }
 
 // BIT b,v. Bits 5 and 3 come from v here; the memory forms then take them from MEMPTR.
-inline void bitTest(Machine& m, int v, int b) {
-    Flags& f = m.state.cpu.f;
-    const bool set = (v & bitMask[b]) != 0;
+template <CpuBus Bus>
+inline void bitTest(Bus bus, int v, int b) {
+    Flags& f = bus.cpu().f;
+    const bool set = (v & (1 << b)) != 0;
     f.z = !set;
     f.pv = !set;
     f.s = b == 7 && set;
     f.h = 1;
     f.n = 0;
-    setUndocumented(m, v);
+    setBits5And3(bus, v);
 }
 
-inline int setBit(int v, int b) { return v | bitMask[b]; }
-inline int resBit(int v, int b) { return v & ~bitMask[b]; }
+inline int setBit(int v, int b) { return v | (1 << b); }
+inline int resBit(int v, int b) { return v & ~(1 << b); }
 
 // The accumulator rotates RLCA, RRCA, RLA, RRA: C, H = 0, N = 0; S, Z and P/V stay.
-inline void rotateAccumulator(Machine& m, int r, int carryOut) {
-    m.state.cpu.a = r;
-    m.state.cpu.f.c = static_cast<uint8_t>(carryOut);
-    m.state.cpu.f.h = 0;
-    m.state.cpu.f.n = 0;
-    setUndocumented(m, r);
+template <CpuBus Bus>
+inline void rotateAccumulator(Bus bus, int r, int carryOut) {
+    bus.cpu().a = r;
+    bus.cpu().f.c = static_cast<uint8_t>(carryOut);
+    bus.cpu().f.h = 0;
+    bus.cpu().f.n = 0;
+    setBits5And3(bus, r);
 }
 
 // --- decimal adjust -----------------------------------------------------------------------
 
-// One row of the documented DAA table: N, C, the ranges of A's upper and lower digit, H, what is
+// One row of the faithful CPU's DAA table: N, C, the ranges of A's upper and lower digit, H, what is
 // added to A and the new C.
 struct DaaRow {
     uint8_t n, c, hiFrom, hiTo, h, loFrom, loTo, added, carryAfter;
@@ -301,8 +346,9 @@ inline constexpr DaaRow kDaaTable[] = {
 };
 
 // The faithful DAA: the first matching row applies; with no matching row A and C stay.
-inline void decimalAdjustByTable(Machine& m) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void decimalAdjustByTable(Bus bus) {
+    CpuState& c = bus.cpu();
     const int hi = c.a >> 4;
     const int lo = c.a & 0x0F;
     for (const DaaRow& row : kDaaTable) {
@@ -318,8 +364,9 @@ inline void decimalAdjustByTable(Machine& m) {
 }
 
 // The full Z80's DAA: every combination of A, C, H and N, H included in the result.
-inline void decimalAdjustFull(Machine& m) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void decimalAdjustFull(Bus bus) {
+    CpuState& c = bus.cpu();
     const int a = c.a;
     int correction = 0;
     int carry = c.f.c;
@@ -340,93 +387,104 @@ inline void decimalAdjustFull(Machine& m) {
     c.f.c = static_cast<uint8_t>(carry);
     setSignZero(c.f, c.a);
     c.f.pv = parityTable[c.a];
-    setUndocumented(m, c.a);
+    setBits5And3(bus, c.a);
 }
 
-inline void decimalAdjust(Machine& m) {
-    if (m.settings.fullZ80) {
-        decimalAdjustFull(m);
+template <CpuBus Bus>
+inline void decimalAdjust(Bus bus) {
+    if (bus.fullZ80()) {
+        decimalAdjustFull(bus);
     } else {
-        decimalAdjustByTable(m);
+        decimalAdjustByTable(bus);
     }
 }
 
 // --- RRD, RLD and IN r,(C) ------------------------------------------------------------------
 
-inline void digitRight(Machine& m) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void digitRight(Bus bus) {
+    CpuState& c = bus.cpu();
     const int hl = pairHL(c);
-    const int t = readWrapped(m, hl);
-    writeWrapped(m, hl, ((c.a << 4) | (t >> 4)) & 0xFF);
+    const int t = bus.read(hl);
+    bus.write(hl, ((c.a << 4) | (t >> 4)) & 0xFF);
     c.a = (c.a & 0xF0) | (t & 0x0F);
-    setLogicFlags(m, c.a, 0);
+    setLogicFlags(bus, c.a, 0);
     c.memptr = (hl + 1) & 0xFFFF;
 }
 
-inline void digitLeft(Machine& m) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void digitLeft(Bus bus) {
+    CpuState& c = bus.cpu();
     const int hl = pairHL(c);
-    const int t = readWrapped(m, hl);
-    writeWrapped(m, hl, ((t << 4) | (c.a & 0x0F)) & 0xFF);
+    const int t = bus.read(hl);
+    bus.write(hl, ((t << 4) | (c.a & 0x0F)) & 0xFF);
     c.a = (c.a & 0xF0) | (t >> 4);
-    setLogicFlags(m, c.a, 0);
+    setLogicFlags(bus, c.a, 0);
     c.memptr = (hl + 1) & 0xFFFF;
 }
 
 // The port address that IN r,(C), OUT (C),r and the block I/O give the port layer: C alone on
 // the faithful CPU, B * 256 + C on the full Z80.
-inline int portOfC(const Machine& m) {
-    return m.settings.fullZ80 ? pairBC(m.state.cpu) : m.state.cpu.c;
+template <CpuBus Bus>
+inline int portOfC(Bus bus) {
+    return bus.fullZ80() ? pairBC(bus.cpu()) : bus.cpu().c;
 }
 
-inline int inPortC(Machine& m) {
-    const int v = portIn(m, portOfC(m)) & 0xFF;
-    setLogicFlags(m, v, 0);
-    m.state.cpu.memptr = (pairBC(m.state.cpu) + 1) & 0xFFFF;
+template <CpuBus Bus>
+inline int inPortC(Bus bus) {
+    const int v = bus.in(portOfC(bus)) & 0xFF;
+    setLogicFlags(bus, v, 0);
+    bus.cpu().memptr = (pairBC(bus.cpu()) + 1) & 0xFFFF;
     return v;
 }
 
 // --- stack and jumps --------------------------------------------------------------------------
 
-inline void pushWord(Machine& m, int v) {
-    CpuState& c = m.state.cpu;
+template <CpuBus Bus>
+inline void pushWord(Bus bus, int v) {
+    CpuState& c = bus.cpu();
     c.sp = (c.sp - 1) & 0xFFFF;
-    writeWrapped(m, c.sp, (v >> 8) & 0xFF);
+    bus.write(c.sp, (v >> 8) & 0xFF);
     c.sp = (c.sp - 1) & 0xFFFF;
-    writeWrapped(m, c.sp, v & 0xFF);
+    bus.write(c.sp, v & 0xFF);
 }
 
-inline int popWord(Machine& m) {
-    CpuState& c = m.state.cpu;
-    const int low = readWrapped(m, c.sp);
+template <CpuBus Bus>
+inline int popWord(Bus bus) {
+    CpuState& c = bus.cpu();
+    const int low = bus.read(c.sp);
     c.sp = (c.sp + 1) & 0xFFFF;
-    const int high = readWrapped(m, c.sp);
+    const int high = bus.read(c.sp);
     c.sp = (c.sp + 1) & 0xFFFF;
     return (high << 8) | low;
 }
 
-inline void callTo(Machine& m, int target) {
-    pushWord(m, (m.state.cpu.pc + 3) & 0xFFFF);
-    m.state.cpu.pc = target;
-    m.state.cpu.memptr = target;
+template <CpuBus Bus>
+inline void callTo(Bus bus, int target) {
+    pushWord(bus, (bus.cpu().pc + 3) & 0xFFFF);
+    bus.cpu().pc = target;
+    bus.cpu().memptr = target;
 }
 
-inline void restartTo(Machine& m, int p) {
-    pushWord(m, (m.state.cpu.pc + 1) & 0xFFFF);
-    m.state.cpu.pc = p;
-    m.state.cpu.memptr = p;
+template <CpuBus Bus>
+inline void restartTo(Bus bus, int p) {
+    pushWord(bus, (bus.cpu().pc + 1) & 0xFFFF);
+    bus.cpu().pc = p;
+    bus.cpu().memptr = p;
 }
 
-inline void returnFrom(Machine& m) {
-    m.state.cpu.pc = popWord(m);
-    m.state.cpu.memptr = m.state.cpu.pc;
+template <CpuBus Bus>
+inline void returnFrom(Bus bus) {
+    bus.cpu().pc = popWord(bus);
+    bus.cpu().memptr = bus.cpu().pc;
 }
 
 // PC = PC + 2 + d. A target below 0 is taken modulo 65536; one above 0xFFFF is left for the
 // emulation loop to fold and report.
-inline void jumpRelative(Machine& m) {
-    CpuState& c = m.state.cpu;
-    const int d = static_cast<int8_t>(readWrapped(m, c.pc + 1));
+template <CpuBus Bus>
+inline void jumpRelative(Bus bus) {
+    CpuState& c = bus.cpu();
+    const int d = static_cast<int8_t>(bus.read(c.pc + 1));
     c.pc = c.pc + 2 + d;
     if (c.pc < 0) {
         c.pc += 0x10000;

@@ -105,10 +105,10 @@ void refreshMemoryBank(DebugView& view, const Machine& m) {
     }
 }
 
-void refreshTapeAndFloppy(DebugView& view, Machine& m) {
+void refreshTapeAndFloppy(DebugView& view, const Machine& m) {
     view.tapeA = indicator("A", (m.state.latches[0x05] & 0x40) != 0);
     view.tapeB = indicator("B", (m.state.latches[0x05] & 0x80) != 0);
-    view.hbf = indicator("HBF", portIn(m, 0x5A) == 254);
+    view.hbf = indicator("HBF", peekPort(m, 0x5A) == 254);
     static constexpr std::array<const char*, 4> kDriveNames = {"A", "B", "C", "D"};
     for (int drive = 0; drive < 4; ++drive) {
         view.drives[drive] = indicator(kDriveNames[drive], m.state.floppy.currentDrive == drive);
@@ -131,14 +131,14 @@ void refreshCrt(DebugView& view, const Machine& m) {
         const bool blue = r == 8 || r == 10 || r == 12 || r == 13;
         view.crt[r].caption = cellOn(kCrtCaptions[r], blue ? kCaptionBlue : kCaptionGrey);
         const bool cursorOff = r == 10 && (m.state.crtc[10] & 0x20) == 0;
-        view.crt[r].value = cellOn(hex2(m.state.crtc[r]), cursorOff ? kAlarmRed : kButtonFace);
+        view.crt[r].value = cellOn(hexByte(m.state.crtc[r]), cursorOff ? kAlarmRed : kButtonFace);
     }
     for (int n = 0; n < 4; ++n) {
-        const int value = tvcColor(m, n);
+        const int value = paletteRegister(m, n);
         view.palette[n] = cellOn(std::to_string(value), paletteRgb(value));
     }
     const int borderCode = oddColourCode(m.state.latches[0x00]);
-    view.border = cellOn(std::to_string(borderCode), color16Rgb(borderCode));
+    view.border = cellOn(std::to_string(borderCode), colour16Rgb(borderCode));
     static constexpr std::array<const char*, 4> kModes = {"2", "4", "16", "16"};
     view.mode = cellOn(kModes[m.state.latches[0x06] & 3], kButtonFace);
     view.framePeriod = valueCell(m.state.loop.framePeriod);
@@ -163,7 +163,7 @@ void refreshSound(DebugView& view, const Machine& m) {
 
 }  // namespace
 
-void refreshDebugView(DebugView& view, Machine& m) {
+void refreshDebugView(DebugView& view, const Machine& m) {
     refreshCpu(view, m);
     refreshMemoryBank(view, m);
     refreshTapeAndFloppy(view, m);

@@ -4,10 +4,10 @@
 //
 // Use:
 //   DebugView view;                       // one per window, lives as long as it does
-//   refreshDebugView(view, machine);      // the 50 ms panel refresh (Timer3)
+//   refreshDebugView(view, machine);      // the 50 ms panel refresh
 //   std::string caption = takeSpeedReadout(view, machine, '.');   // the 1 s speed readout
-//                                         // (Timer4): sets view.mhz, returns the main window's
-//                                         // caption and sets SliceCount back to 0
+//                                         // sets view.mhz, returns the main window's caption
+//                                         // and sets loop.sliceCount back to 0
 //   view.sliceTime.text = std::to_string(micros);   // after each slice's pacing
 //   cell.background = tapeBlinkerRgb(random0to15);  // on each tape blink (port 0x50 write)
 // The four logs are the machine's own (m.logs); the window lists them as they stand.
@@ -19,8 +19,8 @@
 //
 // The refresh keeps what the window keeps between refreshes: the mnemonic cell shows "---" until
 // the first refresh, and the left text cell of the Memory Bank panel changes only while page 3
-// shows EXT. refreshDebugView reads port 0x5A through portIn, as the window does; that read
-// changes nothing.
+// shows EXT. refreshDebugView reads the machine only: port 0x5A through peekPort, which answers
+// as a port read does without its effects.
 
 #include <array>
 #include <cstdint>
@@ -59,7 +59,7 @@ struct IndicatorGroup {
 
 struct CrtRow {
     Cell caption;   // "char\col", "char\col*", ... with its caption colour
-    Cell value;     // Hex2 of the register
+    Cell value;     // hexByte of the register
 };
 
 // One point of the waveform view (180 x 29 pixels); points beyond the picture are clipped by
@@ -111,14 +111,14 @@ struct DebugView {
 };
 
 // The panel refresh: every field above from the machine's state.
-void refreshDebugView(DebugView& view, Machine& m);
+void refreshDebugView(DebugView& view, const Machine& m);
 
 // The speed figure for n slices in the last second: floor(n * 6.5) / 100 * 2 MHz.
 double speedMhz(int64_t sliceCount);
 // That figure as decimal text (as few digits as it needs, "0" for none) with the user's decimal
 // separator.
 std::string speedText(int64_t sliceCount, char decimalSeparator);
-// The speed readout: sets view.mhz from SliceCount, sets SliceCount to 0 and returns the main
+// The speed readout: sets view.mhz from loop.sliceCount, sets it to 0 and returns the main
 // window's caption, "KESTREL8   cpu: " and the same text.
 std::string takeSpeedReadout(DebugView& view, Machine& m, char decimalSeparator);
 

@@ -1,25 +1,27 @@
 #include "debugger/missing_op.h"
 
-#include <string>
+#include <string_view>
 
-#include "core/machine.h"
+#include "cpu/opcode_facts.h"
 #include "debugger/mnemonics.h"
 
 namespace k8 {
 
-void missingOp(Machine& m) {
-    CpuState& cpu = m.state.cpu;
-    const std::string prefix = prefixText(cpu.prefix);
-    addLine(m.logs.message, "OPCODE: " + prefix + hex2(cpu.opcode) + " [" +
-                                std::to_string(cpu.opcode) + "] " +
-                                mnemonicOf(embeddedMnemonicTable(), cpu.opcode, prefix));
-    // Plain addition like every executor: a PC left at 0x10000 is folded and reported by the
-    // emulation pass.
-    cpu.pc += 1;
-    cpu.cycles += 2;
-    // One opcode fetch: the low seven bits of R count, bit 7 stays as it is.
-    cpu.r = (cpu.r & 0x80) | ((cpu.r + 1) & 0x7F);
-    cpu.prefix = Prefix::None;
+// The opcode's facts give its mnemonic by index: the same text as the mnemonic table's lookup of
+// the pair (the table is written from them), without a search, so that even memory full of
+// unemulated opcodes costs one index per report.
+std::string missingOpcodeLine(Prefix prefix, int opcode) {
+    const std::string& mnemonic = opcodeFact(prefix, opcode).mnemonic;
+    std::string line;
+    line.reserve(48);
+    line += "OPCODE: ";
+    line += prefixText(prefix);
+    line += hexByte(opcode);
+    line += " [";
+    line += std::to_string(opcode);
+    line += "] ";
+    line += mnemonic.empty() ? std::string_view("NO VALID!") : std::string_view(mnemonic);
+    return line;
 }
 
 }  // namespace k8

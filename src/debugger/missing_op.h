@@ -1,11 +1,15 @@
 #pragma once
-// Report and completion of an opcode that the CPU does not emulate.
+// The report of an opcode that the faithful CPU does not emulate. The CPU passes over the opcode
+// itself (a one-byte, 2 T-state no-operation); the machine's bus writes this line to its log.
+
+#include <string>
+
+#include "cpu/cpu_state.h"
 
 namespace k8 {
-struct Machine;
 
-// Adds "OPCODE: " + prefix + Hex2(opcode) + " [" + decimal + "] " + mnemonic to the message log,
-// then completes the instruction as a one-byte, 2 T-state no-operation: PC + 1, cycles + 2,
-// R advanced by one fetch, prefix cleared.
-void missingOp(Machine& m);
+// "OPCODE: " + prefix text + hexByte(opcode) + " [" + opcode in decimal + "] " + the mnemonic of
+// the pair, "NO VALID!" when the mnemonic table has no line for it.
+std::string missingOpcodeLine(Prefix prefix, int opcode);
+
 }  // namespace k8

@@ -1,7 +1,6 @@
 #include "debugger/mnemonics.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "resources/resources.h"
 
@@ -75,13 +74,16 @@ void loadMnemonicTable(MnemonicTable& table, std::string_view source) {
 
 std::string mnemonicOf(const MnemonicTable& table, int opcode, std::string_view prefixText) {
     std::string key(prefixText);
-    key += hex2(opcode);
+    key += hexByte(opcode);
     const auto found = table.byKey.find(key);
     if (found != table.byKey.end()) {
         return found->second;
     }
-    // The map holds no key with a space or CR in it; the plain search answers such a prefix text
-    // exactly.
+    // The map holds every key that the text has, but none with a space or CR in it: only such a
+    // key can still be found by the plain search.
+    if (key.find_first_of(" \r") == std::string::npos) {
+        return std::string(kNoValid);
+    }
     const std::size_t start = std::string_view(table.text).find(">" + key + " ");
     if (start == std::string_view::npos) {
         return std::string(kNoValid);
@@ -93,16 +95,30 @@ std::string mnemonicOf(const MnemonicTable& table, int opcode, Prefix prefix) {
     return mnemonicOf(table, opcode, k8::prefixText(prefix));
 }
 
-std::string hex2(int value) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(value));
-    return digits;
+namespace {
+
+// The value's 32 bits in upper-case hexadecimal, with "0" in front up to `minimum` digits.
+std::string hexDigits(unsigned value, std::size_t minimum) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), kDigits[value & 15]);
+        value >>= 4;
+    } while (value != 0);
+    if (text.size() < minimum) {
+        text.insert(0, minimum - text.size(), '0');
+    }
+    return text;
 }
 
-std::string hex4(int value) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
-    return digits;
+}  // namespace
+
+std::string hexByte(int value) {
+    return hexDigits(static_cast<unsigned>(value), 2);
+}
+
+std::string hexWord(int value) {
+    return hexDigits(static_cast<unsigned>(value), 4);
 }
 
 }  // namespace k8

@@ -2,10 +2,12 @@
 // The table of Z80 mnemonic names (one embedded text, read once) and its lookup,
 // plus the two hexadecimal helpers that the debug views use.
 //
-// The text is src/resources/data/mnemonic_table.txt, written by tools/mnemonic_table/make_table.py:
-// lines ">" + key + spaces to column 13 + mnemonic, CR LF between them, ">end of file" last.
-// A lookup finds the first ">" + prefix + Hex2(opcode) + " " in the text and takes at most 50
-// characters from 7 past the ">", cut at CR and trimmed; the map built at load time gives the same.
+// The text is written from the opcode facts (cpu/opcode_facts.h) at build time by
+// tools/mnemonic_table: lines ">" + key + spaces to column 13 + mnemonic, CR LF between them,
+// ">end of file" last. A lookup finds the first ">" + prefix + hexByte(opcode) + " " in the text and
+// takes at most 50 characters from 7 past the ">", cut at CR and trimmed. The map built at load
+// time gives the same for every key without a space or CR, in constant time; only a prefix text
+// holding one of those needs the search through the text.
 
 #include <string>
 #include <string_view>
@@ -36,7 +38,7 @@ std::string mnemonicOf(const MnemonicTable& table, int opcode, Prefix prefix);
 std::string mnemonicOf(const MnemonicTable& table, int opcode, std::string_view prefixText);
 
 // Upper-case hexadecimal: at least two digits, and at least four digits.
-std::string hex2(int value);
-std::string hex4(int value);
+std::string hexByte(int value);
+std::string hexWord(int value);
 
 }  // namespace k8

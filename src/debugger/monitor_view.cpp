@@ -23,12 +23,12 @@ std::string flagString(const Flags& f) {
 MonitorLines monitorLines(const Machine& m) {
     const CpuState& cpu = m.state.cpu;
     return {
-        "AF:" + hex4(pair(cpu.a, packFlags(cpu.f))) + ",BC:" + hex4(pair(cpu.b, cpu.c)) +
-            ",DE:" + hex4(pair(cpu.d, cpu.e)) + ",HL:" + hex4(pair(cpu.h, cpu.l)) + "|SZ-H-PNC",
-        "IX:" + hex4(cpu.ix) + ",IY:" + hex4(cpu.iy) + ",SP:" + hex4(cpu.sp) + ",I:" + hex2(cpu.i) +
+        "AF:" + hexWord(pair(cpu.a, packFlags(cpu.f))) + ",BC:" + hexWord(pair(cpu.b, cpu.c)) +
+            ",DE:" + hexWord(pair(cpu.d, cpu.e)) + ",HL:" + hexWord(pair(cpu.h, cpu.l)) + "|SZ-H-PNC",
+        "IX:" + hexWord(cpu.ix) + ",IY:" + hexWord(cpu.iy) + ",SP:" + hexWord(cpu.sp) + ",I:" + hexByte(cpu.i) +
             "    " + flagString(cpu.f),
         std::string(65, '-'),
-        hex4(cpu.pc) + "   " + mnemonicOf(embeddedMnemonicTable(), cpu.opcode, ""),
+        hexWord(cpu.pc) + "   " + mnemonicOf(embeddedMnemonicTable(), cpu.opcode, ""),
     };
 }
 

@@ -3,10 +3,11 @@
 // the last fetched opcode. The window (src/ui) draws them one under the other in a fixed-pitch
 // font at every refresh while it is visible.
 //
-//   "AF:" Hex4(A*256+F) ",BC:" Hex4(BC) ",DE:" Hex4(DE) ",HL:" Hex4(HL) "|SZ-H-PNC"
-//   "IX:" Hex4(IX) ",IY:" Hex4(IY) ",SP:" Hex4(SP) ",I:" Hex2(I) "    " the eight flag cells
+//   "AF:" hexWord(A*256+F) ",BC:" hexWord(BC) ",DE:" hexWord(DE) ",HL:" hexWord(HL) "|SZ-H-PNC"
+//   "IX:" hexWord(IX) ",IY:" hexWord(IY) ",SP:" hexWord(SP) ",I:" hexByte(I) "    " the eight
+//   flag cells
 //   65 dashes
-//   Hex4(PC) "   " the mnemonic of the current opcode (no prefix)
+//   hexWord(PC) "   " the mnemonic of the current opcode (no prefix)
 //
 // F is packed as PUSH AF packs it (bits 5 and 3 are 0). The flag string reads S, Z, "x", H, "x",
 // P/V, N, C, so it stands under "SZ-H-PNC": both line beginnings are 32 characters long.

@@ -8,7 +8,6 @@
 
 #include "core/machine.h"
 #include "cpu/interrupts.h"
-#include "cpu/z80_ops.h"
 #include "debugger/logs.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
@@ -183,20 +182,7 @@ DebugWindow::DebugWindow(Emulator& emulator)
 }
 
 void DebugWindow::nonMaskableInterrupt() {
-    if (!m_.settings.fullZ80) {
-        // The faithful machine's NMI: only the jump, with no T-states and the IFFs untouched.
-        pushWord(m_, m_.state.cpu.pc);
-        m_.state.cpu.pc = 0x0066;
-        return;
-    }
-    // A real NMI between two instructions: the emulation pass counts only the T-states of the
-    // instructions it runs, so the NMI's own 11 go into the slice and the frame here.
-    const int32_t before = m_.state.cpu.cycles;
-    triggerNmi(m_);
-    const int32_t added = m_.state.cpu.cycles - before;
-    m_.state.loop.sliceCycles += added;
-    m_.state.loop.frameCounter += added;
-    m_.state.loop.totalCycles += added;
+    k8::nonMaskableInterrupt(m_);
 }
 
 void DebugWindow::nameControls() {

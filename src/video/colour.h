@@ -58,13 +58,13 @@ constexpr Rgb paletteRgb(int value) {
 }
 
 // The standard palette entry of a colour code; only the low four bits count.
-constexpr Rgb color16Rgb(int code) {
+constexpr Rgb colour16Rgb(int code) {
     return kPalette16[code & 0x0F];
 }
 
 // The 16-colour pixel rule: intensity with no colour bit shows as black, not dark grey.
 constexpr Rgb pixel16Rgb(int code) {
-    return (code & 0x0F) == 8 ? kPalette16[0] : color16Rgb(code);
+    return (code & 0x0F) == 8 ? kPalette16[0] : colour16Rgb(code);
 }
 
 // The two pixels of a 16-colour video byte: the left one from the odd placement, the right one
@@ -78,13 +78,13 @@ constexpr Rgb rightPixel16Rgb(int videoByte) {
 }
 
 // The byte held by palette register n (ports 0x60..0x63); 0 for any other n.
-inline int tvcColor(const Machine& m, int n) {
+inline int paletteRegister(const Machine& m, int n) {
     return n >= 0 && n <= 3 ? m.state.latches[0x60 + n] : 0;
 }
 
 // The border colour from port 0x00 (odd placement); intensity alone gives dark grey.
 inline Rgb borderRgb(const Machine& m) {
-    return color16Rgb(oddColourCode(m.state.latches[0x00]));
+    return colour16Rgb(oddColourCode(m.state.latches[0x00]));
 }
 
 }  // namespace k8

@@ -62,7 +62,7 @@ void renderLines(const Machine& m, ScreenBits& bits, Paint paint) {
 std::array<Rgb, 4> paletteColours(const Machine& m) {
     std::array<Rgb, 4> colours{};
     for (int n = 0; n < 4; ++n) {
-        colours[n] = paletteRgb(tvcColor(m, n));
+        colours[n] = paletteRgb(paletteRegister(m, n));
     }
     return colours;
 }
@@ -81,7 +81,7 @@ int64_t frameStart(const Machine& m) {
     return displayedBankOffset(m) + 256 * static_cast<int64_t>(m.state.crtc[12]) + m.state.crtc[13];
 }
 
-void srefresh2(const Machine& m, ScreenBits& bits) {
+void renderTwoColourFrame(const Machine& m, ScreenBits& bits) {
     const std::array<Rgb, 4> colours = paletteColours(m);
     renderLines(m, bits, [&](int value) {
         BytePixels pixels;
@@ -92,7 +92,7 @@ void srefresh2(const Machine& m, ScreenBits& bits) {
     });
 }
 
-void srefresh4(const Machine& m, ScreenBits& bits) {
+void renderFourColourFrame(const Machine& m, ScreenBits& bits) {
     const std::array<Rgb, 4> colours = paletteColours(m);
     renderLines(m, bits, [&](int value) {
         BytePixels pixels;
@@ -105,7 +105,7 @@ void srefresh4(const Machine& m, ScreenBits& bits) {
     });
 }
 
-void srefresh16(const Machine& m, ScreenBits& bits) {
+void renderSixteenColourFrame(const Machine& m, ScreenBits& bits) {
     renderLines(m, bits, [](int value) {
         const Rgb left = leftPixel16Rgb(value);
         const Rgb right = rightPixel16Rgb(value);
@@ -116,13 +116,13 @@ void srefresh16(const Machine& m, ScreenBits& bits) {
 void renderFrame(const Machine& m, ScreenBits& bits) {
     switch (m.state.latches[0x06] & 3) {
     case 0:
-        srefresh2(m, bits);
+        renderTwoColourFrame(m, bits);
         break;
     case 1:
-        srefresh4(m, bits);
+        renderFourColourFrame(m, bits);
         break;
     default:
-        srefresh16(m, bits);
+        renderSixteenColourFrame(m, bits);
         break;
     }
 }

@@ -45,9 +45,9 @@ int displayedBankOffset(const Machine& m);
 int64_t frameStart(const Machine& m);
 
 // One full frame in the given layout, whatever the mode bits say.
-void srefresh2(const Machine& m, ScreenBits& bits);
-void srefresh4(const Machine& m, ScreenBits& bits);
-void srefresh16(const Machine& m, ScreenBits& bits);
+void renderTwoColourFrame(const Machine& m, ScreenBits& bits);
+void renderFourColourFrame(const Machine& m, ScreenBits& bits);
+void renderSixteenColourFrame(const Machine& m, ScreenBits& bits);
 
 // One full frame in the layout that port 0x06 selects.
 void renderFrame(const Machine& m, ScreenBits& bits);

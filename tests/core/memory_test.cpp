@@ -236,16 +236,5 @@ TEST(Paging, PageThreeShowingExtAfterAColdStart) {
     EXPECT_EQ(readWrapped(*m, 0xC000), 0);
 }
 
-TEST(BareMachine, IsFlatRamWhateverTheLatches) {
-    auto m = makeMachine();
-    m->bare = true;
-    m->state.latches[0x02] = 0x00;
-    refreshPaging(*m);
-    for (int address : {0x0000, 0x4000, 0x8000, 0xC000, 0xFFFF}) {
-        writeWrapped(*m, address, address >> 8);
-        EXPECT_EQ(m->state.memory.bytes[address], address >> 8);
-    }
-}
-
 }  // namespace
 }  // namespace k8

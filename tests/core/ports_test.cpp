@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "core/emulation.h"
 #include "core/memory.h"
 #include "core/ports.h"
+#include "cpu/interrupts.h"
 #include "support/machines.h"
 
 namespace k8 {
@@ -367,17 +369,34 @@ TEST(PortsDecode, OnlyTheLowEightBitsOfTheAddressSelectThePort) {
     EXPECT_EQ(portIn(*m, 0xAB58), 0xFE);
 }
 
-TEST(PortsBare, BareMachineReadsTheHighAddressByteAndIgnoresWrites) {
-    auto m = makeMachine();
-    m->bare = true;
-    refreshPaging(*m);
-    EXPECT_EQ(portIn(*m, 0x1258), 0x12);
-    EXPECT_EQ(portIn(*m, 0x00FE), 0x00);
-    portOut(*m, 0x33, 7);
-    portOut(*m, 0x70, 14);
-    EXPECT_EQ(m->state.latches[0x33], 0);
-    EXPECT_EQ(m->state.crtc[kCrtcSelect], 0);
-    EXPECT_TRUE(m->logs.portWrite.lines.empty());
+// The debug views read ports through peekPort: the answer of a read without its effects.
+TEST(PortsPeek, AnswersWhatAReadAnswersAndChangesNothing) {
+    auto m = test::machineWithoutRoms();
+    for (int port = 0; port < 256; ++port) {
+        m->state.latches[port] = static_cast<uint8_t>(port * 7 + 3);
+    }
+    m->state.latches[0x59] = 0x00;
+    m->state.keys[m->state.latches[0x03] & 0x0F] = 0x21;
+    m->state.loop.soundIntCounter = 5;
+    const MachineState before = m->state;
+
+    EXPECT_EQ(peekPort(*m, 0x59), 0x40) << "bit 6 forced while Screen BW is off";
+    EXPECT_EQ(peekPort(*m, 0x5B), 0);
+    EXPECT_EQ(peekPort(*m, 0x5A), kFullBuild ? 0xFE : m->state.latches[0x5A]);
+    EXPECT_EQ(peekPort(*m, 0x58), 255 - 0x21);
+    EXPECT_EQ(peekPort(*m, 0x1233), 0x68) << "the low eight bits select the port (latch 0x33)";
+    for (int port = 0; port < 256; ++port) {
+        peekPort(*m, port);
+    }
+    EXPECT_EQ(std::memcmp(&before, &m->state, sizeof before), 0) << "a peek changed the state";
+    EXPECT_TRUE(m->logs.portRead.lines.empty());
+
+    for (int port = 0; port < 256; ++port) {
+        const int peeked = peekPort(*m, port);
+        EXPECT_EQ(portIn(*m, port), peeked) << "port " << port;
+    }
+    EXPECT_EQ(m->state.latches[0x59], 0x40) << "the read, unlike the peek, keeps the forced bit";
+    EXPECT_EQ(m->state.loop.soundIntCounter, 0);
 }
 
 TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {

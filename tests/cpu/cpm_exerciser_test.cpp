@@ -58,7 +58,7 @@ TEST(CpmExerciser, PrintsThroughTheBdosAndEndsAtWarmBoot) {
     EXPECT_NE(run.err.find("wall time: "), std::string::npos) << run.err;
 }
 
-TEST(CpmExerciser, FullZ80RunsTheUndocumentedInstruction) {
+TEST(CpmExerciser, FullZ80RunsTheUnofficialInstruction) {
     const RunResult run = runExerciser("--cpm " + kProgram + " --full-z80");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "HELLO, CP/M!A\n");

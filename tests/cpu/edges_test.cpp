@@ -14,11 +14,11 @@ namespace {
 
 constexpr int kOrigin = 0x4000;
 
-void load(Machine& m, int address, const std::vector<int>& bytes) {
+void load(BareMachine& m, int address, const std::vector<int>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        writeWrapped(m, address + static_cast<int>(i), bytes[i]);
+        poke(m, address + static_cast<int>(i), {bytes[i]});
     }
-    m.state.cpu.pc = address;
+    m.cpu.pc = address;
 }
 
 struct TopCase {
@@ -43,17 +43,17 @@ TEST(FaithfulProgramCounter, InstructionsEndingPastTheTopLeavePcAbove) {
     };
     for (const TopCase& k : cases) {
         auto m = bareMachine();
-        m->state.cpu.ix = 0x8000;
-        m->state.cpu.b = 2;
+        m->cpu.ix = 0x8000;
+        m->cpu.b = 2;
         load(*m, k.start, k.bytes);
         EXPECT_EQ(step(*m), k.tStates) << k.name;
-        EXPECT_EQ(m->state.cpu.pc, k.pcAfter) << k.name;
-        EXPECT_EQ(m->state.cpu.prefix, Prefix::None) << k.name;
+        EXPECT_EQ(m->cpu.pc, k.pcAfter) << k.name;
+        EXPECT_EQ(m->cpu.prefix, Prefix::None) << k.name;
     }
     auto m = bareMachine();
     load(*m, 0xFFFE, {0x01, 0x34, 0x12});
     step(*m);
-    EXPECT_EQ(pairBC(m->state.cpu), 0x1234) << "the high operand byte comes from 0x0000";
+    EXPECT_EQ(pairBC(m->cpu), 0x1234) << "the high operand byte comes from 0x0000";
 }
 
 struct WordCase {
@@ -73,7 +73,7 @@ TEST(FaithfulMemoryOperands, WordsAtTheTopOfTheAddressSpaceWrap) {
     };
     for (const WordCase& k : stores) {
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = m->cpu;
         setHL(c, 0x1122);
         setBC(c, 0x3344);
         c.sp = 0x5566;
@@ -90,7 +90,7 @@ TEST(FaithfulMemoryOperands, WordsAtTheTopOfTheAddressSpaceWrap) {
         {0xDD, 0x2A, 0xFF, 0xFF}, {0xFD, 0x2A, 0xFF, 0xFF}};
     for (const auto& bytes : loads) {
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = m->cpu;
         poke(*m, 0xFFFF, {0xCD});
         poke(*m, 0x0000, {0xAB});
         load(*m, kOrigin, bytes);
@@ -107,7 +107,7 @@ TEST(FaithfulMemoryOperands, WordsAtTheTopOfTheAddressSpaceWrap) {
 TEST(FaithfulMemoryOperands, ExchangeWithTheStackThroughIndexWrapsAtTheTop) {
     for (int prefix : {0xDD, 0xFD}) {
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = m->cpu;
         int32_t& xy = prefix == 0xDD ? c.ix : c.iy;
         xy = 0x1234;
         c.sp = 0xFFFF;
@@ -139,7 +139,7 @@ TEST(FaithfulMemoryOperands, IndexedAddressesAreTakenModulo65536) {
     };
     for (const IndexedAddressCase& k : cases) {
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = m->cpu;
         c.ix = c.iy = k.base;
         c.a = 0x5A;
         if (!k.stores) {
@@ -176,31 +176,31 @@ TEST(FaithfulDisplacement, ReadFromTheByteAfterTheOpcodeWhetherUsedOrNot) {
     };
     for (const DisplacementCase& k : cases) {
         auto m = bareMachine();
-        m->state.cpu.ix = m->state.cpu.iy = 0x8000;
-        m->state.cpu.displacement = 99;
+        m->cpu.ix = m->cpu.iy = 0x8000;
+        m->cpu.displacement = 99;
         load(*m, kOrigin, k.bytes);
         step(*m);
-        EXPECT_EQ(m->state.cpu.displacement, k.displacement) << k.name;
+        EXPECT_EQ(m->cpu.displacement, k.displacement) << k.name;
     }
 }
 
 // Steps of a block instruction at kOrigin until it ends; the T-states of each.
-std::vector<int> runBlock(Machine& m, int opcode) {
+std::vector<int> runBlock(BareMachine& m, int opcode) {
     load(m, kOrigin, {0xED, opcode});
     std::vector<int> tStates;
     do {
         tStates.push_back(step(m));
-        EXPECT_EQ(m.state.cpu.prefix, Prefix::None);
-        if (m.state.cpu.pc == kOrigin) {
-            EXPECT_EQ(m.state.cpu.f.pv, 1) << "P/V is 1 while the instruction repeats";
+        EXPECT_EQ(m.cpu.prefix, Prefix::None);
+        if (m.cpu.pc == kOrigin) {
+            EXPECT_EQ(m.cpu.f.pv, 1) << "P/V is 1 while the instruction repeats";
         }
-    } while (m.state.cpu.pc == kOrigin && tStates.size() < 100);
+    } while (m.cpu.pc == kOrigin && tStates.size() < 100);
     return tStates;
 }
 
 TEST(FaithfulBlockInstructions, CpirThatFindsNothingEndsWithPvClear) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     poke(*m, 0x8000, {1, 2, 3});
     c.a = 9;
     c.f.c = 1;
@@ -218,7 +218,7 @@ TEST(FaithfulBlockInstructions, CpirThatFindsNothingEndsWithPvClear) {
 
 TEST(FaithfulBlockInstructions, CpirThatMatchesTheLastByteEndsWithZeroSetAndPvClear) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     poke(*m, 0x8000, {1, 2, 3});
     c.a = 3;
     setHL(c, 0x8000);
@@ -231,7 +231,7 @@ TEST(FaithfulBlockInstructions, CpirThatMatchesTheLastByteEndsWithZeroSetAndPvCl
 
 TEST(FaithfulBlockInstructions, LddrCopiesDownwardsOneByteAStep) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     poke(*m, 0x8000, {0x11, 0x22});
     setHL(c, 0x8001);
     setDE(c, 0x9001);
@@ -250,7 +250,7 @@ TEST(FaithfulBlockInstructions, LddrCopiesDownwardsOneByteAStep) {
 // back onto 0xFFFF, an address like any other between steps.
 TEST(FaithfulBlockInstructions, RepeatingFromTheTopGoesBackOntoTheEdByte) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     poke(*m, 0x8000, {0x11, 0x22});
     setHL(c, 0x8000);
     setDE(c, 0x9000);
@@ -265,7 +265,7 @@ TEST(FaithfulBlockInstructions, RepeatingFromTheTopGoesBackOntoTheEdByte) {
 
 TEST(FaithfulRefresh, BitSevenStaysThroughPrefixesAndLoadAFromR) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.r = 0xFF;
     c.iff2 = 1;
     load(*m, kOrigin, {0xED, 0x5F});   // LD A,R: both counts first

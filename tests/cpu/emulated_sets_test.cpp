@@ -1,13 +1,13 @@
-// Which opcodes of each prefixed group the faithful CPU emulates and which it reports as not
-// emulated, checked opcode by opcode against the machine's documented sets. The full Z80 reports
-// none.
+// Every opcode of every prefix state run on its own, in both CPU modes, against the opcode facts:
+// the faithful CPU passes over exactly the opcodes the facts mark as not faithful (and the full
+// Z80 over none), and each opcode takes the T-states and the length its facts give.
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
+#include "cpu/opcode_facts.h"
 #include "support/machines.h"
 
 namespace k8::test {
@@ -15,123 +15,165 @@ namespace {
 
 constexpr int kOrigin = 0x4000;
 
-// Opcode lists as the documents give them: single values and ranges "a-b".
-std::set<int> opcodes(const std::string& text) {
-    std::set<int> result;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string word = text.substr(start, end - start);
-        const std::size_t dash = word.find('-');
-        const int from = std::stoi(word.substr(0, dash), nullptr, 16);
-        const int to = dash == std::string::npos ? from : std::stoi(word.substr(dash + 1), nullptr, 16);
-        for (int op = from; op <= to; ++op) {
-            result.insert(op);
-        }
-        start = end + 1;
+// The bytes before the opcode of each prefix state (DDCB and FDCB: the CB and d too).
+std::vector<int> bytesBefore(Prefix group) {
+    switch (group) {
+        case Prefix::None: return {};
+        case Prefix::CB: return {0xCB};
+        case Prefix::ED: return {0xED};
+        case Prefix::DD: return {0xDD};
+        case Prefix::FD: return {0xFD};
+        case Prefix::DDCB: return {0xDD, 0xCB, 0x01};
+        case Prefix::FDCB: return {0xFD, 0xCB, 0x01};
     }
-    return result;
+    return {};
 }
 
-struct Group {
-    const char* name;
-    std::vector<int> prefix;     // bytes before the opcode (for DDCB/FDCB: the CB and d too)
-    std::set<int> emulated;
+struct OpcodeRun {
+    bool reported;
+    int tStates;
+    int length;   // how far PC moved
 };
 
-bool isReported(bool fullZ80, const Group& group, int op) {
+// One step of the opcode after its prefix bytes, with operands of 0 and registers that keep every
+// access on harmless addresses.
+OpcodeRun runOpcode(bool fullZ80, Prefix group, int op) {
     auto m = bareMachine(fullZ80);
+    std::vector<int> bytes = bytesBefore(group);
+    bytes.push_back(op);
     int address = kOrigin;
-    for (int byte : group.prefix) {
-        writeWrapped(*m, address++, byte);
+    for (int byte : bytes) {
+        poke(*m, address++, {byte});
     }
-    writeWrapped(*m, address, op);
-    // Operands that keep every instruction on harmless addresses.
-    m->state.cpu.pc = kOrigin;
-    m->state.cpu.sp = 0x9000;
-    m->state.cpu.ix = m->state.cpu.iy = 0x8000;
-    m->settings.nohalt = true;
-    step(*m);
-    return !m->logs.message.lines.empty();
+    m->cpu.pc = kOrigin;
+    m->cpu.sp = 0x9000;
+    m->cpu.ix = m->cpu.iy = 0x8000;
+    m->noHalt = true;
+    const int tStates = step(*m);
+    return {!m->unemulatedOpcodes.lines.empty(), tStates, m->cpu.pc - kOrigin};
 }
 
-std::set<int> docSetOfIndexed(bool afterDD) {
-    std::set<int> set = opcodes(
-        "09 19 21-23 29-2B 34-36 39 46 4E 56 5E 66 6E 70-75 77 7E 86 8E 96 9E A6 AE B6 BE CB E1 "
-        "E3 E5 E9 F9");
-    if (afterDD) {
-        for (int op : {0x26, 0x5C, 0x62, 0x6F, 0x7C}) {
-            set.insert(op);
-        }
-    }
-    return set;
+std::string nameOf(const OpcodeFact& fact) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(fact.opcode));
+    return std::string(prefixText(fact.group)) + digits + " " + fact.mnemonic;
 }
 
-std::set<int> docSetOfEd() {
-    std::set<int> all = opcodes("00-FF");
-    for (int op : opcodes("00-3F 4C 4E 54 55 5C 5D 64 65 66 6C 6D 6E 70 71 74-77 7C-9F A2 A4-A7 "
-                          "A9-AF B2-B7 B9-FF")) {
-        all.erase(op);
+const std::vector<Prefix> kGroups = {Prefix::None, Prefix::CB,   Prefix::ED,  Prefix::DD,
+                                     Prefix::FD,   Prefix::DDCB, Prefix::FDCB};
+
+// T-states and length as the facts of an instruction give them.
+void expectTimingOf(const OpcodeFact& fact, const OpcodeRun& run, int extraTStates, int extraLength,
+                    const std::string& name) {
+    if (fact.tStatesOtherwise == 0) {
+        EXPECT_EQ(run.tStates, fact.tStates + extraTStates) << name;
+    } else {
+        EXPECT_TRUE(run.tStates == fact.tStates + extraTStates ||
+                    run.tStates == fact.tStatesOtherwise + extraTStates)
+            << name << ": " << run.tStates << " T-states";
     }
-    return all;
+    if (!fact.mayJump) {
+        EXPECT_EQ(run.length, fact.length + extraLength) << name;
+    }
 }
 
-std::set<int> docSetOfIndexedBits() {
-    std::set<int> set;
-    for (int op = 6; op < 256; op += 8) {
-        if (op != 0x36) {
-            set.insert(op);
-        }
-    }
-    return set;
-}
-
-std::vector<Group> groups() {
-    std::set<int> cb = opcodes("00-FF");
-    for (int op = 0x30; op <= 0x37; ++op) {
-        cb.erase(op);
-    }
-    return {
-        {"CB", {0xCB}, cb},
-        {"ED", {0xED}, docSetOfEd()},
-        {"DD", {0xDD}, docSetOfIndexed(true)},
-        {"FD", {0xFD}, docSetOfIndexed(false)},
-        {"DDCB", {0xDD, 0xCB, 0x01}, docSetOfIndexedBits()},
-        {"FDCB", {0xFD, 0xCB, 0x01}, docSetOfIndexedBits()},
-    };
-}
-
-TEST(EmulatedSets, FaithfulCpuReportsExactlyTheOpcodesOutsideItsSets) {
-    for (const Group& group : groups()) {
+TEST(EmulatedSets, FaithfulCpuPassesOverExactlyTheOpcodesTheFactsMarkNotFaithful) {
+    for (Prefix group : kGroups) {
         for (int op = 0; op < 256; ++op) {
-            // After DD/FD the CB byte leads on to the bit group; it is not an instruction here.
-            if ((group.name == std::string("DD") || group.name == std::string("FD")) && op == 0xCB) {
-                continue;
+            const OpcodeFact& fact = opcodeFact(group, op);
+            if (fact.kind == OpcodeKind::Prefix) {
+                continue;   // leads on to another prefix state, run there
             }
-            const bool expectedReported = group.emulated.count(op) == 0;
-            EXPECT_EQ(isReported(false, group, op), expectedReported)
-                << group.name << " " << std::hex << op;
+            EXPECT_EQ(runOpcode(false, group, op).reported, !fact.faithful) << nameOf(fact);
         }
     }
 }
 
 TEST(EmulatedSets, UnprefixedOpcodesAreNeverReported) {
-    const Group unprefixed{"", {}, {}};
     for (int op = 0; op < 256; ++op) {
-        if (op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD) {
-            continue;   // prefixes: the groups above
+        const OpcodeFact& fact = opcodeFact(Prefix::None, op);
+        EXPECT_TRUE(fact.faithful) << nameOf(fact);
+        if (fact.kind != OpcodeKind::Prefix) {
+            EXPECT_FALSE(runOpcode(false, Prefix::None, op).reported) << nameOf(fact);
         }
-        EXPECT_FALSE(isReported(false, unprefixed, op)) << std::hex << op;
     }
 }
 
 TEST(EmulatedSets, FullZ80ReportsNothing) {
-    for (const Group& group : groups()) {
+    for (Prefix group : kGroups) {
         for (int op = 0; op < 256; ++op) {
-            EXPECT_FALSE(isReported(true, group, op)) << group.name << " " << std::hex << op;
+            EXPECT_FALSE(runOpcode(true, group, op).reported) << nameOf(opcodeFact(group, op));
+        }
+    }
+}
+
+// The forms after DD that the faithful CPU runs with T-states and a length of its own.
+struct FaithfulDeparture {
+    int op;
+    int tStates;
+    int length;
+};
+
+TEST(OpcodeTiming, FaithfulCpuTakesTheFactsTStatesAndLengths) {
+    const FaithfulDeparture departures[] = {
+        {0x26, 4, 2},    // LD IXH,n: nothing loaded, the operand runs as an instruction
+        {0x5C, 19, 2},   // LD E,IXH
+        {0x62, 19, 2},   // LD IXH,D
+        {0x6F, 7, 2},    // LD IXL,A: A goes to L
+        {0x7C, 19, 2},   // LD A,IXH
+    };
+    for (Prefix group : kGroups) {
+        for (int op = 0; op < 256; ++op) {
+            const OpcodeFact& fact = opcodeFact(group, op);
+            if (fact.kind == OpcodeKind::Prefix) {
+                continue;
+            }
+            const OpcodeRun run = runOpcode(false, group, op);
+            const std::string name = nameOf(fact);
+            if (!fact.faithful) {
+                EXPECT_EQ(run.tStates, 2) << name;
+                EXPECT_EQ(run.length, static_cast<int>(bytesBefore(group).size()) + 1) << name;
+                continue;
+            }
+            const FaithfulDeparture* departure = nullptr;
+            for (const FaithfulDeparture& d : departures) {
+                if (group == Prefix::DD && d.op == op) {
+                    departure = &d;
+                }
+            }
+            if (departure != nullptr) {
+                EXPECT_EQ(run.tStates, departure->tStates) << name;
+                EXPECT_EQ(run.length, departure->length) << name;
+            } else {
+                expectTimingOf(fact, run, 0, 0, name);
+            }
+        }
+    }
+}
+
+TEST(OpcodeTiming, FullZ80TakesTheFactsTStatesAndLengths) {
+    for (Prefix group : kGroups) {
+        for (int op = 0; op < 256; ++op) {
+            const OpcodeFact& fact = opcodeFact(group, op);
+            const std::string name = nameOf(fact);
+            const OpcodeRun run = runOpcode(true, group, op);
+            switch (fact.kind) {
+                case OpcodeKind::Prefix:
+                    break;
+                case OpcodeKind::Instruction:
+                case OpcodeKind::NoOperation:
+                    expectTimingOf(fact, run, 0, 0, name);
+                    break;
+                case OpcodeKind::PrefixAlone:
+                    if (op == 0xDD || op == 0xED || op == 0xFD) {
+                        // A further prefix byte starts the next step.
+                        EXPECT_EQ(run.tStates, 4) << name;
+                        EXPECT_EQ(run.length, 1) << name;
+                    } else {
+                        expectTimingOf(opcodeFact(Prefix::None, op), run, 4, 1, name);
+                    }
+                    break;
+            }
         }
     }
 }

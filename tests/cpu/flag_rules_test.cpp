@@ -53,7 +53,7 @@ TEST(FaithfulFlagRules, AccumulatorInstructionsSetOnlyTheirFlags) {
     for (int others : {0, 1}) {
         for (const FlagRule& k : rules) {
             auto m = bareMachine();
-            CpuState& c = m->state.cpu;
+            CpuState& c = m->cpu;
             c.a = k.a;
             c.f = allFlags(others);
             c.f.c = static_cast<uint8_t>(k.carryIn);
@@ -90,7 +90,7 @@ TEST(FaithfulFlagRules, DigitRotatesSetTheFlagsOfAAndKeepCarry) {
     for (int carry : {0, 1}) {
         for (const DigitCase& k : cases) {
             auto m = bareMachine();
-            CpuState& c = m->state.cpu;
+            CpuState& c = m->cpu;
             c.a = k.a;
             c.f = allFlags(1);
             c.f.c = static_cast<uint8_t>(carry);
@@ -147,7 +147,7 @@ TEST(FaithfulFlagRules, SixteenBitArithmeticTakesThePairOfItsOpcode) {
     };
     for (const PairCase& k : cases) {
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = m->cpu;
         setBC(c, 0x1111);
         setDE(c, 0x2222);
         setHL(c, 0x3000);
@@ -156,7 +156,7 @@ TEST(FaithfulFlagRules, SixteenBitArithmeticTakesThePairOfItsOpcode) {
         c.iy = 0x6000;
         c.f.c = 1;
         for (std::size_t i = 0; i < k.bytes.size(); ++i) {
-            writeWrapped(*m, kOrigin + static_cast<int>(i), k.bytes[i]);
+            poke(*m, kOrigin + static_cast<int>(i), {k.bytes[i]});
         }
         c.pc = kOrigin;
         EXPECT_EQ(step(*m), k.tStates) << k.name;
@@ -177,7 +177,7 @@ struct ProgramCase {
 // the other way round. Returns the two cells after one instruction.
 std::pair<int, int> bitsFiveAndThreeAfter(bool fullZ80, int variant, const ProgramCase& k) {
     auto m = bareMachine(fullZ80);
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     const int v = variant == 0 ? 0x28 : 0x01;
     for (int code : {0, 1, 7}) {
         reg8(c, code) = v;
@@ -191,7 +191,7 @@ std::pair<int, int> bitsFiveAndThreeAfter(bool fullZ80, int variant, const Progr
     poke(*m, 0x8000, {v, v});
     c.f.f5 = c.f.f3 = static_cast<uint8_t>(variant);
     for (std::size_t i = 0; i < k.bytes.size(); ++i) {
-        writeWrapped(*m, kOrigin + static_cast<int>(i), k.bytes[i]);
+        poke(*m, kOrigin + static_cast<int>(i), {k.bytes[i]});
     }
     c.pc = kOrigin;
     step(*m);

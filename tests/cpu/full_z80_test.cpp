@@ -1,6 +1,6 @@
 // The full Z80 mode: interrupt acceptance in the three modes, the EI delay, the halted state,
 // the NMI, and the places where the executors behave as a Zilog Z80 rather than as this machine's
-// CPU (undocumented opcodes, the 16-bit port address, OUTI through the port layer).
+// CPU (unofficial opcodes, the 16-bit port address, OUTI through the port layer).
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,24 @@ namespace {
 
 constexpr int kOrigin = 0x4000;
 
-void load(Machine& m, std::initializer_list<int> bytes) {
+template <class AnyMachine>
+void load(AnyMachine& m, std::initializer_list<int> bytes) {
     poke(m, kOrigin, bytes);
-    m.state.cpu.pc = kOrigin;
+    cpuOf(m).pc = kOrigin;
+}
+
+// Interrupts are taken by the TVC's emulation pass: the TVC with RAM in every page, full Z80.
+std::unique_ptr<Machine> fullZ80Tvc() {
+    auto m = ramMachine();
+    m->settings.fullZ80 = true;
+    return m;
 }
 
 // One boundary as the emulation pass makes it in the full mode: interrupts, then an instruction.
 int boundaryAndStep(Machine& m) {
     m.state.cpu.cycles = 0;
     acceptFullZ80Interrupt(m);
-    executeInstruction(m);
+    executeInstruction(TvcBus{m});
     return m.state.cpu.cycles;
 }
 
@@ -35,7 +43,7 @@ struct ModeCase {
 TEST(FullZ80Interrupts, AcceptanceInEachMode) {
     const ModeCase cases[] = {{0, 0x0038, 13}, {1, 0x0038, 13}, {2, 0x1234, 19}};
     for (const ModeCase& k : cases) {
-        auto m = bareMachine(true);
+        auto m = fullZ80Tvc();
         CpuState& c = m->state.cpu;
         c.im = k.im;
         c.i = 0x80;
@@ -50,7 +58,7 @@ TEST(FullZ80Interrupts, AcceptanceInEachMode) {
         EXPECT_EQ(c.pc, k.target) << "IM " << k.im;
         EXPECT_EQ(c.cycles, k.tStates) << "IM " << k.im;
         EXPECT_EQ(c.sp, 0x8FFE);
-        EXPECT_EQ(popWord(*m), 0x5678);
+        EXPECT_EQ(popWord(TvcBus{*m}), 0x5678);
         EXPECT_EQ(c.iff1 + c.iff2, 0);
         EXPECT_EQ(m->state.loop.intRequest, 0);
         EXPECT_EQ(c.r, 1);
@@ -58,7 +66,7 @@ TEST(FullZ80Interrupts, AcceptanceInEachMode) {
 }
 
 TEST(FullZ80Interrupts, DisabledRequestStaysPending) {
-    auto m = bareMachine(true);
+    auto m = fullZ80Tvc();
     m->state.cpu.iff1 = 0;
     m->state.cpu.im = 1;
     m->state.loop.intRequest = 1;
@@ -69,7 +77,7 @@ TEST(FullZ80Interrupts, DisabledRequestStaysPending) {
 }
 
 TEST(FullZ80Interrupts, EiDelaysAcceptanceByOneInstruction) {
-    auto m = bareMachine(true);
+    auto m = fullZ80Tvc();
     CpuState& c = m->state.cpu;
     c.im = 1;
     c.sp = 0x9000;
@@ -80,11 +88,11 @@ TEST(FullZ80Interrupts, EiDelaysAcceptanceByOneInstruction) {
     boundaryAndStep(*m);   // the NOP after EI still runs
     EXPECT_EQ(c.pc, kOrigin + 2);
     boundaryAndStep(*m);   // now the interrupt is taken, then the byte at 0x0038 runs
-    EXPECT_EQ(popWord(*m), kOrigin + 2);
+    EXPECT_EQ(popWord(TvcBus{*m}), kOrigin + 2);
 }
 
 TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
-    auto m = bareMachine(true);
+    auto m = fullZ80Tvc();
     CpuState& c = m->state.cpu;
     c.im = 1;
     c.iff1 = c.iff2 = 1;
@@ -101,11 +109,11 @@ TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
     acceptFullZ80Interrupt(*m);
     EXPECT_FALSE(c.halted);
     EXPECT_EQ(c.pc, 0x0038);
-    EXPECT_EQ(popWord(*m), kOrigin + 1);
+    EXPECT_EQ(popWord(TvcBus{*m}), kOrigin + 1);
 }
 
 TEST(FullZ80Interrupts, HaltWithInterruptsDisabledStaysHalted) {
-    auto m = bareMachine(true);
+    auto m = fullZ80Tvc();
     m->state.cpu.iff1 = 0;
     m->state.loop.intRequest = 1;
     load(*m, {0x76});
@@ -116,40 +124,40 @@ TEST(FullZ80Interrupts, HaltWithInterruptsDisabledStaysHalted) {
 }
 
 TEST(FullZ80Interrupts, NonMaskableInterrupt) {
-    auto m = bareMachine(true);
+    auto m = fullZ80Tvc();
     CpuState& c = m->state.cpu;
     c.iff1 = c.iff2 = 1;
     c.sp = 0x9000;
     load(*m, {0x76});
     step(*m);
     c.cycles = 0;
-    triggerNmi(*m);
+    nonMaskableInterrupt(*m);
     EXPECT_EQ(c.pc, 0x0066);
     EXPECT_EQ(c.cycles, 11);
     EXPECT_EQ(c.iff1, 0);
     EXPECT_EQ(c.iff2, 1) << "IFF2 keeps the state for RETN";
     EXPECT_FALSE(c.halted);
-    EXPECT_EQ(popWord(*m), kOrigin + 1);
+    EXPECT_EQ(popWord(TvcBus{*m}), kOrigin + 1);
 }
 
 TEST(FullZ80Executors, ModeTakesEffectAtTheNextInstruction) {
     auto m = bareMachine(false);
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.b = 0x80;
     load(*m, {0xCB, 0x30});   // SLL B
     step(*m);
     EXPECT_EQ(c.b, 0x80);
-    m->settings.fullZ80 = true;
+    m->fullZ80 = true;
     load(*m, {0xCB, 0x30});
     EXPECT_EQ(step(*m), 8);
     EXPECT_EQ(c.b, 0x01);
     EXPECT_EQ(c.f.c, 1);
-    EXPECT_TRUE(m->logs.message.lines.size() == 1) << "only the faithful SLL was reported";
+    EXPECT_TRUE(m->unemulatedOpcodes.lines.size() == 1) << "only the faithful SLL was reported";
 }
 
 TEST(FullZ80Executors, PrefixWithoutIndexedFormRunsTheOpcodeUnprefixed) {
     auto m = bareMachine(true);
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.r = 0;
     c.a = 5;
     load(*m, {0xDD, 0x3C});   // DD, then INC A
@@ -164,12 +172,12 @@ TEST(FullZ80Executors, PrefixWithoutIndexedFormRunsTheOpcodeUnprefixed) {
     EXPECT_EQ(step(*m), 14);
     EXPECT_EQ(c.iy, 0x1234);
     EXPECT_EQ(c.pc, kOrigin + 5);
-    EXPECT_TRUE(m->logs.message.lines.empty());
+    EXPECT_TRUE(m->unemulatedOpcodes.lines.empty());
 }
 
 TEST(FullZ80Executors, IndexHalves) {
     auto m = bareMachine(true);
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.ix = 0x1234;
     c.iy = 0xABCD;
     load(*m, {0xDD, 0x26, 0x99});   // LD IXH,n
@@ -191,7 +199,7 @@ TEST(FullZ80Executors, IndexHalves) {
 
 TEST(FullZ80Executors, IndexedBitFormsCopyIntoARegister) {
     auto m = bareMachine(true);
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.ix = 0x8000;
     poke(*m, 0x8002, {0x81});
     load(*m, {0xDD, 0xCB, 0x02, 0x07});   // RLC (IX+2),A
@@ -203,17 +211,17 @@ TEST(FullZ80Executors, IndexedBitFormsCopyIntoARegister) {
 
 TEST(FullZ80Executors, UndefinedEdOpcodesAreEightTStateNoOperations) {
     auto m = bareMachine(true);
-    const CpuState before = m->state.cpu;
+    const CpuState before = m->cpu;
     load(*m, {0xED, 0x00});
     EXPECT_EQ(step(*m), 8);
-    EXPECT_EQ(m->state.cpu.pc, kOrigin + 2);
-    EXPECT_EQ(m->state.cpu.a, before.a);
-    EXPECT_TRUE(m->logs.message.lines.empty());
+    EXPECT_EQ(m->cpu.pc, kOrigin + 2);
+    EXPECT_EQ(m->cpu.a, before.a);
+    EXPECT_TRUE(m->unemulatedOpcodes.lines.empty());
 }
 
 TEST(FullZ80Executors, PortAddressesCarryTheHighByte) {
     auto m = bareMachine(true);   // a bare port read answers the high byte of the address
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     setBC(c, 0x5A10);
     load(*m, {0xED, 0x78});   // IN A,(C)
     step(*m);
@@ -248,8 +256,8 @@ TEST(FullZ80Executors, OutiGoesThroughThePortLayer) {
 
 TEST(FullZ80Executors, PushAfKeepsBitsFiveAndThree) {
     auto m = bareMachine(true);
-    m->state.cpu.sp = 0x9000;
-    unpackFlags(m->state.cpu.f, 0xFF);
+    m->cpu.sp = 0x9000;
+    unpackFlags(m->cpu.f, 0xFF);
     load(*m, {0xF5});
     step(*m);
     EXPECT_EQ(peek(*m, 0x8FFE), 0xFF);
@@ -257,7 +265,7 @@ TEST(FullZ80Executors, PushAfKeepsBitsFiveAndThree) {
 
 TEST(FullZ80Executors, BitOnMemoryShowsMemptr) {
     auto m = bareMachine(true);
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     setHL(c, 0x8000);
     c.memptr = 0x2800;
     load(*m, {0xCB, 0x46});

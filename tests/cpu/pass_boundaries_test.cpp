@@ -12,9 +12,10 @@ namespace {
 
 constexpr int kOrigin = 0x4000;
 
-// A bare machine in IM 1 with interrupts enabled, a stack at 0x7000 and INC A at 0x0038.
+// The TVC with RAM in every page, in IM 1 with interrupts enabled, a stack at 0x7000 and INC A
+// at 0x0038.
 std::unique_ptr<Machine> machineInIm1() {
-    auto m = bareMachine();
+    auto m = ramMachine();
     m->settings.nohalt = false;
     m->state.cpu.im = 1;
     m->state.cpu.iff1 = m->state.cpu.iff2 = 1;

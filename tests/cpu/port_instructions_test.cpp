@@ -31,7 +31,7 @@ TEST(FaithfulPorts, InputThroughCSetsTheFlagsOfTheByteForEveryRegister) {
             for (int op : opcodes) {
                 auto m = makeMachine();
                 refreshPaging(*m);
-                CpuState& c = m->state.cpu;
+                CpuState& c = cpuOf(*m);
                 setBC(c, 0x1244);
                 m->state.latches[0x44] = static_cast<uint8_t>(k.value);
                 c.f = Flags{};
@@ -56,11 +56,11 @@ TEST(FaithfulPorts, InputThroughCSetsTheFlagsOfTheByteForEveryRegister) {
 // none, B * 256 + C would answer B.
 TEST(FaithfulPorts, InputThroughCGivesThePortLayerCAlone) {
     auto m = bareMachine();
-    setBC(m->state.cpu, 0x5A44);
+    setBC(cpuOf(*m), 0x5A44);
     poke(*m, kOrigin, {0xED, 0x78});
-    m->state.cpu.pc = kOrigin;
+    cpuOf(*m).pc = kOrigin;
     step(*m);
-    EXPECT_EQ(m->state.cpu.a, 0x00);
+    EXPECT_EQ(cpuOf(*m).a, 0x00);
 }
 
 TEST(FaithfulPorts, OutputThroughCWritesEveryRegister) {
@@ -68,7 +68,7 @@ TEST(FaithfulPorts, OutputThroughCWritesEveryRegister) {
     for (int op : opcodes) {
         auto m = makeMachine();
         refreshPaging(*m);
-        CpuState& c = m->state.cpu;
+        CpuState& c = cpuOf(*m);
         setBC(c, 0x1233);
         setDE(c, 0x4455);
         setHL(c, 0x6677);
@@ -97,7 +97,7 @@ TEST(FaithfulOuti, StoresIntoPortCAndDecrementsBWithItsFlags) {
     for (int carry : {0, 1}) {
         for (const OutiCase& k : cases) {
             auto m = ramMachine();
-            CpuState& c = m->state.cpu;
+            CpuState& c = cpuOf(*m);
             poke(*m, 0xFFFF, {0x5D});
             setHL(c, 0xFFFF);
             c.b = k.b;
@@ -131,16 +131,16 @@ TEST(Outi, APagingLatchItStoresTakesEffectAtOnce) {
     m->state.memory.bytes[0x18000] = 0x42;  // SYS
     m->state.memory.bytes[0x1000] = 0xED;
     m->state.memory.bytes[0x1001] = 0xA3;
-    m->state.cpu.pc = 0x1000;
-    m->state.cpu.h = 0x20;
-    m->state.cpu.l = 0x00;
-    m->state.cpu.c = 0x02;
-    m->state.cpu.b = 1;
-    executeInstruction(*m);
+    cpuOf(*m).pc = 0x1000;
+    cpuOf(*m).h = 0x20;
+    cpuOf(*m).l = 0x00;
+    cpuOf(*m).c = 0x02;
+    cpuOf(*m).b = 1;
+    executeInstruction(TvcBus{*m});
     EXPECT_EQ(m->state.latches[0x02], 0);
     EXPECT_EQ(readWrapped(*m, 0x0000), 0x42) << "page 0 shows the system ROM again";
-    EXPECT_EQ(m->state.cpu.b, 0);
-    EXPECT_EQ(m->state.cpu.f.z, 1);
+    EXPECT_EQ(cpuOf(*m).b, 0);
+    EXPECT_EQ(cpuOf(*m).f.z, 1);
 }
 
 }  // namespace

@@ -17,15 +17,16 @@ namespace {
 
 constexpr int kOrigin = 0x4000;
 
-void load(Machine& m, const std::vector<int>& bytes) {
+template <class AnyMachine>
+void load(AnyMachine& m, const std::vector<int>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        writeWrapped(m, kOrigin + static_cast<int>(i), bytes[i]);
+        poke(m, kOrigin + static_cast<int>(i), {bytes[i]});
     }
-    m.state.cpu.pc = kOrigin;
+    cpuOf(m).pc = kOrigin;
 }
 
-std::string lastMessage(const Machine& m) {
-    return m.logs.message.lines.empty() ? "" : m.logs.message.lines.back();
+std::string lastMessage(const BareMachine& m) {
+    return m.unemulatedOpcodes.lines.empty() ? "" : m.unemulatedOpcodes.lines.back();
 }
 
 struct StepCase {
@@ -62,8 +63,8 @@ TEST(PrefixedInstructions, TStatesAndLengths) {
         {"LD E,IXH", {0xDD, 0x5C}, 19, 2},
         {"LD A,IXH", {0xDD, 0x7C}, 19, 2},
         {"LD IXH,D", {0xDD, 0x62}, 19, 2},
-        {"DD 26 as coded", {0xDD, 0x26, 0x99}, 4, 2},
-        {"DD 6F as coded", {0xDD, 0x6F}, 7, 2},
+        {"DD 26 loads nothing", {0xDD, 0x26, 0x99}, 4, 2},
+        {"DD 6F into L", {0xDD, 0x6F}, 7, 2},
         {"IN B,(C)", {0xED, 0x40}, 12, 2},
         {"OUT (C),A", {0xED, 0x79}, 12, 2},
         {"SBC HL,DE", {0xED, 0x52}, 15, 2},
@@ -82,67 +83,67 @@ TEST(PrefixedInstructions, TStatesAndLengths) {
     };
     for (const StepCase& k : cases) {
         auto m = bareMachine();
-        m->state.cpu.sp = 0x7000;
-        setHL(m->state.cpu, 0x8000);
-        setBC(m->state.cpu, 0x0005);
-        m->state.cpu.ix = 0x8100;
-        m->state.cpu.iy = 0x8200;
+        cpuOf(*m).sp = 0x7000;
+        setHL(cpuOf(*m), 0x8000);
+        setBC(cpuOf(*m), 0x0005);
+        cpuOf(*m).ix = 0x8100;
+        cpuOf(*m).iy = 0x8200;
         load(*m, k.bytes);
         EXPECT_EQ(step(*m), k.tStates) << k.name;
-        EXPECT_EQ(m->state.cpu.pc, kOrigin + k.length) << k.name;
-        EXPECT_EQ(m->state.cpu.prefix, Prefix::None) << k.name;
-        EXPECT_TRUE(m->logs.message.lines.empty()) << k.name << ": " << lastMessage(*m);
+        EXPECT_EQ(cpuOf(*m).pc, kOrigin + k.length) << k.name;
+        EXPECT_EQ(cpuOf(*m).prefix, Prefix::None) << k.name;
+        EXPECT_TRUE(m->unemulatedOpcodes.lines.empty()) << k.name << ": " << lastMessage(*m);
     }
 }
 
 TEST(PrefixedInstructions, JumpThroughIndexRegister) {
     auto m = bareMachine();
-    m->state.cpu.ix = 0x1234;
+    cpuOf(*m).ix = 0x1234;
     load(*m, {0xDD, 0xE9});
     EXPECT_EQ(step(*m), 8);
-    EXPECT_EQ(m->state.cpu.pc, 0x1234);
+    EXPECT_EQ(cpuOf(*m).pc, 0x1234);
 }
 
 TEST(PrefixedInstructions, DdCbHandsOverWithoutTStatesOrR) {
     auto m = bareMachine();
     load(*m, {0xDD, 0xCB, 0x01, 0xC6});
-    m->state.cpu.r = 0;
-    m->state.cpu.cycles = 0;
-    m->state.cpu.opcode = 0xDD;
-    xx(*m);
-    m->state.cpu.opcode = 0xCB;
-    xxDD(*m);
-    EXPECT_EQ(m->state.cpu.prefix, Prefix::DDCB);
-    EXPECT_EQ(m->state.cpu.pc, kOrigin + 2) << "PC on d";
-    EXPECT_EQ(m->state.cpu.cycles, 0);
-    EXPECT_EQ(m->state.cpu.r, 1) << "only the DD counted";
+    cpuOf(*m).r = 0;
+    cpuOf(*m).cycles = 0;
+    cpuOf(*m).opcode = 0xDD;
+    executeUnprefixed(BareBus{*m});
+    cpuOf(*m).opcode = 0xCB;
+    executeIxInstruction(BareBus{*m});
+    EXPECT_EQ(cpuOf(*m).prefix, Prefix::DDCB);
+    EXPECT_EQ(cpuOf(*m).pc, kOrigin + 2) << "PC on d";
+    EXPECT_EQ(cpuOf(*m).cycles, 0);
+    EXPECT_EQ(cpuOf(*m).r, 1) << "only the DD counted";
 }
 
 TEST(BitGroup, RotateMemoryWritesBack) {
     auto m = bareMachine();
-    setHL(m->state.cpu, 0x8000);
+    setHL(cpuOf(*m), 0x8000);
     poke(*m, 0x8000, {0x80});
     load(*m, {0xCB, 0x06});
     EXPECT_EQ(step(*m), 15);
     EXPECT_EQ(peek(*m, 0x8000), 0x01);
-    EXPECT_EQ(m->state.cpu.f.c, 1);
-    EXPECT_EQ(m->state.cpu.f.z, 0);
-    EXPECT_EQ(m->state.cpu.f.pv, 0);
+    EXPECT_EQ(cpuOf(*m).f.c, 1);
+    EXPECT_EQ(cpuOf(*m).f.z, 0);
+    EXPECT_EQ(cpuOf(*m).f.pv, 0);
 }
 
 TEST(BitGroup, BitOnMemoryWritesNothing) {
     auto m = bareMachine();
-    setHL(m->state.cpu, 0x8000);
+    setHL(cpuOf(*m), 0x8000);
     poke(*m, 0x8000, {0x80});
-    m->state.cpu.f.c = 0;
+    cpuOf(*m).f.c = 0;
     load(*m, {0xCB, 0x7E});
     EXPECT_EQ(step(*m), 12);
     EXPECT_EQ(peek(*m, 0x8000), 0x80);
-    EXPECT_EQ(m->state.cpu.f.z, 0);
-    EXPECT_EQ(m->state.cpu.f.s, 1);
-    EXPECT_EQ(m->state.cpu.f.pv, 0);
-    EXPECT_EQ(m->state.cpu.f.h, 1);
-    EXPECT_EQ(m->state.cpu.f.c, 0);
+    EXPECT_EQ(cpuOf(*m).f.z, 0);
+    EXPECT_EQ(cpuOf(*m).f.s, 1);
+    EXPECT_EQ(cpuOf(*m).f.pv, 0);
+    EXPECT_EQ(cpuOf(*m).f.h, 1);
+    EXPECT_EQ(cpuOf(*m).f.c, 0);
 }
 
 // Register values that tell the rotate rows apart (odd and even, bit 7 set and clear), for
@@ -173,7 +174,7 @@ TEST(BitGroup, EveryRegisterOperandOfTheCbGroup) {
             continue;
         }
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = cpuOf(*m);
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {
             reg8(c, code) = kCbOperands[code];
         }
@@ -206,34 +207,34 @@ TEST(BitGroup, EveryRegisterOperandOfTheCbGroup) {
 
 TEST(BitGroup, IndexedAddressesWrapAndTakeNegativeDisplacements) {
     auto m = bareMachine();
-    m->state.cpu.ix = 0xFFFF;
+    cpuOf(*m).ix = 0xFFFF;
     poke(*m, 0x0003, {0x81});
     load(*m, {0xDD, 0xCB, 0x04, 0x06});   // RLC (IX+4)
     EXPECT_EQ(step(*m), 23);
     EXPECT_EQ(peek(*m, 0x0003), 0x03);
 
-    m->state.cpu.ix = 0x8000;
-    m->state.cpu.f.c = 1;
+    cpuOf(*m).ix = 0x8000;
+    cpuOf(*m).f.c = 1;
     poke(*m, 0x7FFF, {0x02});
     load(*m, {0xDD, 0xCB, 0xFF, 0x1E});   // RR (IX-1)
     step(*m);
     EXPECT_EQ(peek(*m, 0x7FFF), 0x81);
-    EXPECT_EQ(m->state.cpu.f.c, 0);
+    EXPECT_EQ(cpuOf(*m).f.c, 0);
 }
 
 TEST(BitGroup, IndexedSetAndBit) {
     auto m = bareMachine();
-    m->state.cpu.iy = 0x9000;
+    cpuOf(*m).iy = 0x9000;
     load(*m, {0xFD, 0xCB, 0x02, 0xC6});
     EXPECT_EQ(step(*m), 23);
     EXPECT_EQ(peek(*m, 0x9002), 0x01);
-    EXPECT_EQ(m->state.cpu.pc, kOrigin + 4);
+    EXPECT_EQ(cpuOf(*m).pc, kOrigin + 4);
 
-    m->state.cpu.f.c = 1;
+    cpuOf(*m).f.c = 1;
     load(*m, {0xFD, 0xCB, 0x02, 0x46});   // BIT 0,(IY+2)
     step(*m);
-    EXPECT_EQ(m->state.cpu.f.z, 0);
-    EXPECT_EQ(m->state.cpu.f.c, 1);
+    EXPECT_EQ(cpuOf(*m).f.z, 0);
+    EXPECT_EQ(cpuOf(*m).f.c, 1);
     EXPECT_EQ(peek(*m, 0x9002), 0x01);
 }
 
@@ -269,7 +270,7 @@ TEST(ReportedOpcodes, AreLoggedAndPassedOver) {
     };
     for (const ReportedCase& k : cases) {
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = cpuOf(*m);
         c.ix = 0x8000;
         c.iy = 0x8000;
         poke(*m, 0x8002, {0x5A});
@@ -287,7 +288,7 @@ TEST(ReportedOpcodes, AreLoggedAndPassedOver) {
         EXPECT_EQ(c.sp, before.sp) << k.name;
         EXPECT_EQ(packFlagsExact(c.f), packFlagsExact(before.f)) << k.name;
         EXPECT_EQ(peek(*m, 0x8002), 0x5A) << k.name;
-        ASSERT_EQ(m->logs.message.lines.size(), 1u) << k.name;
+        ASSERT_EQ(m->unemulatedOpcodes.lines.size(), 1u) << k.name;
         EXPECT_EQ(lastMessage(*m).rfind(k.logLine, 0), 0u) << k.name << ": " << lastMessage(*m);
     }
 }
@@ -297,14 +298,14 @@ TEST(ReportedOpcodes, TheNextByteStartsANewInstruction) {
     load(*m, {0xDD, 0xFD, 0x21, 0x34, 0x12});
     step(*m);
     EXPECT_EQ(step(*m), 10);
-    EXPECT_EQ(pairHL(m->state.cpu), 0x1234);
-    EXPECT_EQ(m->state.cpu.iy, 0xFFFF);
-    EXPECT_EQ(m->state.cpu.pc, kOrigin + 5);
+    EXPECT_EQ(pairHL(cpuOf(*m)), 0x1234);
+    EXPECT_EQ(cpuOf(*m).iy, 0xFFFF);
+    EXPECT_EQ(cpuOf(*m).pc, kOrigin + 5);
 }
 
 TEST(IndexedInstructions, DocumentedForms) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     load(*m, {0xDD, 0x21, 0x34, 0x12});
     step(*m);
     EXPECT_EQ(c.ix, 0x1234);
@@ -336,9 +337,9 @@ TEST(IndexedInstructions, DocumentedForms) {
     EXPECT_EQ(packFlagsExact(c.f), 0) << "INC/DEC IX change no flag";
 }
 
-TEST(IndexedInstructions, UndocumentedFormsAsCoded) {
+TEST(IndexedInstructions, UndocumentedFormsOfTheFaithfulCpu) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.ix = 0xAB12;
     load(*m, {0xDD, 0x5C});
     step(*m);
@@ -369,7 +370,7 @@ TEST(IndexedInstructions, UndocumentedFormsAsCoded) {
 
 TEST(BlockInstructions, LdirRunsOneIterationPerStep) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     poke(*m, 0x8000, {1, 2, 3});
     setHL(c, 0x8000);
     setDE(c, 0x9000);
@@ -389,7 +390,7 @@ TEST(BlockInstructions, LdirRunsOneIterationPerStep) {
 
 TEST(BlockInstructions, LdirWithZeroCountCopiesTheWholeSpace) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     setHL(c, 0x8000);
     setDE(c, 0x8000);
     setBC(c, 0);
@@ -407,7 +408,7 @@ TEST(BlockInstructions, LdirWithZeroCountCopiesTheWholeSpace) {
 
 TEST(BlockInstructions, LddAndLdi) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     setBC(c, 2);
     setHL(c, 0x8001);
     setDE(c, 0x9001);
@@ -425,7 +426,7 @@ TEST(BlockInstructions, LddAndLdi) {
 
 TEST(BlockInstructions, CompareFlags) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.a = 0x10;
     c.f.c = 1;
     poke(*m, 0x8000, {0x20});
@@ -444,7 +445,7 @@ TEST(BlockInstructions, CompareFlags) {
 
 TEST(BlockInstructions, CpirStopsOnAMatch) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     poke(*m, 0x8000, {1, 2, 3, 4});
     c.a = 3;
     setHL(c, 0x8000);
@@ -463,7 +464,7 @@ TEST(BlockInstructions, CpirStopsOnAMatch) {
 
 TEST(BlockInstructions, AnInterruptBetweenIterationsSeesTheEdByte) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     setHL(c, 0x8000);
     setDE(c, 0x9000);
     setBC(c, 2);
@@ -476,7 +477,7 @@ TEST(BlockInstructions, AnInterruptBetweenIterationsSeesTheEdByte) {
 TEST(EdInstructions, OutiStoresIntoTheLatchOnly) {
     auto m = makeMachine();
     refreshPaging(*m);
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     poke(*m, 0x8000, {0x2A});
     setHL(c, 0x8000);
     c.b = 1;
@@ -494,7 +495,7 @@ TEST(EdInstructions, OutiStoresIntoTheLatchOnly) {
 
 TEST(EdInstructions, LoadAFromIShowsIff2) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.i = 0x80;
     c.iff2 = 1;
     load(*m, {0xED, 0x57});
@@ -510,7 +511,7 @@ TEST(EdInstructions, LoadAFromIShowsIff2) {
 
 TEST(EdInstructions, Negate) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.a = 0x80;
     load(*m, {0xED, 0x44});
     step(*m);
@@ -533,7 +534,7 @@ TEST(EdInstructions, Negate) {
 
 TEST(EdInstructions, ReturnsFromInterrupts) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.sp = 0x7000;
     poke(*m, 0x7000, {0x00, 0x60, 0x00, 0x61});
     c.iff1 = 0;
@@ -550,7 +551,7 @@ TEST(EdInstructions, ReturnsFromInterrupts) {
 
 TEST(EdInstructions, DigitRotates) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     setHL(c, 0x8000);
     poke(*m, 0x8000, {0x34});
     c.a = 0x12;
@@ -567,7 +568,7 @@ TEST(EdInstructions, DigitRotates) {
 TEST(EdInstructions, PortThroughCAlone) {
     auto m = makeMachine();
     refreshPaging(*m);
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     setBC(c, 0x1244);
     m->state.latches[0x44] = 0x80;
     load(*m, {0xED, 0x78});   // IN A,(C)
@@ -588,7 +589,7 @@ TEST(EdInstructions, InterruptModes) {
     for (const auto& [opcode, mode] : modes) {
         load(*m, {0xED, opcode});
         step(*m);
-        EXPECT_EQ(m->state.cpu.im, mode);
+        EXPECT_EQ(cpuOf(*m).im, mode);
     }
 }
 

@@ -1,7 +1,7 @@
-// The shared operations of the Z80: the tables, the flag rules of the 8- and 16-bit arithmetic
-// and logic (checked over every operand against a reference written from the definitions), the
-// rotates, BIT, the decimal adjust of both modes, and the stack and jump helpers at the edges of
-// the address space.
+// The shared operations of the Z80: the parity table, the flag rules of the 8- and 16-bit
+// arithmetic and logic (checked over every operand against a reference worked out from the
+// Z80's flag rules), the rotates, BIT, the decimal adjust of both modes, and the stack and jump
+// helpers at the edges of the address space.
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,13 @@ namespace {
 
 int signedView(int v) { return v < 128 ? v : v - 256; }
 
-TEST(CpuTables, BitMaskHoldsThePowersOfTwo) {
-    for (int b = 0; b < 16; ++b) {
-        EXPECT_EQ(bitMask[b], 1 << b) << "bit " << b;
-    }
-}
-
-TEST(CpuTables, ParityIsOneForAnEvenNumberOfSetBits) {
+TEST(ParityTable, IsOneForAnEvenNumberOfSetBits) {
     for (int v = 0; v < 256; ++v) {
         EXPECT_EQ(parityTable[v], std::popcount(static_cast<unsigned>(v)) % 2 == 0 ? 1 : 0) << v;
     }
 }
 
-// What an 8-bit ALU operation must leave, worked out from the definitions.
+// What an 8-bit ALU operation must leave, worked out from the Z80's flag rules.
 struct AluExpectation {
     int a, s, z, h, pv, n, c;
 };
@@ -71,7 +65,7 @@ AluExpectation referenceAlu(int row, int a, int v, int carry) {
 TEST(SharedOperations, EightBitArithmeticAndLogicFollowTheirDefinitions) {
     for (bool fullZ80 : {false, true}) {
         auto m = bareMachine(fullZ80);
-        CpuState& c = m->state.cpu;
+        CpuState& c = m->cpu;
         int failures = 0;
         for (int row = 0; row < 8 && failures < 5; ++row) {
             for (int a = 0; a < 256; ++a) {
@@ -82,15 +76,15 @@ TEST(SharedOperations, EightBitArithmeticAndLogicFollowTheirDefinitions) {
                         c.f.c = static_cast<uint8_t>(carry);
                         c.f.f5 = 1;
                         c.f.f3 = 0;
-                        aluRow(*m, row, v);
+                        aluRow(BareBus{*m}, row, v);
                         const AluExpectation e = referenceAlu(row, a, v, carry);
                         // Bits 5 and 3: untouched by the faithful CPU; from the result (from the
                         // operand for CP) on the full Z80.
-                        const int undocumented = fullZ80 ? (row == 7 ? v : e.a) : 0x20;
+                        const int bits53 = fullZ80 ? (row == 7 ? v : e.a) : 0x20;
                         const bool ok = c.a == e.a && c.f.s == e.s && c.f.z == e.z &&
                                         c.f.h == e.h && c.f.pv == e.pv && c.f.n == e.n &&
-                                        c.f.c == e.c && c.f.f5 == ((undocumented >> 5) & 1) &&
-                                        c.f.f3 == ((undocumented >> 3) & 1);
+                                        c.f.c == e.c && c.f.f5 == ((bits53 >> 5) & 1) &&
+                                        c.f.f3 == ((bits53 >> 3) & 1);
                         if (!ok && ++failures <= 5) {
                             ADD_FAILURE() << "row " << row << " A=" << a << " v=" << v << " C="
                                           << carry << " full=" << fullZ80 << ": got A=" << c.a
@@ -106,13 +100,13 @@ TEST(SharedOperations, EightBitArithmeticAndLogicFollowTheirDefinitions) {
 TEST(SharedOperations, IncrementAndDecrementOverEveryValue) {
     for (bool fullZ80 : {false, true}) {
         auto m = bareMachine(fullZ80);
-        Flags& f = m->state.cpu.f;
+        Flags& f = m->cpu.f;
         for (int v = 0; v < 256; ++v) {
             f = Flags{};
             f.c = 0;
             f.f5 = 0;
             f.f3 = 1;
-            const int up = inc8(*m, v);
+            const int up = inc8(BareBus{*m}, v);
             EXPECT_EQ(up, (v + 1) & 255);
             EXPECT_EQ(f.s, up >= 128);
             EXPECT_EQ(f.z, up == 0);
@@ -124,7 +118,7 @@ TEST(SharedOperations, IncrementAndDecrementOverEveryValue) {
             EXPECT_EQ(f.f3, fullZ80 ? (up >> 3) & 1 : 1);
 
             f.c = 1;
-            const int down = dec8(*m, v);
+            const int down = dec8(BareBus{*m}, v);
             EXPECT_EQ(down, (v - 1) & 255);
             EXPECT_EQ(f.h, (v & 15) == 0) << v;
             EXPECT_EQ(f.pv, v == 0x80) << v;
@@ -136,12 +130,12 @@ TEST(SharedOperations, IncrementAndDecrementOverEveryValue) {
 
 TEST(SharedOperations, DocumentedIncrementAndDecrementCases) {
     auto m = bareMachine();
-    Flags& f = m->state.cpu.f;
-    EXPECT_EQ(inc8(*m, 0x7F), 0x80);
+    Flags& f = m->cpu.f;
+    EXPECT_EQ(inc8(BareBus{*m}, 0x7F), 0x80);
     EXPECT_EQ(f.pv, 1);
     EXPECT_EQ(f.h, 1);
     EXPECT_EQ(f.s, 1);
-    EXPECT_EQ(dec8(*m, 0x00), 0xFF);
+    EXPECT_EQ(dec8(BareBus{*m}, 0x00), 0xFF);
     EXPECT_EQ(f.h, 1);
     EXPECT_EQ(f.n, 1);
     EXPECT_EQ(f.pv, 0);
@@ -152,7 +146,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
     const int samples[] = {0x0000, 0x0001, 0x0FFF, 0x1000, 0x7FFF, 0x8000, 0x8001, 0xFFFF,
                            0x1234, 0xEDCB, 0x0F0F, 0xF0F0};
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     for (int hl : samples) {
         for (int v : samples) {
             for (int carry = 0; carry < 2; ++carry) {
@@ -161,7 +155,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
                 c.f.s = 0;
                 c.f.z = 0;
                 c.f.pv = 0;
-                const int sum = add16(*m, hl, v);
+                const int sum = add16(BareBus{*m}, hl, v);
                 EXPECT_EQ(sum, (hl + v) & 0xFFFF);
                 EXPECT_EQ(c.f.c, hl + v > 0xFFFF);
                 EXPECT_EQ(c.f.h, (hl & 0xFFF) + (v & 0xFFF) > 0xFFF);
@@ -171,7 +165,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
                 auto signed16 = [](int x) { return x < 0x8000 ? x : x - 0x10000; };
                 c.f.c = static_cast<uint8_t>(carry);
                 setHL(c, hl);
-                adc16(*m, v);
+                adc16(BareBus{*m}, v);
                 const int adc = (hl + v + carry) & 0xFFFF;
                 const int adcWide = signed16(hl) + signed16(v) + carry;
                 EXPECT_EQ(pairHL(c), adc);
@@ -184,7 +178,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
 
                 c.f.c = static_cast<uint8_t>(carry);
                 setHL(c, hl);
-                sbc16(*m, v);
+                sbc16(BareBus{*m}, v);
                 const int sbc = (hl - v - carry) & 0xFFFF;
                 const int sbcWide = signed16(hl) - signed16(v) - carry;
                 EXPECT_EQ(pairHL(c), sbc);
@@ -201,7 +195,7 @@ TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
 
 struct RotateCase {
     const char* name;
-    int (*operation)(Machine&, int);
+    int (*operation)(BareBus, int);
     int value, carryIn, result, carryOut;
 };
 
@@ -216,11 +210,11 @@ TEST(SharedOperations, RotatesAndShifts) {
         {"SLL 0x80", sll8, 0x80, 0, 0x01, 1},
     };
     auto m = bareMachine();
-    Flags& f = m->state.cpu.f;
+    Flags& f = m->cpu.f;
     for (const RotateCase& k : cases) {
         f = Flags{};
         f.c = static_cast<uint8_t>(k.carryIn);
-        EXPECT_EQ(k.operation(*m, k.value), k.result) << k.name;
+        EXPECT_EQ(k.operation(BareBus{*m}, k.value), k.result) << k.name;
         EXPECT_EQ(f.c, k.carryOut) << k.name;
         EXPECT_EQ(f.z, k.result == 0) << k.name;
         EXPECT_EQ(f.s, k.result >= 128) << k.name;
@@ -231,18 +225,18 @@ TEST(SharedOperations, RotatesAndShifts) {
 
 TEST(SharedOperations, BitTestSetsZeroAndParityToTheInverseOfTheBit) {
     auto m = bareMachine();
-    Flags& f = m->state.cpu.f;
+    Flags& f = m->cpu.f;
     f.c = 1;
-    bitTest(*m, 0x80, 7);
+    bitTest(BareBus{*m}, 0x80, 7);
     EXPECT_EQ(f.z, 0);
     EXPECT_EQ(f.pv, 0);
     EXPECT_EQ(f.s, 1);
     EXPECT_EQ(f.h, 1);
     EXPECT_EQ(f.n, 0);
     EXPECT_EQ(f.c, 1) << "BIT keeps C";
-    bitTest(*m, 0x40, 6);
+    bitTest(BareBus{*m}, 0x40, 6);
     EXPECT_EQ(f.s, 0) << "S only for bit 7";
-    bitTest(*m, 0xFE, 0);
+    bitTest(BareBus{*m}, 0xFE, 0);
     EXPECT_EQ(f.z, 1);
     EXPECT_EQ(f.pv, 1);
     EXPECT_EQ(setBit(0x00, 5), 0x20);
@@ -266,14 +260,14 @@ TEST(DecimalAdjust, FaithfulDaaFollowsTheTable) {
         {0x55, 0, 1, 0, 0x55, 1}, {0x9A, 1, 0, 0, 0x9A, 0}, {0x44, 0, 0, 1, 0x44, 0},
     };
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     for (const DaaCase& k : cases) {
         c.a = k.a;
         c.f = Flags{};
         c.f.n = static_cast<uint8_t>(k.n);
         c.f.c = static_cast<uint8_t>(k.c);
         c.f.h = static_cast<uint8_t>(k.h);
-        decimalAdjust(*m);
+        decimalAdjust(BareBus{*m});
         EXPECT_EQ(c.a, k.result) << "A=" << k.a << " N=" << k.n << " C=" << k.c << " H=" << k.h;
         EXPECT_EQ(c.f.c, k.carryAfter) << "A=" << k.a;
         EXPECT_EQ(c.f.h, k.h) << "DAA keeps H";
@@ -285,13 +279,13 @@ TEST(DecimalAdjust, FaithfulDaaFollowsTheTable) {
 
 TEST(DecimalAdjust, FaithfulDaaOfNinetyAIsZeroWithCarry) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     c.a = 0x9A;
     c.f = Flags{};
     c.f.n = 0;
     c.f.c = 0;
     c.f.h = 0;
-    decimalAdjust(*m);
+    decimalAdjust(BareBus{*m});
     EXPECT_EQ(c.a, 0x00);
     EXPECT_EQ(c.f.c, 1);
     EXPECT_EQ(c.f.z, 1);
@@ -302,7 +296,7 @@ TEST(DecimalAdjust, FaithfulDaaOfNinetyAIsZeroWithCarry) {
 // carry set, for every A, N, C and H.
 TEST(DecimalAdjust, FullZ80DaaCoversEveryCombination) {
     auto m = bareMachine(true);
-    CpuState& c = m->state.cpu;
+    CpuState& c = m->cpu;
     for (int a = 0; a < 256; ++a) {
         for (int flags = 0; flags < 8; ++flags) {
             const int n = flags & 1, carry = (flags >> 1) & 1, h = (flags >> 2) & 1;
@@ -316,7 +310,7 @@ TEST(DecimalAdjust, FullZ80DaaCoversEveryCombination) {
             c.f.n = static_cast<uint8_t>(n);
             c.f.c = static_cast<uint8_t>(carry);
             c.f.h = static_cast<uint8_t>(h);
-            decimalAdjust(*m);
+            decimalAdjust(BareBus{*m});
             ASSERT_EQ(c.a, result) << "A=" << a << " N=" << n << " C=" << carry << " H=" << h;
             ASSERT_EQ(c.f.c, highFix != 0) << "A=" << a;
             ASSERT_EQ(c.f.h, halfAfter) << "A=" << a << " N=" << n << " H=" << h;
@@ -330,16 +324,16 @@ TEST(StackAndJumps, PopWordWrapsAtTheTopOfTheAddressSpace) {
     auto m = bareMachine();
     poke(*m, 0xFFFF, {0x34});
     poke(*m, 0x0000, {0x12});
-    m->state.cpu.sp = 0xFFFF;
-    EXPECT_EQ(popWord(*m), 0x1234);
-    EXPECT_EQ(m->state.cpu.sp, 0x0001);
+    m->cpu.sp = 0xFFFF;
+    EXPECT_EQ(popWord(BareBus{*m}), 0x1234);
+    EXPECT_EQ(m->cpu.sp, 0x0001);
 }
 
 TEST(StackAndJumps, PushWordWrapsBelowZero) {
     auto m = bareMachine();
-    m->state.cpu.sp = 0x0000;
-    pushWord(*m, 0xABCD);
-    EXPECT_EQ(m->state.cpu.sp, 0xFFFE);
+    m->cpu.sp = 0x0000;
+    pushWord(BareBus{*m}, 0xABCD);
+    EXPECT_EQ(m->cpu.sp, 0xFFFE);
     EXPECT_EQ(peek(*m, 0xFFFF), 0xAB);
     EXPECT_EQ(peek(*m, 0xFFFE), 0xCD);
 }
@@ -347,22 +341,22 @@ TEST(StackAndJumps, PushWordWrapsBelowZero) {
 TEST(StackAndJumps, RelativeJumpBackwardsPastZeroWraps) {
     auto m = bareMachine();
     poke(*m, 0x0005, {0x18, 0x80});
-    m->state.cpu.pc = 0x0005;
-    jumpRelative(*m);
-    EXPECT_EQ(m->state.cpu.pc, 0xFF87);
+    m->cpu.pc = 0x0005;
+    jumpRelative(BareBus{*m});
+    EXPECT_EQ(m->cpu.pc, 0xFF87);
 }
 
 TEST(StackAndJumps, CallAndRestartPushTheWrappedReturnAddress) {
     auto m = bareMachine();
-    m->state.cpu.sp = 0x8000;
-    m->state.cpu.pc = 0xFFFE;
-    callTo(*m, 0x1234);
-    EXPECT_EQ(m->state.cpu.pc, 0x1234);
-    EXPECT_EQ(popWord(*m), 0x0001);
-    m->state.cpu.pc = 0xFFFF;
-    restartTo(*m, 0x28);
-    EXPECT_EQ(m->state.cpu.pc, 0x28);
-    EXPECT_EQ(popWord(*m), 0x0000);
+    m->cpu.sp = 0x8000;
+    m->cpu.pc = 0xFFFE;
+    callTo(BareBus{*m}, 0x1234);
+    EXPECT_EQ(m->cpu.pc, 0x1234);
+    EXPECT_EQ(popWord(BareBus{*m}), 0x0001);
+    m->cpu.pc = 0xFFFF;
+    restartTo(BareBus{*m}, 0x28);
+    EXPECT_EQ(m->cpu.pc, 0x28);
+    EXPECT_EQ(popWord(BareBus{*m}), 0x0000);
 }
 
 }  // namespace

@@ -19,9 +19,10 @@ namespace {
 constexpr int kOrigin = 0x4000;   // U1 RAM on a machine with all paging latches 0
 
 // Runs one instruction placed at kOrigin; returns its T-states.
-int runAt(Machine& m, std::initializer_list<int> bytes) {
+template <class AnyMachine>
+int runAt(AnyMachine& m, std::initializer_list<int> bytes) {
     poke(m, kOrigin, bytes);
-    m.state.cpu.pc = kOrigin;
+    cpuOf(m).pc = kOrigin;
     return step(m);
 }
 
@@ -86,7 +87,7 @@ TEST(UnprefixedInstructions, TStatesAndLengthsByFamily) {
     for (const TimingCase& k : cases) {
         auto m = makeMachine();
         refreshPaging(*m);
-        CpuState& c = m->state.cpu;
+        CpuState& c = cpuOf(*m);
         c.f.z = static_cast<uint8_t>(k.z);
         c.f.c = static_cast<uint8_t>(k.c);
         setHL(c, 0x8000);
@@ -105,7 +106,7 @@ TEST(UnprefixedInstructions, TStatesAndLengthsByFamily) {
 
 TEST(UnprefixedInstructions, DjnzCountsDownAndLoops) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.b = 1;
     EXPECT_EQ(runAt(*m, {0x10, 0xFE}), 8);
     EXPECT_EQ(c.b, 0);
@@ -134,7 +135,7 @@ TEST(UnprefixedInstructions, EveryConditionCodeTestsItsFlag) {
             // The same condition through JP, CALL and RET (opcode - 2) and, for the first four,
             // JR (0x20 + 8 * row).
             auto m = bareMachine();
-            CpuState& c = m->state.cpu;
+            CpuState& c = cpuOf(*m);
             c.f = Flags{};
             c.f.*k.flag = static_cast<uint8_t>(value);
             const bool taken = value == k.takenWhen;
@@ -188,7 +189,7 @@ TEST(UnprefixedInstructions, RegisterBlocksAreWiredByTheOpcodeBits) {
             continue;
         }
         auto m = bareMachine();
-        CpuState& c = m->state.cpu;
+        CpuState& c = cpuOf(*m);
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {
             reg8(c, code) = kOperands[code];
         }
@@ -220,46 +221,46 @@ TEST(UnprefixedInstructions, HaltLeavesOnNohaltOrARequest) {
     const HaltCase cases[] = {{false, 0, 0}, {false, 1, 1}, {true, 0, 1}, {true, 1, 1}};
     for (const HaltCase& k : cases) {
         auto m = bareMachine();
-        m->settings.nohalt = k.nohalt;
-        m->state.loop.intRequest = k.intRequest;
-        m->state.cpu.iff1 = 0;
-        m->state.cpu.r = 0;
+        m->noHalt = k.nohalt;
+        m->interruptRequest = k.intRequest != 0;
+        cpuOf(*m).iff1 = 0;
+        cpuOf(*m).r = 0;
         EXPECT_EQ(runAt(*m, {0x76}), 4);
-        EXPECT_EQ(m->state.cpu.pc, kOrigin + k.pcAdvance) << "nohalt " << k.nohalt << " request " << k.intRequest;
-        EXPECT_EQ(m->state.cpu.r, 1);
+        EXPECT_EQ(cpuOf(*m).pc, kOrigin + k.pcAdvance) << "nohalt " << k.nohalt << " request " << k.intRequest;
+        EXPECT_EQ(cpuOf(*m).r, 1);
     }
 }
 
 TEST(UnprefixedInstructions, HaltRepeatsUntilARequestArrives) {
     auto m = bareMachine();
-    m->settings.nohalt = false;
+    m->noHalt = false;
     poke(*m, kOrigin, {0x76, 0x00});
-    m->state.cpu.pc = kOrigin;
-    m->state.cpu.r = 0;
+    cpuOf(*m).pc = kOrigin;
+    cpuOf(*m).r = 0;
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(step(*m), 4);
-        EXPECT_EQ(m->state.cpu.pc, kOrigin);
-        EXPECT_EQ(m->state.cpu.r, k);
+        EXPECT_EQ(cpuOf(*m).pc, kOrigin);
+        EXPECT_EQ(cpuOf(*m).r, k);
     }
-    m->state.loop.intRequest = 1;
+    m->interruptRequest = true;
     step(*m);
-    EXPECT_EQ(m->state.cpu.pc, kOrigin + 1);
-    EXPECT_EQ(m->state.loop.intRequest, 1) << "the HALT accepts nothing itself";
+    EXPECT_EQ(cpuOf(*m).pc, kOrigin + 1);
+    EXPECT_TRUE(m->interruptRequest) << "the HALT accepts nothing itself";
 }
 
 TEST(UnprefixedInstructions, EnableAndDisableInterruptsAtOnce) {
     auto m = bareMachine();
     runAt(*m, {0xFB});
-    EXPECT_EQ(m->state.cpu.iff1, 1);
-    EXPECT_EQ(m->state.cpu.iff2, 1);
+    EXPECT_EQ(cpuOf(*m).iff1, 1);
+    EXPECT_EQ(cpuOf(*m).iff2, 1);
     runAt(*m, {0xF3});
-    EXPECT_EQ(m->state.cpu.iff1, 0);
-    EXPECT_EQ(m->state.cpu.iff2, 0);
+    EXPECT_EQ(cpuOf(*m).iff1, 0);
+    EXPECT_EQ(cpuOf(*m).iff2, 0);
 }
 
 TEST(FlagsRegister, PushAfPacksBitsFiveAndThreeAsZero) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.sp = 0x8000;
     c.a = 0x12;
     c.f = Flags{};   // all eight cells 1
@@ -273,7 +274,7 @@ TEST(FlagsRegister, PushAfPacksBitsFiveAndThreeAsZero) {
 
 TEST(FlagsRegister, PushThenPopAfClearsBitsFiveAndThree) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.sp = 0x8000;
     c.f = Flags{};
     runAt(*m, {0xF5});
@@ -285,7 +286,7 @@ TEST(FlagsRegister, PushThenPopAfClearsBitsFiveAndThree) {
 
 TEST(FlagsRegister, PopAfOfAllOnesSetsEveryCell) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.f = Flags{0, 0, 0, 0, 0, 0, 0, 0};
     c.sp = 0x7000;
     poke(*m, 0x7000, {0xFF, 0x34});
@@ -296,7 +297,7 @@ TEST(FlagsRegister, PopAfOfAllOnesSetsEveryCell) {
 
 TEST(FlagsRegister, ExchangeAfSwapsAllEightCells) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.a = 0x01;
     c.aAlt = 0x02;
     unpackFlags(c.f, 0x28);
@@ -310,7 +311,7 @@ TEST(FlagsRegister, ExchangeAfSwapsAllEightCells) {
 
 TEST(FlagsRegister, FaithfulArithmeticNeverTouchesBitsFiveAndThree) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     unpackFlags(c.f, 0x28);
     c.a = 0xFF;
     c.b = 0x01;
@@ -327,7 +328,7 @@ TEST(FlagsRegister, FaithfulArithmeticNeverTouchesBitsFiveAndThree) {
 
 TEST(Exchanges, ExchangeWithTheStackWrapsAtTheTop) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.sp = 0xFFFF;
     setHL(c, 0x1234);
     poke(*m, 0xFFFF, {0xCD});
@@ -340,7 +341,7 @@ TEST(Exchanges, ExchangeWithTheStackWrapsAtTheTop) {
 
 TEST(Exchanges, ExxAndExDeHl) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     setBC(c, 0x0102); setDE(c, 0x0304); setHL(c, 0x0506);
     c.bAlt = 0x11; c.cAlt = 0x12; c.dAlt = 0x13; c.eAlt = 0x14; c.hAlt = 0x15; c.lAlt = 0x16;
     runAt(*m, {0xD9});
@@ -356,7 +357,7 @@ TEST(Exchanges, ExxAndExDeHl) {
 
 TEST(RefreshRegister, SevenBitsCountAndBitSevenStays) {
     auto m = bareMachine();
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.a = 0x80;
     runAt(*m, {0xED, 0x4F});   // LD R,A
     EXPECT_EQ(c.r, 0x80);
@@ -373,39 +374,39 @@ TEST(RefreshRegister, PrefixedInstructionsCountTwo) {
     for (const auto& program : programs) {
         auto m = bareMachine();
         for (std::size_t i = 0; i < program.size(); ++i) {
-            writeWrapped(*m, kOrigin + static_cast<int>(i), program[i]);
+            poke(*m, kOrigin + static_cast<int>(i), {program[i]});
         }
-        m->state.cpu.pc = kOrigin;
-        m->state.cpu.r = 0x7F;
+        cpuOf(*m).pc = kOrigin;
+        cpuOf(*m).r = 0x7F;
         step(*m);
-        EXPECT_EQ(m->state.cpu.r, 0x01) << "program starting " << program[0] << " " << program[1];
+        EXPECT_EQ(cpuOf(*m).r, 0x01) << "program starting " << program[0] << " " << program[1];
     }
 }
 
 TEST(RefreshRegister, LoadAFromRSeesBothFetches) {
     auto m = bareMachine();
-    m->state.cpu.r = 0x05;
+    cpuOf(*m).r = 0x05;
     runAt(*m, {0xED, 0x5F});
-    EXPECT_EQ(m->state.cpu.a, 0x07);
+    EXPECT_EQ(cpuOf(*m).a, 0x07);
 }
 
 TEST(ProgramCounter, AOneByteInstructionAtTheTopLeavesPcAbove) {
     auto m = bareMachine();
     poke(*m, 0xFFFF, {0x00});
-    m->state.cpu.pc = 0xFFFF;
+    cpuOf(*m).pc = 0xFFFF;
     step(*m);
-    EXPECT_EQ(m->state.cpu.pc, 0x10000);
+    EXPECT_EQ(cpuOf(*m).pc, 0x10000);
     poke(*m, 0x0000, {0x3C});   // the next fetch corrects PC in place
-    m->state.cpu.a = 0;
+    cpuOf(*m).a = 0;
     step(*m);
-    EXPECT_EQ(m->state.cpu.a, 1);
-    EXPECT_EQ(m->state.cpu.pc, 0x0001);
+    EXPECT_EQ(cpuOf(*m).a, 1);
+    EXPECT_EQ(cpuOf(*m).pc, 0x0001);
 }
 
 TEST(Ports, OutAndInAddressThePortByNAlone) {
     auto m = makeMachine();
     refreshPaging(*m);
-    CpuState& c = m->state.cpu;
+    CpuState& c = cpuOf(*m);
     c.a = 7;
     runAt(*m, {0xD3, 0x33});
     EXPECT_EQ(m->state.latches[0x33], 7);
@@ -424,9 +425,9 @@ TEST(Ports, OutAndInAddressThePortByNAlone) {
 TEST(Ports, BareMachineShowsThePortAddressTheCpuForms) {
     for (bool fullZ80 : {false, true}) {
         auto m = bareMachine(fullZ80);
-        m->state.cpu.a = 0x12;
+        cpuOf(*m).a = 0x12;
         runAt(*m, {0xDB, 0x44});
-        EXPECT_EQ(m->state.cpu.a, fullZ80 ? 0x12 : 0x00) << "full " << fullZ80;
+        EXPECT_EQ(cpuOf(*m).a, fullZ80 ? 0x12 : 0x00) << "full " << fullZ80;
     }
 }
 

@@ -1,8 +1,9 @@
 // The outside suite of 1,356 single-instruction Z80 vectors (tests.in / tests.expected), run on
 // a bare machine in both CPU modes. The full Z80 must match every vector exactly, MEMPTR and
-// flag bits 5 and 3 included. The faithful CPU is compared without bits 5 and 3 and MEMPTR, and
-// every vector where this machine's CPU departs from a Zilog Z80 is listed below with the reason;
-// any other difference, and a listed vector that matches after all, fails.
+// flag bits 5 and 3 included. The faithful CPU is compared without bits 5 and 3 and MEMPTR; it
+// departs from a Zilog Z80 on every opcode it does not emulate (by the opcode facts) and on the
+// vectors written below with the reason. Any other difference, and an expected departure that
+// matches after all, fails.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/opcode_facts.h"
 #include "support/machines.h"
 
 namespace k8::test {
@@ -130,8 +132,8 @@ std::array<uint8_t, 0x10000> memoryOf(const VectorState& state, std::array<uint8
     return base;
 }
 
-void loadState(Machine& m, const VectorState& s) {
-    CpuState& c = m.state.cpu;
+void loadState(BareMachine& m, const VectorState& s) {
+    CpuState& c = m.cpu;
     const auto& w = s.words;
     c.a = w[0] >> 8;
     unpackFlags(c.f, w[0] & 0xFF);
@@ -148,7 +150,7 @@ void loadState(Machine& m, const VectorState& s) {
     c.halted = s.halted != 0;
     const auto memory = memoryOf(s, {});
     for (int a = 0; a < 0x10000; ++a) {
-        writeWrapped(m, a, memory[a]);
+        poke(m, a, {memory[a]});
     }
 }
 
@@ -169,16 +171,16 @@ std::string hex(int v) {
 // comparison leaves out bits 5 and 3 of both flag registers and MEMPTR.
 std::string runVector(const Vector& v, bool fullZ80) {
     auto machine = bareMachine(fullZ80);
-    Machine& m = *machine;
+    BareMachine& m = *machine;
     loadState(m, v.in);
     int tStates = 0;
     while (tStates < v.in.tStates) {
         tStates += step(m);
-        correctAddress(m.state.cpu.pc);
+        correctAddress(m.cpu.pc);
     }
 
     std::ostringstream diff;
-    const auto got = wordsOf(m.state.cpu);
+    const auto got = wordsOf(m.cpu);
     const int wordCount = fullZ80 ? 13 : 12;
     for (int k = 0; k < wordCount; ++k) {
         const int mask = (!fullZ80 && (k == 0 || k == 4)) ? 0xFFD7 : 0xFFFF;
@@ -187,10 +189,10 @@ std::string runVector(const Vector& v, bool fullZ80) {
         }
     }
     const std::pair<const char*, std::pair<int, int>> cells[] = {
-        {"I", {m.state.cpu.i, v.out.i}},          {"R", {m.state.cpu.r, v.out.r}},
-        {"IFF1", {m.state.cpu.iff1, v.out.iff1}}, {"IFF2", {m.state.cpu.iff2, v.out.iff2}},
-        {"IM", {m.state.cpu.im, v.out.im}},       {"T", {tStates, v.out.tStates}},
-        {"HALTED", {fullZ80 ? int(m.state.cpu.halted) : v.out.halted, v.out.halted}},
+        {"I", {m.cpu.i, v.out.i}},          {"R", {m.cpu.r, v.out.r}},
+        {"IFF1", {m.cpu.iff1, v.out.iff1}}, {"IFF2", {m.cpu.iff2, v.out.iff2}},
+        {"IM", {m.cpu.im, v.out.im}},       {"T", {tStates, v.out.tStates}},
+        {"HALTED", {fullZ80 ? int(m.cpu.halted) : v.out.halted, v.out.halted}},
     };
     for (const auto& [name, values] : cells) {
         if (values.first != values.second) {
@@ -199,15 +201,17 @@ std::string runVector(const Vector& v, bool fullZ80) {
     }
     const auto want = memoryOf(v.out, memoryOf(v.in, {}));
     for (int a = 0; a < 0x10000; ++a) {
-        if (readWrapped(m, a) != want[a]) {
-            diff << "mem[" << hex(a) << "] " << hex(readWrapped(m, a)) << " want " << hex(want[a])
+        if (peek(m, a) != want[a]) {
+            diff << "mem[" << hex(a) << "] " << hex(peek(m, a)) << " want " << hex(want[a])
                  << "; ";
         }
     }
     return diff.str();
 }
 
-// The vectors where the faithful CPU departs from a Zilog Z80, by reason.
+// The vectors where the faithful CPU runs an opcode unlike a Zilog Z80, by reason. Besides
+// these, the faithful CPU departs on every vector of an opcode it does not emulate (the opcode
+// facts say which).
 struct Departure {
     const char* reason;
     const char* names;   // vector names separated by spaces
@@ -222,71 +226,13 @@ const Departure kFaithfulDepartures[] = {
          "f5"},
     {"IN A,(n) and IN r,(C) address the port by n or C alone",
          "db db_1 db_2 db_3 ed40 ed48 ed50 ed58 ed60 ed68 ed78"},
-    {"SLL is not emulated",
-         "cb30 cb31 cb32 cb33 cb34 cb35 cb36 cb37"},
-    {"DD 5C, DD 62 and DD 7C take 19 T-states, as coded",
+    {"DD 5C, DD 62 and DD 7C take 19 T-states, the count of the (IX+d) loads",
          "dd5c dd62 dd7c"},
-    {"DD 26 and DD 6F as coded: nothing loaded, A copied into L",
+    {"DD 26 loads nothing and runs its operand as an instruction; DD 6F copies A into L",
          "dd26 dd6f"},
-    {"a DD or FD before an opcode without an indexed form is reported, not run",
-         "dd00 ddfd00"},
-    {"the undocumented IXH, IXL, IYH and IYL forms are not emulated",
-         "dd24 dd25 dd2c dd2d dd2e dd44 dd45 dd4c dd4d dd54 dd55 dd5d dd60 dd61 dd63 dd64 dd65 "
-         "dd67 dd68 dd69 dd6a dd6b dd6c dd6d dd7d dd84 dd85 dd8c dd8d dd94 dd95 dd9c dd9d dda4 "
-         "dda5 ddac ddad ddb4 ddb5 ddbc ddbd fd24 fd25 fd26 fd2c fd2d fd2e fd44 fd45 fd4c fd4d "
-         "fd54 fd55 fd5c fd5d fd60 fd61 fd62 fd63 fd64 fd65 fd67 fd68 fd69 fd6a fd6b fd6c fd6d "
-         "fd6f fd7c fd7d fd84 fd85 fd8c fd8d fd94 fd95 fd9c fd9d fda4 fda5 fdac fdad fdb4 fdb5 "
-         "fdbc fdbd"},
-    {"the undocumented DDCB and FDCB forms (copy into a register, SLL) are not emulated",
-         "ddcb00 ddcb01 ddcb02 ddcb03 ddcb04 ddcb05 ddcb07 ddcb08 ddcb09 ddcb0a ddcb0b ddcb0c "
-         "ddcb0d ddcb0f ddcb10 ddcb11 ddcb12 ddcb13 ddcb14 ddcb15 ddcb17 ddcb18 ddcb19 ddcb1a "
-         "ddcb1b ddcb1c ddcb1d ddcb1f ddcb20 ddcb21 ddcb22 ddcb23 ddcb24 ddcb25 ddcb27 ddcb28 "
-         "ddcb29 ddcb2a ddcb2b ddcb2c ddcb2d ddcb2f ddcb30 ddcb31 ddcb32 ddcb33 ddcb34 ddcb35 "
-         "ddcb36 ddcb37 ddcb38 ddcb39 ddcb3a ddcb3b ddcb3c ddcb3d ddcb3f ddcb40 ddcb41 ddcb42 "
-         "ddcb43 ddcb44 ddcb45 ddcb47 ddcb48 ddcb49 ddcb4a ddcb4b ddcb4c ddcb4d ddcb4f ddcb50 "
-         "ddcb51 ddcb52 ddcb53 ddcb54 ddcb55 ddcb57 ddcb58 ddcb59 ddcb5a ddcb5b ddcb5c ddcb5d "
-         "ddcb5f ddcb60 ddcb61 ddcb62 ddcb63 ddcb64 ddcb65 ddcb67 ddcb68 ddcb69 ddcb6a ddcb6b "
-         "ddcb6c ddcb6d ddcb6f ddcb70 ddcb71 ddcb72 ddcb73 ddcb74 ddcb75 ddcb77 ddcb78 ddcb79 "
-         "ddcb7a ddcb7b ddcb7c ddcb7d ddcb7f ddcb80 ddcb81 ddcb82 ddcb83 ddcb84 ddcb85 ddcb87 "
-         "ddcb88 ddcb89 ddcb8a ddcb8b ddcb8c ddcb8d ddcb8f ddcb90 ddcb91 ddcb92 ddcb93 ddcb94 "
-         "ddcb95 ddcb97 ddcb98 ddcb99 ddcb9a ddcb9b ddcb9c ddcb9d ddcb9f ddcba0 ddcba1 ddcba2 "
-         "ddcba3 ddcba4 ddcba5 ddcba7 ddcba8 ddcba9 ddcbaa ddcbab ddcbac ddcbad ddcbaf ddcbb0 "
-         "ddcbb1 ddcbb2 ddcbb3 ddcbb4 ddcbb5 ddcbb7 ddcbb8 ddcbb9 ddcbba ddcbbb ddcbbc ddcbbd "
-         "ddcbbf ddcbc0 ddcbc1 ddcbc2 ddcbc3 ddcbc4 ddcbc5 ddcbc7 ddcbc8 ddcbc9 ddcbca ddcbcb "
-         "ddcbcc ddcbcd ddcbcf ddcbd0 ddcbd1 ddcbd2 ddcbd3 ddcbd4 ddcbd5 ddcbd7 ddcbd8 ddcbd9 "
-         "ddcbda ddcbdb ddcbdc ddcbdd ddcbdf ddcbe0 ddcbe1 ddcbe2 ddcbe3 ddcbe4 ddcbe5 ddcbe7 "
-         "ddcbe8 ddcbe9 ddcbea ddcbeb ddcbec ddcbed ddcbef ddcbf0 ddcbf1 ddcbf2 ddcbf3 ddcbf4 "
-         "ddcbf5 ddcbf7 ddcbf8 ddcbf9 ddcbfa ddcbfb ddcbfc ddcbfd ddcbff fdcb00 fdcb01 fdcb02 "
-         "fdcb03 fdcb04 fdcb05 fdcb07 fdcb08 fdcb09 fdcb0a fdcb0b fdcb0c fdcb0d fdcb0f fdcb10 "
-         "fdcb11 fdcb12 fdcb13 fdcb14 fdcb15 fdcb17 fdcb18 fdcb19 fdcb1a fdcb1b fdcb1c fdcb1d "
-         "fdcb1f fdcb20 fdcb21 fdcb22 fdcb23 fdcb24 fdcb25 fdcb27 fdcb28 fdcb29 fdcb2a fdcb2b "
-         "fdcb2c fdcb2d fdcb2f fdcb30 fdcb31 fdcb32 fdcb33 fdcb34 fdcb35 fdcb36 fdcb37 fdcb38 "
-         "fdcb39 fdcb3a fdcb3b fdcb3c fdcb3d fdcb3f fdcb40 fdcb41 fdcb42 fdcb43 fdcb44 fdcb45 "
-         "fdcb47 fdcb48 fdcb49 fdcb4a fdcb4b fdcb4c fdcb4d fdcb4f fdcb50 fdcb51 fdcb52 fdcb53 "
-         "fdcb54 fdcb55 fdcb57 fdcb58 fdcb59 fdcb5a fdcb5b fdcb5c fdcb5d fdcb5f fdcb60 fdcb61 "
-         "fdcb62 fdcb63 fdcb64 fdcb65 fdcb67 fdcb68 fdcb69 fdcb6a fdcb6b fdcb6c fdcb6d fdcb6f "
-         "fdcb70 fdcb71 fdcb72 fdcb73 fdcb74 fdcb75 fdcb77 fdcb78 fdcb79 fdcb7a fdcb7b fdcb7c "
-         "fdcb7d fdcb7f fdcb80 fdcb81 fdcb82 fdcb83 fdcb84 fdcb85 fdcb87 fdcb88 fdcb89 fdcb8a "
-         "fdcb8b fdcb8c fdcb8d fdcb8f fdcb90 fdcb91 fdcb92 fdcb93 fdcb94 fdcb95 fdcb97 fdcb98 "
-         "fdcb99 fdcb9a fdcb9b fdcb9c fdcb9d fdcb9f fdcba0 fdcba1 fdcba2 fdcba3 fdcba4 fdcba5 "
-         "fdcba7 fdcba8 fdcba9 fdcbaa fdcbab fdcbac fdcbad fdcbaf fdcbb0 fdcbb1 fdcbb2 fdcbb3 "
-         "fdcbb4 fdcbb5 fdcbb7 fdcbb8 fdcbb9 fdcbba fdcbbb fdcbbc fdcbbd fdcbbf fdcbc0 fdcbc1 "
-         "fdcbc2 fdcbc3 fdcbc4 fdcbc5 fdcbc7 fdcbc8 fdcbc9 fdcbca fdcbcb fdcbcc fdcbcd fdcbcf "
-         "fdcbd0 fdcbd1 fdcbd2 fdcbd3 fdcbd4 fdcbd5 fdcbd7 fdcbd8 fdcbd9 fdcbda fdcbdb fdcbdc "
-         "fdcbdd fdcbdf fdcbe0 fdcbe1 fdcbe2 fdcbe3 fdcbe4 fdcbe5 fdcbe7 fdcbe8 fdcbe9 fdcbea "
-         "fdcbeb fdcbec fdcbed fdcbef fdcbf0 fdcbf1 fdcbf2 fdcbf3 fdcbf4 fdcbf5 fdcbf7 fdcbf8 "
-         "fdcbf9 fdcbfa fdcbfb fdcbfc fdcbfd fdcbff"},
     {"OUTI stores into the port latch and takes the flags of DEC B",
          "eda3 eda3_01 eda3_02 eda3_03 eda3_04 eda3_05 eda3_06 eda3_07 eda3_08 eda3_09 eda3_10 "
          "eda3_11"},
-    {"IN F,(C) and OUT (C),0 are not emulated",
-         "ed70 ed71"},
-    {"INI, IND, OUTD, CPD and the repeating INIR, INDR, OTIR, OTDR, CPDR are not emulated",
-         "eda2 eda2_01 eda2_02 eda2_03 eda9 edaa edaa_01 edaa_02 edaa_03 edab edab_01 edab_02 "
-         "edb2 edb2_1 edb3 edb3_1 edb9 edb9_1 edb9_2 edba edba_1 edbb edbb_1"},
-    {"the ED mirrors of NEG, RETN and IM are not emulated",
-         "ed4c ed4e ed54 ed55 ed5c ed5d ed64 ed65 ed66 ed6c ed6d ed6e ed74 ed75 ed76 ed7c ed7d "
-         "ed7e"},
 };
 
 std::map<std::string, std::string> faithfulDepartures() {
@@ -299,6 +245,25 @@ std::map<std::string, std::string> faithfulDepartures() {
         }
     }
     return byName;
+}
+
+// The opcode a vector is named after: its prefix bytes and opcode in hexadecimal, a case number
+// after "_" ("ddcb06" is DD CB d 06, "ddfd00" is FD after DD, "eda3_01" a case of ED A3).
+const OpcodeFact& factOfVector(const std::string& name) {
+    const std::string bytes = name.substr(0, name.find('_'));
+    struct Lead {
+        const char* text;
+        Prefix group;
+    };
+    const Lead leads[] = {{"ddcb", Prefix::DDCB}, {"fdcb", Prefix::FDCB}, {"cb", Prefix::CB},
+                          {"ed", Prefix::ED},     {"dd", Prefix::DD},     {"fd", Prefix::FD}};
+    for (const Lead& lead : leads) {
+        const std::string text = lead.text;
+        if (bytes.rfind(text, 0) == 0 && bytes.size() >= text.size() + 2) {
+            return opcodeFact(lead.group, std::stoi(bytes.substr(text.size(), 2), nullptr, 16));
+        }
+    }
+    return opcodeFact(Prefix::None, std::stoi(bytes.substr(0, 2), nullptr, 16));
 }
 
 class Z80Vectors : public ::testing::Test {
@@ -315,7 +280,7 @@ protected:
     std::vector<Vector> vectors;
 };
 
-TEST_F(Z80Vectors, FaithfulCpuMatchesAllButItsListedDepartures) {
+TEST_F(Z80Vectors, FaithfulCpuMatchesAllButItsExpectedDepartures) {
     const auto departures = faithfulDepartures();
     int matched = 0;
     int departed = 0;
@@ -323,18 +288,23 @@ TEST_F(Z80Vectors, FaithfulCpuMatchesAllButItsListedDepartures) {
     for (const Vector& v : vectors) {
         seen.insert(v.name);
         const std::string diff = runVector(v, false);
-        const auto listed = departures.find(v.name);
-        if (listed == departures.end()) {
+        const auto written = departures.find(v.name);
+        std::string reason = written == departures.end() ? "" : written->second;
+        if (!factOfVector(v.name).faithful) {
+            EXPECT_EQ(reason, "") << "vector " << v.name << " is not emulated, and written as well";
+            reason = "not emulated by the faithful CPU";
+        }
+        if (reason.empty()) {
             EXPECT_EQ(diff, "") << "vector " << v.name;
             matched += diff.empty();
         } else {
-            EXPECT_NE(diff, "") << "vector " << v.name << " is listed as a departure ("
-                                << listed->second << ") but matches";
+            EXPECT_NE(diff, "") << "vector " << v.name << " is an expected departure (" << reason
+                                << ") but matches";
             departed += !diff.empty();
         }
     }
     for (const auto& [name, reason] : departures) {
-        EXPECT_TRUE(seen.count(name)) << "listed departure " << name << " is not a vector";
+        EXPECT_TRUE(seen.count(name)) << "departure " << name << " is not a vector";
     }
     std::printf("faithful CPU: %zu vectors ran, %d matched, %d expected departures\n",
                 vectors.size(), matched, departed);

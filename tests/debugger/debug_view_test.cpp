@@ -189,7 +189,7 @@ TEST_F(DebugViewTest, CrtRowsShowHexCaptionsAndTheCursorRule) {
         const bool blue = r == 8 || r == 10 || r == 12 || r == 13;
         EXPECT_EQ(view.crt[r].caption.background, (blue ? Rgb{192, 192, 255} : Rgb{128, 128, 128}));
         if (r != 10) {
-            EXPECT_EQ(view.crt[r].value.text, hex2(r * 16 + 1));
+            EXPECT_EQ(view.crt[r].value.text, hexByte(r * 16 + 1));
             EXPECT_EQ(view.crt[r].value.background, kButtonFace);
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -38,7 +39,7 @@ std::vector<std::string> splitCrLf(std::string_view text) {
     return lines;
 }
 
-// Every key the table must hold, built from the key ranges as the machine's documents list them.
+// Every key the table must hold, built from its key ranges.
 std::set<std::string> expectedKeys() {
     std::set<std::string> keys = {"CB", "ED", "DD", "FD", "DDCB", "FDCB"};
     for (int op = 0; op < 256; ++op) {
@@ -95,7 +96,7 @@ bool isStarredExpected(const std::string& key, const std::string& mnemonic) {
         }
         return false;
     }
-    // DDCB, FDCB: documented are the (IX+d)/(IY+d) columns 6 and E, except SLL at 36.
+    // DDCB, FDCB: official are the (IX+d)/(IY+d) columns 6 and E, except SLL at 36.
     const bool memoryColumn = (op & 7) == 6;
     return !memoryColumn || op == 0x36;
 }
@@ -122,6 +123,17 @@ protected:
     std::vector<TableLine> lines;
     int endLines = 0;
 };
+
+// The text is written from the opcode facts at build time; its bytes are the ones the programs
+// have always embedded. Any change to a mnemonic, a key, the order or the layout shows here.
+TEST_F(MnemonicTableText, BytesAreTheTableOfTheProgramsBefore) {
+    std::uint64_t hash = 0xCBF29CE484222325;   // FNV-1a, 64 bits
+    for (const char c : text) {
+        hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3;
+    }
+    EXPECT_EQ(text.size(), 32631u);
+    EXPECT_EQ(hash, 0x98AF58F8753A93DAu);
+}
 
 TEST_F(MnemonicTableText, EndsWithTheEndLineAndUsesCrLfOnly) {
     ASSERT_GE(text.size(), kEndLine.size());
@@ -179,19 +191,19 @@ TEST_F(MnemonicTableText, MnemonicStartsAtColumn13) {
     }
 }
 
-TEST_F(MnemonicTableText, StarsExactlyTheUndocumentedEntries) {
+TEST_F(MnemonicTableText, StarsExactlyTheUnofficialEntries) {
     for (const TableLine& line : lines) {
         EXPECT_EQ(line.mnemonic.back() == '*', isStarredExpected(line.key, line.mnemonic))
             << line.raw;
     }
 }
 
-TEST_F(MnemonicTableText, QuotedTextsStandAsWritten) {
+TEST_F(MnemonicTableText, KnownTextsStandAsTheyAre) {
     std::map<std::string, std::string> byKey;
     for (const TableLine& line : lines) {
         byKey[line.key] = line.mnemonic;
     }
-    const std::vector<std::pair<std::string, std::string>> quoted = {
+    const std::vector<std::pair<std::string, std::string>> known = {
         {"00", "NOP"}, {"08", "EX AF,AF\u2019"}, {"C3", "JP (nn)"}, {"C2", "JP NZ,(nn)"},
         {"CD", "CALL (nn)"}, {"CC", "CALL Z,(nn)"}, {"18", "JR (PC+e)"},
         {"20", "JR NZ,(PC+e)"}, {"10", "DJNZ (PC+e)"}, {"C7", "RST 0H"}, {"CF", "RST 8H"},
@@ -204,7 +216,7 @@ TEST_F(MnemonicTableText, QuotedTextsStandAsWritten) {
         {"DDCB00", "LD B,RLC (IX+d)*"}, {"DDCBFB", "LD E,SET 7,(IX+d)*"},
         {"DDCB40", "BIT 0,(IX+d)*"}, {"FDCB46", "BIT 0,(IY+d)"},
     };
-    for (const auto& [key, mnemonic] : quoted) {
+    for (const auto& [key, mnemonic] : known) {
         EXPECT_EQ(byKey[key], mnemonic) << key;
     }
 }

@@ -21,7 +21,7 @@ struct LookupCase {
     const char* mnemonic;
 };
 
-TEST(MnemonicOf, AnswersTheQuotedLookups) {
+TEST(MnemonicLookup, AnswersKnownLookups) {
     const MnemonicTable table = embeddedTable();
     const LookupCase cases[] = {
         {0x00, "", "NOP"},
@@ -49,7 +49,7 @@ TEST(MnemonicOf, AnswersTheQuotedLookups) {
     }
 }
 
-TEST(MnemonicOf, PrefixStateGivesItsText) {
+TEST(MnemonicLookup, PrefixStateGivesItsText) {
     const MnemonicTable table = embeddedTable();
     EXPECT_EQ(mnemonicOf(table, 0x30, Prefix::CB), "SLL B*");
     EXPECT_EQ(mnemonicOf(table, 0xFB, Prefix::FDCB), "LD E,SET 7,(IY+d)*");
@@ -57,14 +57,14 @@ TEST(MnemonicOf, PrefixStateGivesItsText) {
     EXPECT_EQ(mnemonicOf(table, 0x77, Prefix::ED), "NO VALID!");
 }
 
-TEST(MnemonicOf, EmptyTableAnswersNoValid) {
+TEST(MnemonicLookup, EmptyTableAnswersNoValid) {
     const MnemonicTable table;
     EXPECT_EQ(mnemonicOf(table, 0x00, ""), "NO VALID!");
 }
 
 // A small table that shows the search rules: the first occurrence counts, the text is taken
 // from 7 characters after the ">", at most 50 of them, cut at CR and trimmed.
-TEST(MnemonicOf, FollowsTheSubstringSearchOnOddLines) {
+TEST(MnemonicLookup, FollowsTheSubstringSearchOnOddLines) {
     const std::string longText(60, 'x');
     const std::string text = ">01          FIRST\r\n"
                              ">01          SECOND\r\n"
@@ -88,7 +88,7 @@ TEST(MnemonicOf, FollowsTheSubstringSearchOnOddLines) {
     EXPECT_EQ(mnemonicOf(table, 0x01, "A "), "NO VALID!");
 }
 
-TEST(MnemonicOf, ReloadReplacesTheTable) {
+TEST(MnemonicLookup, ReloadReplacesTheTable) {
     MnemonicTable table;
     loadMnemonicTable(table, ">00          OLD\r\n>end of file");
     loadMnemonicTable(table);
@@ -101,12 +101,12 @@ TEST(HexText, TwoAndFourDigitsAtLeast) {
         {0, "00"}, {10, "0A"}, {0x0F, "0F"}, {0x10, "10"}, {0xAB, "AB"}, {255, "FF"},
         {0x100, "100"}, {0x1234, "1234"}};
     for (const auto& [value, text] : hex2Cases) {
-        EXPECT_EQ(hex2(value), text) << value;
+        EXPECT_EQ(hexByte(value), text) << value;
     }
     const std::pair<int, const char*> hex4Cases[] = {
         {0, "0000"}, {0x1F, "001F"}, {0xABC, "0ABC"}, {0xFFFF, "FFFF"}, {0x12345, "12345"}};
     for (const auto& [value, text] : hex4Cases) {
-        EXPECT_EQ(hex4(value), text) << value;
+        EXPECT_EQ(hexWord(value), text) << value;
     }
 }
 

@@ -1,4 +1,4 @@
-// Bad input from the user's side: media files that are empty, a byte short of their documented
+// Bad input from the user's side: media files that are empty, a byte short of their full
 // size or a byte over it, garbage, directories where a file is expected, files that cannot be
 // read, and names that would leave the working directory. Each case names the message the user
 // sees (an error box, a line in the message log, or nothing) and proves that the machine and the

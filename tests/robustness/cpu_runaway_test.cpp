@@ -32,7 +32,7 @@ class SliceEndsWhateverMemoryHolds : public ::testing::TestWithParam<FillCase> {
 TEST_P(SliceEndsWhateverMemoryHolds, WithinOneInstruction) {
     const FillCase& fill = GetParam();
     std::unique_ptr<Machine> m = makeMachine();
-    m->bare = true;
+    m->state.latches[0x02] = 0xB0;   // RAM in every page: MemoryImage 0..0xFFFF is the CPU's view
     m->settings.fullZ80 = fill.fullZ80;
     refreshPaging(*m);
     for (int address = 0; address < 0x10000; ++address) {

@@ -5,18 +5,18 @@
 #include <initializer_list>
 #include <memory>
 
+#include "core/bare_machine.h"
 #include "core/machine.h"
 #include "core/memory.h"
+#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 
 namespace k8::test {
 
 // The bare machine: flat 64 KB RAM, ports answering the high byte of the address.
-inline std::unique_ptr<Machine> bareMachine(bool fullZ80 = false) {
-    auto m = makeMachine();
-    m->bare = true;
-    m->settings.fullZ80 = fullZ80;
-    refreshPaging(*m);
+inline std::unique_ptr<BareMachine> bareMachine(bool fullZ80 = false) {
+    auto m = std::make_unique<BareMachine>();
+    m->fullZ80 = fullZ80;
     return m;
 }
 
@@ -38,20 +38,37 @@ inline std::unique_ptr<Machine> ramMachine() {
     return m;
 }
 
+// The registers of either machine.
+inline CpuState& cpuOf(Machine& m) { return m.state.cpu; }
+inline CpuState& cpuOf(BareMachine& m) { return m.cpu; }
+
 inline void poke(Machine& m, int address, std::initializer_list<int> bytes) {
     for (int byte : bytes) {
         writeWrapped(m, address++, byte);
     }
 }
 
+inline void poke(BareMachine& m, int address, std::initializer_list<int> bytes) {
+    for (int byte : bytes) {
+        m.memory[address++ & 0xFFFF] = static_cast<uint8_t>(byte);
+    }
+}
+
 inline int peek(const Machine& m, int address) { return readWrapped(m, address); }
+inline int peek(const BareMachine& m, int address) { return m.memory[address & 0xFFFF]; }
 
 // One whole instruction as the emulation pass runs it: cycles from 0, then fetch and dispatch.
 // Returns the instruction's T-states.
 inline int step(Machine& m) {
     m.state.cpu.cycles = 0;
-    executeInstruction(m);
+    executeInstruction(TvcBus{m});
     return m.state.cpu.cycles;
+}
+
+inline int step(BareMachine& m) {
+    m.cpu.cycles = 0;
+    executeInstruction(BareBus{m});
+    return m.cpu.cycles;
 }
 
 }  // namespace k8::test

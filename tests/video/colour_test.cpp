@@ -37,7 +37,7 @@ TEST(PaletteRule, ChannelLevelsAndIntensity) {
     }
 }
 
-TEST(PaletteRule, TvcColorReadsThePaletteLatches) {
+TEST(PaletteRule, PaletteRegisterReadsThePaletteLatches) {
     auto m = makeMachine();
     m->state.latches[0x60] = 0x11;
     m->state.latches[0x61] = 0x22;
@@ -45,13 +45,13 @@ TEST(PaletteRule, TvcColorReadsThePaletteLatches) {
     m->state.latches[0x63] = 0x44;
     m->state.latches[0x64] = 0x55;
     m->state.latches[0x5F] = 0x66;
-    EXPECT_EQ(tvcColor(*m, 0), 0x11);
-    EXPECT_EQ(tvcColor(*m, 1), 0x22);
-    EXPECT_EQ(tvcColor(*m, 2), 0x33);
-    EXPECT_EQ(tvcColor(*m, 3), 0x44);
-    EXPECT_EQ(tvcColor(*m, 4), 0);
-    EXPECT_EQ(tvcColor(*m, -1), 0);
-    EXPECT_EQ(tvcColor(*m, 1000), 0);
+    EXPECT_EQ(paletteRegister(*m, 0), 0x11);
+    EXPECT_EQ(paletteRegister(*m, 1), 0x22);
+    EXPECT_EQ(paletteRegister(*m, 2), 0x33);
+    EXPECT_EQ(paletteRegister(*m, 3), 0x44);
+    EXPECT_EQ(paletteRegister(*m, 4), 0);
+    EXPECT_EQ(paletteRegister(*m, -1), 0);
+    EXPECT_EQ(paletteRegister(*m, 1000), 0);
 }
 
 TEST(Palette16, StandardColoursByCode) {
@@ -61,7 +61,7 @@ TEST(Palette16, StandardColoursByCode) {
         {11, {0, 255, 255}},   {13, {255, 0, 255}}, {14, {255, 255, 0}},  {15, kWhite},
     };
     for (const ValueCase& c : cases) {
-        EXPECT_EQ(color16Rgb(c.value), c.expected) << "code " << c.value;
+        EXPECT_EQ(colour16Rgb(c.value), c.expected) << "code " << c.value;
     }
 }
 

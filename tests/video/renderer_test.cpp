@@ -166,7 +166,7 @@ TEST_F(Renderer, ModeThreeRendersLikeModeTwo) {
     m->state.latches[0x06] = 3;
     renderFrame(*m, *bits);
     EXPECT_TRUE(modeTwo->bytes == bits->bytes);
-    srefresh2(*m, *bits);   // and it is not what the 2-colour layout gives
+    renderTwoColourFrame(*m, *bits);   // and it is not what the 2-colour layout gives
     EXPECT_FALSE(modeTwo->bytes == bits->bytes);
 }
 

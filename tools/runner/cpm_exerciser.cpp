@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <vector>
 
-#include "core/machine.h"
-#include "core/memory.h"
+#include "core/bare_machine.h"
 #include "cpu/execute.h"
 #include "cpu/z80_ops.h"
 
@@ -22,8 +22,8 @@ constexpr int kMemoryTop = 0xFE00;
 
 // The BDOS calls: 2 and 9 print, and the RET at 0x0005 then returns to the caller; 0 (system
 // reset) is a warm boot and ends the run. Returns false for the warm boot.
-bool serveBdos(Machine& m, std::ostream& out) {
-    CpuState& c = m.state.cpu;
+bool serveBdos(const BareMachine& m, std::ostream& out) {
+    const CpuState& c = m.cpu;
     if (c.c == 0) {
         return false;
     }
@@ -31,7 +31,7 @@ bool serveBdos(Machine& m, std::ostream& out) {
         out.put(static_cast<char>(c.e));
     } else if (c.c == 9) {
         for (int address = pairDE(c), count = 0; count < 0x10000; ++address, ++count) {
-            const int ch = readWrapped(m, address);
+            const int ch = m.memory[address & 0xFFFF];
             if (ch == '$') {
                 break;
             }
@@ -52,22 +52,20 @@ int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
     }
     const std::vector<uint8_t> program{std::istreambuf_iterator<char>(file), {}};
 
-    auto machine = makeMachine();
-    Machine& m = *machine;
-    m.bare = true;
-    m.settings.fullZ80 = fullZ80;
-    refreshPaging(m);
+    auto machine = std::make_unique<BareMachine>();
+    BareMachine& m = *machine;
+    m.fullZ80 = fullZ80;
     for (std::size_t k = 0; k < program.size() && kProgramStart + k < kMemoryTop; ++k) {
-        writeWrapped(m, kProgramStart + static_cast<int>(k), program[k]);
+        m.memory[kProgramStart + k] = program[k];
     }
-    writeWrapped(m, kBdosEntry, 0xC9);
-    writeWrapped(m, kBdosEntry + 1, kMemoryTop & 0xFF);
-    writeWrapped(m, kBdosEntry + 2, kMemoryTop >> 8);
+    m.memory[kBdosEntry] = 0xC9;
+    m.memory[kBdosEntry + 1] = kMemoryTop & 0xFF;
+    m.memory[kBdosEntry + 2] = kMemoryTop >> 8;
 
-    CpuState& c = m.state.cpu;
+    CpuState& c = m.cpu;
     c.pc = kProgramStart;
     c.sp = kMemoryTop;
-    pushWord(m, 0x0000);
+    pushWord(BareBus{m}, 0x0000);
 
     int64_t instructions = 0;
     int64_t tStates = 0;
@@ -77,7 +75,7 @@ int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
             break;
         }
         c.cycles = 0;
-        executeInstruction(m);
+        executeInstruction(BareBus{m});
         ++instructions;
         tStates += c.cycles;
         // The next fetch folds a PC left at 0x10000 or above; 0x10000 is a warm boot too.

@@ -1,0 +1,291 @@
+// The ED group: port instructions through C, 16-bit arithmetic with carry, 16-bit loads through
+// memory, NEG, the interrupt instructions, the I and R transfers, RRD and RLD, and the block
+// instructions (one iteration per loop step).
+
+#include "core/bare_machine.h"
+#include "core/tvc_bus.h"
+#include "cpu/executors.h"
+#include "cpu/z80_ops.h"
+
+namespace k8 {
+
+namespace {
+
+// A block instruction's end of iteration: when it repeats PC goes back onto the ED byte (so the
+// loop fetches the instruction again in its next step) with 21 T-states, else past it with 16.
+// An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands on 0xFFFF.
+inline void blockStep(CpuState& c, bool repeats) {
+    if (repeats) {
+        c.pc = (c.pc - 1) & 0xFFFF;
+        complete(c, 21);
+    } else {
+        completeAfter(c, 1, 16);
+    }
+}
+
+// LDI, LDD, LDIR, LDDR (step +1 or -1).
+template <CpuBus Bus>
+void blockLoad(Bus bus, int step, bool repeating) {
+    CpuState& c = bus.cpu();
+    const int hl = pairHL(c);
+    const int de = pairDE(c);
+    const int bc = (pairBC(c) - 1) & 0xFFFF;
+    const int v = bus.read(hl);
+    bus.write(de, v);
+    setHL(c, hl + step);
+    setDE(c, de + step);
+    setBC(c, bc);
+    c.f.h = 0;
+    c.f.n = 0;
+    c.f.pv = bc != 0;
+    if (bus.fullZ80()) {
+        const int n = v + c.a;
+        c.f.f3 = (n >> 3) & 1;
+        c.f.f5 = (n >> 1) & 1;
+    }
+    const bool repeats = repeating && bc != 0;
+    if (repeats) {
+        c.memptr = c.pc;   // the address after the ED byte
+    }
+    blockStep(c, repeats);
+}
+
+// CPI, CPD, CPIR, CPDR: S, Z and H of A - (HL), N = 1, C kept.
+template <CpuBus Bus>
+void blockCompare(Bus bus, int step, bool repeating) {
+    CpuState& c = bus.cpu();
+    const int hl = pairHL(c);
+    const int bc = (pairBC(c) - 1) & 0xFFFF;
+    const int v = bus.read(hl);
+    const int r = (c.a - v) & 0xFF;
+    setSignZero(c.f, r);
+    c.f.h = (c.a & 0x0F) < (v & 0x0F);
+    c.f.n = 1;
+    c.f.pv = bc != 0;
+    setHL(c, hl + step);
+    setBC(c, bc);
+    c.memptr = (c.memptr + step) & 0xFFFF;
+    if (bus.fullZ80()) {
+        const int n = r - c.f.h;
+        c.f.f3 = (n >> 3) & 1;
+        c.f.f5 = (n >> 1) & 1;
+    }
+    const bool repeats = repeating && bc != 0 && r != 0;
+    if (repeats) {
+        c.memptr = c.pc;
+    }
+    blockStep(c, repeats);
+}
+
+// The flags of the full Z80's block I/O: from the byte moved, the new B and the sum k of the
+// byte and the low byte of the other counter (C after INI/IND, L after OUTI/OUTD).
+template <CpuBus Bus>
+void blockIoFlags(Bus bus, int v, int k) {
+    CpuState& c = bus.cpu();
+    setSignZero(c.f, c.b);
+    setBits5And3(bus, c.b);
+    c.f.n = static_cast<uint8_t>(v >> 7);
+    c.f.h = k > 0xFF;
+    c.f.c = k > 0xFF;
+    c.f.pv = parityTable[(k & 7) ^ c.b];
+}
+
+// INI, IND, INIR, INDR (full Z80 only).
+template <CpuBus Bus>
+void blockIn(Bus bus, int step, bool repeating) {
+    CpuState& c = bus.cpu();
+    const int bc = pairBC(c);
+    const int v = bus.in(bc) & 0xFF;
+    c.memptr = (bc + step) & 0xFFFF;
+    bus.write(pairHL(c), v);
+    c.b = (c.b - 1) & 0xFF;
+    setHL(c, pairHL(c) + step);
+    blockIoFlags(bus, v, v + ((c.c + step) & 0xFF));
+    blockStep(c, repeating && c.b != 0);
+}
+
+// OUTI, OUTD, OTIR, OTDR on the full Z80: through portOut, B decremented before the port
+// address is formed.
+template <CpuBus Bus>
+void blockOut(Bus bus, int step, bool repeating) {
+    CpuState& c = bus.cpu();
+    const int v = bus.read(pairHL(c));
+    c.b = (c.b - 1) & 0xFF;
+    const int bc = pairBC(c);
+    c.memptr = (bc + step) & 0xFFFF;
+    bus.out(bc, v);
+    setHL(c, pairHL(c) + step);
+    blockIoFlags(bus, v, v + c.l);
+    blockStep(c, repeating && c.b != 0);
+}
+
+// The faithful OUTI: the byte goes straight into the latch of port C, with none of the port's
+// effects; B is decremented by dec8.
+template <CpuBus Bus>
+void faithfulOuti(Bus bus) {
+    CpuState& c = bus.cpu();
+    const int hl = pairHL(c);
+    bus.storeOutiLatch(c.c, bus.read(hl));
+    c.b = dec8(bus, c.b);
+    setHL(c, hl + 1);
+    completeAfter(c, 1, 16);
+}
+
+// LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2.
+template <CpuBus Bus>
+void loadAWithFlags(Bus bus, int v) {
+    CpuState& c = bus.cpu();
+    c.a = v;
+    setSignZero(c.f, v);
+    c.f.h = 0;
+    c.f.n = 0;
+    c.f.pv = c.iff2 != 0;
+    setBits5And3(bus, v);
+}
+
+template <CpuBus Bus>
+void storeWord(Bus bus, int value) {
+    const int nn = operandWord(bus);
+    bus.write(nn, value & 0xFF);
+    bus.write(nn + 1, (value >> 8) & 0xFF);
+    bus.cpu().memptr = (nn + 1) & 0xFFFF;
+    completeAfter(bus.cpu(), 3, 20);
+}
+
+template <CpuBus Bus>
+int loadWord(Bus bus) {
+    const int nn = operandWord(bus);
+    bus.cpu().memptr = (nn + 1) & 0xFFFF;
+    const int value = bus.read(nn) | (bus.read(nn + 1) << 8);
+    completeAfter(bus.cpu(), 3, 20);
+    return value;
+}
+
+// The full Z80's RETN and RETI both copy IFF2 into IFF1; the faithful RETI leaves IFF1 alone.
+template <CpuBus Bus>
+void returnFromInterrupt(Bus bus, bool copyIff2) {
+    if (copyIff2) {
+        bus.cpu().iff1 = bus.cpu().iff2;
+    }
+    returnFrom(bus);
+    complete(bus.cpu(), 14);
+}
+
+}  // namespace
+
+template <CpuBus Bus>
+void executeExtendedInstruction(Bus bus) {
+    CpuState& c = bus.cpu();
+    const int op = c.opcode;
+    const bool full = bus.fullZ80();
+    switch (op) {
+        case 0x40: case 0x48: case 0x50: case 0x58: case 0x60: case 0x68: case 0x78:
+            reg8(c, (op >> 3) & 7) = inPortC(bus);
+            completeAfter(c, 1, 12);
+            return;
+        case 0x41: case 0x49: case 0x51: case 0x59: case 0x61: case 0x69: case 0x79:
+            bus.out(portOfC(bus), reg8(c, (op >> 3) & 7));
+            c.memptr = (pairBC(c) + 1) & 0xFFFF;
+            completeAfter(c, 1, 12);
+            return;
+        case 0x70:   // IN F,(C): the flags only
+            if (!full) break;
+            inPortC(bus);
+            completeAfter(c, 1, 12);
+            return;
+        case 0x71:   // OUT (C),0
+            if (!full) break;
+            bus.out(portOfC(bus), 0);
+            c.memptr = (pairBC(c) + 1) & 0xFFFF;
+            completeAfter(c, 1, 12);
+            return;
+        case 0x42: sbc16(bus, pairBC(c)); completeAfter(c, 1, 15); return;
+        case 0x52: sbc16(bus, pairDE(c)); completeAfter(c, 1, 15); return;
+        case 0x62: sbc16(bus, pairHL(c)); completeAfter(c, 1, 15); return;
+        case 0x72: sbc16(bus, c.sp); completeAfter(c, 1, 15); return;
+        case 0x4A: adc16(bus, pairBC(c)); completeAfter(c, 1, 15); return;
+        case 0x5A: adc16(bus, pairDE(c)); completeAfter(c, 1, 15); return;
+        case 0x6A: adc16(bus, pairHL(c)); completeAfter(c, 1, 15); return;
+        case 0x7A: adc16(bus, c.sp); completeAfter(c, 1, 15); return;
+        case 0x43: storeWord(bus, pairBC(c)); return;
+        case 0x53: storeWord(bus, pairDE(c)); return;
+        case 0x63: storeWord(bus, pairHL(c)); return;
+        case 0x73: storeWord(bus, c.sp); return;
+        case 0x4B: setBC(c, loadWord(bus)); return;
+        case 0x5B: setDE(c, loadWord(bus)); return;
+        case 0x6B: setHL(c, loadWord(bus)); return;
+        case 0x7B: c.sp = loadWord(bus); return;
+        case 0x4C: case 0x54: case 0x5C: case 0x64: case 0x6C: case 0x74: case 0x7C:
+            if (!full) break;
+            [[fallthrough]];
+        case 0x44: {   // NEG
+            const int v = c.a;
+            c.a = 0;
+            sub8(bus, v);
+            completeAfter(c, 1, 8);
+            return;
+        }
+        case 0x55: case 0x5D: case 0x65: case 0x6D: case 0x75: case 0x7D:
+            if (!full) break;
+            [[fallthrough]];
+        case 0x45: returnFromInterrupt(bus, true); return;   // RETN
+        case 0x4D: returnFromInterrupt(bus, full); return;   // RETI
+        case 0x4E: case 0x66: case 0x6E:
+            if (!full) break;
+            [[fallthrough]];
+        case 0x46: c.im = 0; completeAfter(c, 1, 8); return;
+        case 0x76:
+            if (!full) break;
+            [[fallthrough]];
+        case 0x56: c.im = 1; completeAfter(c, 1, 8); return;
+        case 0x7E:
+            if (!full) break;
+            [[fallthrough]];
+        case 0x5E: c.im = 2; completeAfter(c, 1, 8); return;
+        case 0x47: c.i = c.a; completeAfter(c, 1, 9); return;
+        case 0x4F:
+            completeAfter(c, 1, 9);
+            c.r = c.a;   // all eight bits, after this instruction's own count
+            return;
+        case 0x57: loadAWithFlags(bus, c.i); completeAfter(c, 1, 9); return;
+        case 0x5F:
+            completeAfter(c, 1, 9);   // A takes R as it is after both fetches
+            loadAWithFlags(bus, c.r);
+            return;
+        case 0x67: digitRight(bus); completeAfter(c, 1, 18); return;
+        case 0x6F: digitLeft(bus); completeAfter(c, 1, 18); return;
+        case 0xA0: blockLoad(bus, 1, false); return;
+        case 0xA8: blockLoad(bus, -1, false); return;
+        case 0xB0: blockLoad(bus, 1, true); return;
+        case 0xB8: blockLoad(bus, -1, true); return;
+        case 0xA1: blockCompare(bus, 1, false); return;
+        case 0xB1: blockCompare(bus, 1, true); return;
+        case 0xA9: if (!full) break; blockCompare(bus, -1, false); return;
+        case 0xB9: if (!full) break; blockCompare(bus, -1, true); return;
+        case 0xA2: if (!full) break; blockIn(bus, 1, false); return;
+        case 0xAA: if (!full) break; blockIn(bus, -1, false); return;
+        case 0xB2: if (!full) break; blockIn(bus, 1, true); return;
+        case 0xBA: if (!full) break; blockIn(bus, -1, true); return;
+        case 0xA3:
+            if (full) {
+                blockOut(bus, 1, false);
+            } else {
+                faithfulOuti(bus);
+            }
+            return;
+        case 0xAB: if (!full) break; blockOut(bus, -1, false); return;
+        case 0xB3: if (!full) break; blockOut(bus, 1, true); return;
+        case 0xBB: if (!full) break; blockOut(bus, -1, true); return;
+        default: break;
+    }
+    if (full) {
+        completeAfter(c, 1, 8);   // an ED opcode with no instruction: a no-operation
+    } else {
+        passOverUnemulated(bus);
+    }
+}
+
+template void executeExtendedInstruction(TvcBus);
+template void executeExtendedInstruction(BareBus);
+
+}  // namespace k8
