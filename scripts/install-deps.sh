@@ -9,6 +9,7 @@ packages=(
   pasmo
   qt6-base-dev libgl-dev
   libsdl2-dev
+  zlib1g-dev
   xvfb xdotool imagemagick x11-utils libx11-dev
 )
 

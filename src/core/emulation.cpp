@@ -1,6 +1,7 @@
 #include "core/emulation.h"
 
 #include "core/ports.h"
+#include "core/recording.h"
 #include "cpu/execute.h"
 #include "cpu/interrupts.h"
 #include "debugger/logs.h"
@@ -163,6 +164,7 @@ void enterEmulation(Machine& m) {
     m.state.crtc[15] = 0;
     m.state.loop.framePeriod = kDefaultFramePeriod;
     m.state.loop.frameCounter = 0;
+    noteInput(m, SessionEventKind::EnterLoop);
 }
 
 void runStep(Machine& m) {

@@ -31,9 +31,19 @@ void KeyQueue::release(MachineState& state, int code) {
     offer(state, {code, false, false});
 }
 
+void KeyQueue::setIgnoring(bool ignoring) {
+    ignoring_ = ignoring;
+    if (ignoring) {
+        waiting_.clear();
+    }
+}
+
 void KeyQueue::offer(MachineState& state, const KeyEvent& event) {
+    if (ignoring_) {
+        return;
+    }
     if (!inHandOver_) {
-        event.down ? keyDown(state.keys, event.code) : keyUp(state.keys, event.code);
+        change(state, event);
         return;
     }
     if (!waiting_.empty() || !tryApply(state, event)) {
@@ -43,15 +53,23 @@ void KeyQueue::offer(MachineState& state, const KeyEvent& event) {
 
 bool KeyQueue::tryApply(MachineState& state, const KeyEvent& event) {
     if (event.repeat) {
-        keyDown(state.keys, event.code);   // the key is held already: no change
+        change(state, event);   // the key is held already: no change, unless a cold start let it go
         return true;
     }
     if (std::find(changed_.begin(), changed_.end(), event.code) != changed_.end()) {
         return false;
     }
     changed_.push_back(event.code);
-    event.down ? keyDown(state.keys, event.code) : keyUp(state.keys, event.code);
+    change(state, event);
     return true;
+}
+
+void KeyQueue::change(MachineState& state, const KeyEvent& event) {
+    const KeyMatrix before = state.keys;
+    event.down ? keyDown(state.keys, event.code) : keyUp(state.keys, event.code);
+    if (listener_ != nullptr && state.keys != before) {
+        listener_->keyChanged(event.code, event.down);
+    }
 }
 
 }  // namespace k8

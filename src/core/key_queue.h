@@ -10,6 +10,9 @@
 // effect at the start of the first hand-over after the machine has run, again with at most one
 // change per key, the rest waiting for the following slice. Keys pressed and released in
 // different hand-overs, and events that reach the picture outside a hand-over, act at once.
+//
+// A listener (the session recorder) is told of every change the queue makes to the matrix, at
+// the moment it makes it. While a session plays, the queue ignores the user's keys.
 
 #include <cstdint>
 #include <deque>
@@ -18,6 +21,12 @@
 #include "core/machine_state.h"
 
 namespace k8 {
+
+class KeyListener {
+public:
+    virtual ~KeyListener() = default;
+    virtual void keyChanged(int code, bool down) = 0;
+};
 
 class KeyQueue {
 public:
@@ -33,6 +42,10 @@ public:
     // Events that wait for the machine to run.
     std::size_t waitingEvents() const { return waiting_.size(); }
 
+    void setListener(KeyListener* listener) { listener_ = listener; }
+    // Ignoring: every press and release is dropped, and the waiting events are forgotten.
+    void setIgnoring(bool ignoring);
+
 private:
     struct KeyEvent {
         int code;
@@ -42,11 +55,14 @@ private:
     void offer(MachineState& state, const KeyEvent& event);
     // Applies the event unless it must wait; false when it waits.
     bool tryApply(MachineState& state, const KeyEvent& event);
+    void change(MachineState& state, const KeyEvent& event);
 
     bool inHandOver_ = false;
     std::vector<int> changed_;   // keys changed since the machine last ran (in this hand-over)
     std::deque<KeyEvent> waiting_;
     int64_t cyclesAtHandOver_ = -1;   // the machine's T-state total at the last hand-over
+    KeyListener* listener_ = nullptr;
+    bool ignoring_ = false;
 };
 
 }  // namespace k8
