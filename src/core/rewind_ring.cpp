@@ -67,7 +67,13 @@ void RewindRing::capture(const MachineState& state) {
     if (!enabled_) {
         return;
     }
-    if (!newest_) {
+    if (newest_ && newest_->loop.totalCycles == state.loop.totalCycles && !differences_.empty()) {
+        // No time has passed since the newest state (the front end changed it by hand): the new
+        // one takes its place rather than count as a slice of its own.
+        dropNewest();
+    }
+    if (!newest_ || newest_->loop.totalCycles == state.loop.totalCycles) {
+        // The first state, or the only one, replaced: kept whole.
         newest_ = std::make_unique<MachineState>();
         std::memcpy(bytesOf(*newest_), bytesOf(state), sizeof(MachineState));
         bytes_ = sizeof(MachineState);
@@ -100,9 +106,6 @@ void RewindRing::capture(const MachineState& state) {
             putWord(kept, word, wordAt(now, word));
         }
     }
-    if (difference.empty()) {
-        return;   // the machine has not moved since the newest state
-    }
     difference.shrink_to_fit();
     bytes_ += costOf(difference);
     differences_.push_back(std::move(difference));
@@ -111,6 +114,12 @@ void RewindRing::capture(const MachineState& state) {
            (differences_.size() >= static_cast<std::size_t>(kRewindSlices) || bytes_ > kRewindBudget)) {
         forgetOldest();
     }
+}
+
+void RewindRing::dropNewest() {
+    applyDifference(*newest_, differences_.back());
+    bytes_ -= costOf(differences_.back());
+    differences_.pop_back();
 }
 
 void RewindRing::forgetOldest() {
@@ -122,8 +131,11 @@ int RewindRing::reach(const MachineState& current) const {
     if (!newest_) {
         return 0;
     }
-    const bool movedOn = std::memcmp(bytesOf(current), bytesOf(*newest_), sizeof(MachineState)) != 0;
-    return static_cast<int>(differences_.size()) + (movedOn ? 1 : 0);
+    return static_cast<int>(differences_.size()) + (movedOn(current) ? 1 : 0);
+}
+
+bool RewindRing::movedOn(const MachineState& current) const {
+    return current.loop.totalCycles != newest_->loop.totalCycles;
 }
 
 bool RewindRing::goBack(MachineState& state, int slices) {
@@ -131,11 +143,8 @@ bool RewindRing::goBack(MachineState& state, int slices) {
     if (slices < 1 || slices > limit) {
         return false;
     }
-    const bool movedOn = limit > static_cast<int>(differences_.size());
-    for (int k = movedOn ? 1 : 0; k < slices; ++k) {
-        applyDifference(*newest_, differences_.back());
-        bytes_ -= costOf(differences_.back());
-        differences_.pop_back();
+    for (int k = movedOn(state) ? 1 : 0; k < slices; ++k) {
+        dropNewest();
     }
     std::memcpy(bytesOf(state), bytesOf(*newest_), sizeof(MachineState));
     return true;

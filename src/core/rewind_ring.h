@@ -9,6 +9,11 @@
 // and forgetting the oldest slice drops the oldest difference, with no keyframes. A capture
 // compares the new state with the newest one block by block and updates it in the same pass.
 //
+// The ring tells the slices apart by the machine's T-state total: a state captured with the same
+// total as the newest one (changed by hand, not by running) takes the newest one's place, and a
+// machine whose total is that of the newest state stands on it, so going back one slice from
+// there gives the one before.
+//
 // The ring holds the states of at most kRewindSlices slices (60 emulated seconds: a machine that
 // has run on from the newest can go back that many) and kRewindBudget bytes; past
 // either it forgets its oldest slices. It captures only while enabled (the programs enable it);
@@ -37,7 +42,7 @@ public:
     void clear();
 
     // How many slices `current` can go back: every kept state that lies behind it (the newest
-    // one counts when `current` has moved on from it).
+    // one counts when `current` has run on from it).
     int reach(const MachineState& current) const;
     // Puts the state of `slices` slices back (1..reach) into `state` and forgets the newer ones,
     // so that the machine runs on from there. False, and nothing changed, beyond the reach.
@@ -48,6 +53,8 @@ public:
 
 private:
     void forgetOldest();
+    void dropNewest();
+    bool movedOn(const MachineState& current) const;
 
     bool enabled_ = false;
     std::unique_ptr<MachineState> newest_;

@@ -19,6 +19,8 @@ What this emulator does
 - the full keyboard, the built-in joystick and the RESET key (Reset menu)
 - direct loading and saving of cassette files (.cas) and snapshots (.tvs)
 - a built-in debugger (Options / Debug): machine state, logs, breakpoint, single step
+- going back in time: hold Page Up (or tick Speed / Rewind) and the machine steps back, up to its last minute; let go and it runs on from there
+- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the playback)
 )";
 
 constexpr const char* kEnglishFloppy = R"(- the TVC64+ model and a partial HBF floppy interface with the disk image proba.dsk
@@ -78,6 +80,8 @@ Amit az emulátor tud
 - a teljes billentyűzet, a beépített botkormány és a RESET gomb (Reset menü)
 - kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése
 - beépített nyomkövető (Options / Debug): gépállapot, naplók, töréspont, léptetés
+- visszatekerés: a Page Up nyomva tartására (vagy a Speed / Rewind bekapcsolására) a gép visszalép az időben, legfeljebb az utolsó percéig; elengedve onnan fut tovább
+- munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja)
 )";
 
 constexpr const char* kHungarianFloppy = R"(- a TVC64+ modell és részben a HBF floppy-csatoló a proba.dsk lemezképpel

@@ -134,12 +134,16 @@ TEST(Rewind, ForgetsTheOldestSlicesPastTheMemoryBudget) {
     EXPECT_GT(rewindReach(*m), 500);
 }
 
-TEST(Rewind, ACapturedSliceThatChangedNothingIsNotKeptTwice) {
+TEST(Rewind, AStateChangedByHandWithoutRunningTakesTheNewestOnesPlace) {
     auto m = countingMachine();
-    runKeeping(*m, 5);
+    std::vector<std::unique_ptr<MachineState>> starts = runKeeping(*m, 5);
     ASSERT_TRUE(rewindMachine(*m, 2));
+    m->state.cpu.a = 0x99;
+    EXPECT_EQ(rewindReach(*m), 3) << "no time has passed: still on the state of slice 3";
     m->rewind.capture(m->state);
     EXPECT_EQ(rewindReach(*m), 3);
+    ASSERT_TRUE(rewindMachine(*m, 1));
+    EXPECT_TRUE(sameState(m->state, *starts[2]));
 }
 
 TEST(Rewind, ASnapshotLoadAndAColdStartClearTheRing) {

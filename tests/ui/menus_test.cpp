@@ -47,9 +47,10 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
         QStringList items;
     } menus[] = {
         {"File", {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap",
-                  "-------------", "Load CRT", "Unload"}},
+                  "-------------", "Load CRT", "Unload", "-------------", "Record session\u2026",
+                  "Stop recording", "Play session\u2026"}},
         {"Options", options},
-        {"Speed", {"Pause", "Slow", "Normal", "Fast"}},
+        {"Speed", {"Pause", "Slow", "Normal", "Fast", "Rewind"}},
         {"Patch", {"CRT IT", "NOHALT ", "NOBEEP", "NOSOUNDIT", "FULL Z80"}},
     };
     for (const auto& menu : menus) {
