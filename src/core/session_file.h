@@ -40,10 +40,13 @@
 //                                                 a rewind while recording)
 //   10    end             0, state check         none; always the last event
 //
+// Option ids: 1 Screen BW, 2 Sound, 3 Floppy, 4 TVC64+, 5 CRT IT, 6 NOHALT, 7 NOBEEP,
+// 8 NOSOUNDIT, 9 FULL Z80 (the CPU mode: in the header's own byte, and in events), values 0 or 1.
+//
 // Joystick and gamepad changes are the key events of the joystick row; a cartridge enters the
-// machine at the cold start that reads it. The options are those the emulation reads (ids in
-// kRecordedOptions); the speed, the debugger's stops and the windows are the user's, not the
-// session's. The end event's value is stateCheck() of the state at the end.
+// machine at the cold start that reads it. The options are those the emulation reads (the ids
+// of recordedOptions()); the speed, the debugger's stops and the windows are the user's, not the
+// session's. The end event's value is stateCheck() of the state at the end (state_image.h).
 //
 // Reading trusts nothing: every size is checked against what is left of the file and against
 // what its kind can hold, every packed block must inflate to exactly its stated size, the points

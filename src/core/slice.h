@@ -8,7 +8,8 @@
 //   pass          runPass (runPassUntilPc when a PC is watched)
 //   afterPass     the front end shows what the pass left in the notices
 //   border        the border is repainted from port 0x00's latch
-//   pause         the front end waits while Speed -> Pause is ticked, handing over events
+//   pause         the front end waits while Speed -> Pause is ticked, handing over events (a
+//                 session being recorded then notes the options, for this slice's sound)
 //   count         SliceCount + 1 (the speed readout takes it)
 //   pace          the front end waits for the slice's deadline (pacing.h)
 //   sound         the slice's block of samples is made and, when there is one, played

@@ -86,6 +86,9 @@ std::span<const uint8_t> stateBytes(const MachineState& state) {
 }
 
 void takeStateBytes(Machine& m, std::span<const uint8_t> bytes) {
+    if (bytes.size() != kStateBytes) {
+        return;
+    }
     std::vector<uint8_t> taken(bytes.begin(), bytes.end());
     boundByteCells(taken);
     const int64_t sliceCount = m.state.loop.sliceCount;
@@ -105,6 +108,9 @@ std::vector<uint8_t> stateDifference(const MachineState& state, const MachineSta
 }
 
 void applyStateDifference(Machine& m, std::span<const uint8_t> difference) {
+    if (difference.size() != kStateBytes) {
+        return;
+    }
     std::vector<uint8_t> bytes(stateBytes(m.state).begin(), stateBytes(m.state).end());
     for (std::size_t k = 0; k < kStateBytes; ++k) {
         bytes[k] ^= difference[k];

@@ -29,13 +29,14 @@ std::unique_ptr<MachineState> copyOfState(const MachineState& state);
 // The state's bytes, padding included.
 std::span<const uint8_t> stateBytes(const MachineState& state);
 
-// Takes `bytes` (exactly kStateBytes of them) as the machine's state, brought into range; the
-// speed readout's slice counter stays the front end's.
+// Takes `bytes` as the machine's state, brought into range; the speed readout's slice counter
+// stays the front end's. Anything but kStateBytes bytes changes nothing.
 void takeStateBytes(Machine& m, std::span<const uint8_t> bytes);
 
 // `state` XOR `other`, byte by byte.
 std::vector<uint8_t> stateDifference(const MachineState& state, const MachineState& other);
-// Applies a difference (exactly kStateBytes) to the machine's state, then brings it into range.
+// Applies a difference to the machine's state, then brings it into range (anything but
+// kStateBytes bytes changes nothing).
 void applyStateDifference(Machine& m, std::span<const uint8_t> difference);
 
 // Brings every cell into the range the machine can hold and rebuilds the page table.

@@ -109,6 +109,8 @@ bool SessionActions::play(const QString& fileName) {
     }
     startPlayback(m_, std::move(decoded.session));
     qApp->installEventFilter(this);
+    // A machine stopped by the debugger runs again: the playback starts with the next slice.
+    emulator_.start();
     return true;
 }
 

@@ -102,13 +102,33 @@ TEST_F(RewindUiTest, ARecordedSessionPlaysBackToTheRecordedMachine) {
     run(10);
     choose("Options", "Screen BW");
     ASSERT_TRUE(sessions().play("trip.k8r"));
-    while (playing(m())) {
+    for (int k = 0; k < 100 && playing(m()); ++k) {
         emulator().runSlice();
     }
+    ASSERT_FALSE(playing(m()));
     end->loop.sliceCount = m().state.loop.sliceCount;
     EXPECT_EQ(std::memcmp(stateBytes(m().state).data(), stateBytes(*end).data(), kStateBytes), 0);
     EXPECT_TRUE(m().settings.screenBW);
     EXPECT_TRUE(emulator().mainWindow().menuItem("Options", "Screen BW")->isChecked());
+}
+
+TEST_F(RewindUiTest, PlayingASessionRunsAMachineTheDebuggerStopped) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small program has no Step by step";
+    }
+    ASSERT_TRUE(sessions().record("short"));
+    run(3);
+    sessions().stopRecording();
+    m().settings.stepByStep = true;
+    emulator().runSlice();
+    ASSERT_FALSE(emulator().isRunning());
+    m().settings.stepByStep = false;
+    ASSERT_TRUE(sessions().play("short.k8r"));
+    EXPECT_TRUE(emulator().isRunning());
+    for (int k = 0; k < 100 && playing(m()); ++k) {
+        emulator().runSlice();
+    }
+    ASSERT_FALSE(playing(m()));
 }
 
 TEST_F(RewindUiTest, TvcKeysAreIgnoredDuringAPlaybackAndOtherInputEndsIt) {
