@@ -1,5 +1,6 @@
 #include "core/emulation.h"
 
+#include "core/recording.h"
 #include "core/tvc_bus.h"
 #include "cpu/execute.h"
 #include "cpu/interrupts.h"
@@ -100,6 +101,7 @@ void enterEmulation(Machine& m) {
     m.state.crtc[15] = 0;
     m.state.loop.framePeriod = kDefaultFramePeriod;
     m.state.loop.frameCounter = 0;
+    noteInput(m, SessionEventKind::EnterLoop);
 }
 
 void runStep(Machine& m) {

@@ -32,9 +32,16 @@ void KeyQueue::release(MachineState& state, int code, KeySource source) {
     offer(state, {code, false, false, source});
 }
 
+void KeyQueue::setIgnoring(bool ignoring) {
+    ignoring_ = ignoring;
+    if (ignoring) {
+        waiting_.clear();
+    }
+}
+
 void KeyQueue::offer(MachineState& state, const KeyEvent& event) {
-    if (keyPositionOf(event.code).row < 0) {
-        return;   // no key of the matrix: nothing to order
+    if (ignoring_ || keyPositionOf(event.code).row < 0) {
+        return;   // a session plays, or no key of the matrix: nothing to order
     }
     if (!inHandOver_) {
         apply(state, event);
@@ -56,7 +63,11 @@ void KeyQueue::apply(MachineState& state, const KeyEvent& event) {
     holders_[event.code] = holders;
     // A press sets the bit even when another source holds the key: a cold start may have
     // cleared the matrix under a held key.
+    const KeyMatrix before = state.keys;
     holders != 0 ? keyDown(state.keys, event.code) : keyUp(state.keys, event.code);
+    if (listener_ != nullptr && state.keys != before) {
+        listener_->keyChanged(event.code, holders != 0);
+    }
 }
 
 bool KeyQueue::tryApply(MachineState& state, const KeyEvent& event) {

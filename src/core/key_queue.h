@@ -18,6 +18,9 @@
 //
 // A key can be held by more than one source (the keyboard's cursor keys and the gamepad share
 // the joystick row): its bit is set while any source holds it and cleared when the last lets go.
+//
+// A listener (the session recorder) is told of every change the queue makes to the matrix, at
+// the moment it makes it. While a session plays, the queue ignores the user's keys.
 
 #include <array>
 #include <cstdint>
@@ -29,6 +32,12 @@
 namespace k8 {
 
 enum class KeySource : uint8_t { Keyboard = 1, Gamepad = 2 };
+
+class KeyListener {
+public:
+    virtual ~KeyListener() = default;
+    virtual void keyChanged(int code, bool down) = 0;
+};
 
 class KeyQueue {
 public:
@@ -43,6 +52,10 @@ public:
 
     // Events that wait for the machine to run.
     std::size_t waitingEvents() const { return waiting_.size(); }
+
+    void setListener(KeyListener* listener) { listener_ = listener; }
+    // Ignoring: every press and release is dropped, and the waiting events are forgotten.
+    void setIgnoring(bool ignoring);
 
 private:
     struct KeyEvent {
@@ -64,6 +77,8 @@ private:
     std::deque<KeyEvent> waiting_;
     int64_t cyclesAtHandOver_ = -1;   // the machine's T-state total at the last hand-over
     std::array<uint8_t, 256> holders_{};   // per code: the KeySource bits holding the key
+    KeyListener* listener_ = nullptr;
+    bool ignoring_ = false;
 };
 
 }  // namespace k8

@@ -1,6 +1,11 @@
 #include "core/machine.h"
 
+#include "core/playback.h"
+#include "core/recording.h"
+
 namespace k8 {
+
+Machine::~Machine() = default;
 
 std::unique_ptr<Machine> makeMachine() {
     return std::make_unique<Machine>();

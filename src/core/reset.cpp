@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "core/memory.h"
+#include "core/recording.h"
 #include "debugger/mnemonics.h"
 #include "floppy/hbf.h"
 
@@ -60,7 +61,21 @@ RomLoadResult loadRomSet(Machine& m) {
 }
 
 RomLoadResult coldStart(Machine& m) {
-    return loadRomSet(m);
+    // The machine starts a new history: nothing before the cold start can be gone back to.
+    m.rewind.clear();
+    if (!recording(m)) {
+        return loadRomSet(m);
+    }
+    const std::unique_ptr<MachineState> before = copyOfState(m.state);
+    const RomLoadResult loaded = loadRomSet(m);
+    if (loaded.ok) {
+        // What the cold start read: the ROM set and cartridge land in the state, the disk image
+        // in drive A's buffer.
+        const bool readDisk = kFullBuild && m.settings.floppy;
+        m.recorder->noteEdit(SessionEventKind::ColdStart, *before,
+                             readDisk ? std::span<const uint8_t>(m.disks[0]) : std::span<const uint8_t>());
+    }
+    return loaded;
 }
 
 void warmReset(Machine& m) {
@@ -70,6 +85,7 @@ void warmReset(Machine& m) {
     m.state.cpu.pc = 0;
     m.state.cpu.halted = false;
     refreshPaging(m);
+    noteInput(m, SessionEventKind::WarmReset);
 }
 
 }  // namespace k8

@@ -1,12 +1,19 @@
 #include "core/slice.h"
 
+#include "core/playback.h"
+#include "core/recording.h"
 #include "sound/wave.h"
 
 namespace k8 {
 
-namespace {
+void beforeRunning(Machine& m) {
+    noteOptions(m);
+    if (m.state.loop.sliceCycles == 0) {
+        m.rewind.capture(m.state);
+    }
+}
 
-SliceResult afterThePass(Machine& m, SliceHost& host, PassResult pass) {
+SliceResult endOfPass(Machine& m, SliceHost& host, PassResult pass) {
     host.afterPass(m);
     if (host.quitRequested()) {
         return SliceResult::Quit;
@@ -19,14 +26,20 @@ SliceResult afterThePass(Machine& m, SliceHost& host, PassResult pass) {
     return finishSlice(m, host);
 }
 
-}  // namespace
-
 SliceResult runSlice(Machine& m, SliceHost& host) {
-    return afterThePass(m, host, runPass(m));
+    if (playing(m)) {
+        return playbackSlice(m, host);
+    }
+    beforeRunning(m);
+    return endOfPass(m, host, runPass(m));
 }
 
 SliceResult runSliceUntilPc(Machine& m, SliceHost& host, int32_t pc) {
-    return afterThePass(m, host, runPassUntilPc(m, pc));
+    if (playing(m)) {
+        return playbackSlice(m, host);
+    }
+    beforeRunning(m);
+    return endOfPass(m, host, runPassUntilPc(m, pc));
 }
 
 SliceResult finishSlice(Machine& m, SliceHost& host) {
@@ -35,17 +48,22 @@ SliceResult finishSlice(Machine& m, SliceHost& host) {
     if (host.quitRequested()) {
         return SliceResult::Quit;
     }
+    // Options changed while paused take effect for this slice's sound.
+    noteOptions(m);
     m.state.loop.sliceCount += 1;
     host.pace(m);
     if (soundSlice(m)) {
         host.playSound(m.state.wave.data() + kWaveDataOffset, kWaveSamples);
     }
+    m.clock.afterSound = true;
     host.handOverEvents(m);
     if (host.quitRequested()) {
         return SliceResult::Quit;
     }
     clearWave(m);
     m.state.loop.sliceCycles = 0;
+    m.clock.slice += 1;
+    m.clock.afterSound = false;
     return SliceResult::Ended;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/memory.h"
 #include "core/notices.h"
+#include "core/recording.h"
 #include "debugger/logs.h"
 #include "media/media_files.h"
 
@@ -14,6 +15,11 @@ namespace {
 constexpr std::size_t kProgramRoom = kMemoryImageSize - kCassetteStart;
 
 }  // namespace
+
+void putCassetteProgram(Machine& m, std::span<const uint8_t> program) {
+    const std::size_t fits = std::min(program.size(), kProgramRoom);
+    std::copy_n(program.begin(), fits, m.state.memory.bytes.begin() + kCassetteStart);
+}
 
 bool loadCas(Machine& m, const std::string& file) {
     const std::optional<std::filesystem::path> path = mediaPath(m, file);
@@ -35,8 +41,9 @@ bool loadCasPath(Machine& m, const std::filesystem::path& path) {
     if (read.bytes.size() <= static_cast<std::size_t>(kCassetteHeaderSize)) {
         return true;
     }
-    std::copy(read.bytes.begin() + kCassetteHeaderSize, read.bytes.end(),
-              m.state.memory.bytes.begin() + kCassetteStart);
+    const std::span<const uint8_t> bytes = std::span(read.bytes).subspan(kCassetteHeaderSize);
+    putCassetteProgram(m, bytes);
+    noteInput(m, SessionEventKind::LoadCassette, bytes);
     const std::uintmax_t program = read.length - kCassetteHeaderSize;
     if (program > kProgramRoom) {
         addLine(m.logs.message, "Cassette program too long: " + std::to_string(program - kProgramRoom) +

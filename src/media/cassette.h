@@ -12,7 +12,9 @@
 // through the current paging) from the address held in the word at 0x1722 up to 0xFFFF; the
 // file is never shortened, so the bytes of an older, longer file stay past the new end.
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "core/machine.h"
@@ -23,6 +25,10 @@ constexpr int kCassetteHeaderSize = 144;
 constexpr int kCassetteKeptHeader = 44;       // the part of the header the writer writes back
 constexpr int kCassetteStartWord = 0x1722;    // where the TVC system keeps the first address to save
 constexpr const char* kCassetteExtension = ".cas";
+
+// The program bytes of a cassette into MemoryImage from 0x19EF, as many as fit (a session's
+// cassette load plays back through it).
+void putCassetteProgram(Machine& m, std::span<const uint8_t> program);
 
 // The panel's "Load cas". A refused name is an error box; a file that cannot be read loads
 // nothing (a line in the message log says so); a file of 144 bytes or fewer loads nothing.

@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "core/notices.h"
+#include "core/recording.h"
 #include "core/reset.h"
 #include "media/default_snapshot.h"
 #include "media/media_files.h"
@@ -183,6 +184,9 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
     cpu.halted = false;
     cpu.eiDelay = false;
     refreshPaging(m);
+    // A loaded snapshot starts a new history for the rewind ring.
+    m.rewind.clear();
+    noteInput(m, SessionEventKind::LoadSnapshot, bytes);
     return true;
 }
 

@@ -96,9 +96,11 @@ bool soundSlice(Machine& m) {
 }
 
 void clearWave(Machine& m) {
-    for (int i = 0; i <= kLastClearedSample; ++i) {
-        sample(m, i) = kSilence;
-    }
+    clearWave(m.state.wave);
+}
+
+void clearWave(WaveBuffer& wave) {
+    std::fill(wave.begin() + kWaveDataOffset, wave.begin() + kWaveDataOffset + kLastClearedSample + 1, kSilence);
 }
 
 }  // namespace k8

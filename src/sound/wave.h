@@ -15,5 +15,6 @@ void writeVolumeSamples(Machine& m, int value);
 bool soundSlice(Machine& m);
 // Sample indices 0..946 back to silence (0x80).
 void clearWave(Machine& m);
+void clearWave(WaveBuffer& wave);
 
 }  // namespace k8

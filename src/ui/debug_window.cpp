@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include "core/machine.h"
+#include "core/recording.h"
 #include "cpu/interrupts.h"
 #include "debugger/logs.h"
 #include "ui/emulator.h"
@@ -158,10 +159,11 @@ DebugWindow::DebugWindow(Emulator& emulator)
         connect(start, &QPushButton::clicked, this, [this] { emulator_.start(); });
     }
     if (QPushButton* interrupt = button("INT")) {
-        connect(interrupt, &QPushButton::clicked, this, [this] { m_.state.loop.intRequest = 1; });
+        connect(interrupt, &QPushButton::clicked, this,
+                [this] { editMachine(m_, [this] { m_.state.loop.intRequest = 1; }); });
     }
     if (QPushButton* nmi = button("NMI")) {
-        connect(nmi, &QPushButton::clicked, this, [this] { nonMaskableInterrupt(); });
+        connect(nmi, &QPushButton::clicked, this, [this] { editMachine(m_, [this] { nonMaskableInterrupt(); }); });
     }
 
     // Until the first refresh the mnemonic cell shows its placeholder.

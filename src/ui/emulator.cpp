@@ -21,7 +21,9 @@
 #include "ui/debug_window.h"
 #include "ui/main_window.h"
 #include "ui/monitor_window.h"
+#include "ui/rewind_control.h"
 #include "ui/screen_picture.h"
+#include "ui/session_actions.h"
 #include "ui/window_placement.h"
 
 namespace k8::ui {
@@ -54,6 +56,8 @@ Emulator::Emulator(Machine& m) : m_(m) {
     debug_ = std::make_unique<DebugWindow>(*this);
     monitor_ = std::make_unique<MonitorWindow>(m_);
     main_ = std::make_unique<MainWindow>(*this);
+    rewind_ = std::make_unique<RewindControl>(*this);
+    sessions_ = std::make_unique<SessionActions>(*this);
     sliceStart_ = std::chrono::steady_clock::now();
 }
 
@@ -130,7 +134,9 @@ bool Emulator::startUp(const QString& file) {
 int Emulator::run() {
     enterLoop();
     while (!quit_) {
-        if (running_) {
+        if (rewind_->active()) {
+            rewindStep();
+        } else if (running_) {
             runSlice();
         } else {
             // Stopped: nothing is emulated, but the windows, their timers and the keys live on.
@@ -153,8 +159,15 @@ bool Emulator::runSlice() {
     const SliceResult result = k8::runSlice(m_, *this);
     if (result == SliceResult::Stopped) {
         running_ = false;
+    } else if (result == SliceResult::PlaybackEnded) {
+        sessions_->playbackEnded();
     }
     return result == SliceResult::Ended;
+}
+
+void Emulator::rewindStep() {
+    rewind_->stepBack([this] { processEvents(); });
+    sliceStart_ = std::chrono::steady_clock::now();
 }
 
 void Emulator::afterPass(Machine&) {
@@ -168,7 +181,7 @@ void Emulator::repaintBorder(Machine&) {
 }
 
 void Emulator::waitWhilePaused(Machine&) {
-    while (m_.settings.pause && !quit_) {
+    while (m_.settings.pause && !quit_ && !rewind_->active()) {
         processEvents();
         if (quit_) {
             return;

@@ -10,7 +10,9 @@
 // here, between two instructions). A Step by step or BreakPoint stop leaves the driver in the
 // stopped state, where it only waits for events; Start or a cold start leave it again. Nothing
 // ever starts a second loop: the commands only change state that the driver reads. A key pressed
-// and let go within one hand-over of events still reaches the machine (core/key_queue.h).
+// and let go within one hand-over of events still reaches the machine (core/key_queue.h). While
+// the rewind key is held the driver steps the machine back instead (rewind_control.h); session
+// recordings are the File menu's (session_actions.h).
 
 #include <QEventLoop>
 #include <chrono>
@@ -28,6 +30,8 @@ namespace k8::ui {
 class MainWindow;
 class DebugWindow;
 class MonitorWindow;
+class RewindControl;
+class SessionActions;
 
 class Emulator : public SliceHost {
 public:
@@ -41,6 +45,8 @@ public:
     DebugWindow& debugWindow() { return *debug_; }
     MonitorWindow& monitorWindow() { return *monitor_; }
     AudioOut& audio() { return audio_; }
+    RewindControl& rewindControl() { return *rewind_; }
+    SessionActions& sessionActions() { return *sessions_; }
 
     // What the last run left (and the command line changed): the scale, full screen, volume,
     // Recent and the windows' places. Given before startUp, which shows the windows so.
@@ -69,9 +75,10 @@ public:
     // Driver steps, public so that the window tests can run the machine without the real loop.
     // enterLoop: the resets made on entry and the slice start time. runSlice: one emulation
     // pass and, when it ended the slice, the slice work; false when the loop stopped or the
-    // program is to end.
+    // program is to end. rewindStep: what the loop does while the rewind key is held.
     void enterLoop();
     bool runSlice();
+    void rewindStep();
     // The notices the core left (message boxes) and the border and tape-blinker requests.
     void showNotices();
 
@@ -100,6 +107,8 @@ private:
     std::unique_ptr<DebugWindow> debug_;
     std::unique_ptr<MonitorWindow> monitor_;
     std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<RewindControl> rewind_;
+    std::unique_ptr<SessionActions> sessions_;
     AudioOut audio_;
     Gamepads gamepads_;
     std::chrono::steady_clock::time_point sliceStart_;

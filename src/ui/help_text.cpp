@@ -18,6 +18,8 @@ What this emulator does
 - the one-channel sound circuit, played in 40 ms blocks
 - the full keyboard, the built-in joystick and the RESET key (Reset menu)
 - direct loading and saving of cassette files (.cas) and snapshots (.tvs), and cartridges (.crt)
+- going back in time: hold Page Up (or tick Speed / Rewind) and the machine steps back, up to its last minute; let go and it runs on from there
+- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the playback)
 )";
 
 constexpr const char* kEnglishDebuggerFull = R"(- a built-in debugger (Options / Debug): machine state, logs, breakpoint, single step
@@ -109,6 +111,8 @@ Amit az emulátor tud
 - az egycsatornás hangáramkör, 40 ms-os blokkokban lejátszva
 - a teljes billentyűzet, a beépített botkormány és a RESET gomb (Reset menü)
 - kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése, cartridge-fájlok (.crt) betöltése
+- visszatekerés: a Page Up nyomva tartására (vagy a Speed / Rewind bekapcsolására) a gép visszalép az időben, legfeljebb az utolsó percéig; elengedve onnan fut tovább
+- munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja)
 )";
 
 constexpr const char* kHungarianDebuggerFull = R"(- beépített nyomkövető (Options / Debug): gépállapot, naplók, töréspont, léptetés

@@ -47,11 +47,12 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
         QStringList items;
     } menus[] = {
         {"File", {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap",
-                  "-------------", "Load CRT", "Unload", "", "Recent"}},
+                  "-------------", "Load CRT", "Unload", "", "Recent", "-------------",
+                  "Record session\u2026", "Stop recording", "Play session\u2026"}},
         {"View", {"Scale 1×", "Scale 2×", "Scale 3×", "Scale 4×", "", "Full screen", "Screenshot", "",
                   "Volume"}},
         {"Options", options},
-        {"Speed", {"Pause", "Slow", "Normal", "Fast"}},
+        {"Speed", {"Pause", "Slow", "Normal", "Fast", "Rewind"}},
         {"Patch", {"CRT IT", "NOHALT ", "NOBEEP", "NOSOUNDIT", "FULL Z80"}},
     };
     for (const auto& menu : menus) {

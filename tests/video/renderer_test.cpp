@@ -318,7 +318,8 @@ TEST(RendererInputs, OnlyTheBankStartModePaletteAndVideoBytesCount) {
         for (const UnrelatedChange& c : changes) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ": " << c.what);
             auto changed = makeMachine();
-            *changed = *m;
+            changed->state = m->state;
+            changed->settings = m->settings;
             c.change(*changed);
             auto after = std::make_unique<ScreenBits>();
             renderFrame(*changed, *after);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/slice.h"
 
 namespace k8::runner {
 
@@ -94,6 +95,14 @@ void registerMachineCommands(Runner& runner);   // cold warm set poke pokei prin
 void registerRunCommands(Runner& runner);       // run step out in key type, loop variables
 void registerMediaCommands(Runner& runner);     // load-snap save-snap load-cas save-cas load-crt unload
 void registerPictureCommands(Runner& runner);   // screenshot, the --wav sink
+void registerSessionCommands(Runner& runner);   // record replay rewind; enables the rewind ring
+
+// One slice as the run commands run it: unpaced, its sound to the audio sink, then the
+// after-slice hooks.
+SliceResult runnerSlice(Runner& runner);
+
+// --replay FILE: plays the recording; the exit status (0, or 1 / 2 as for a script).
+int replaySessionFile(Runner& runner, const std::string& path);
 
 // Runs one script line. Empty lines and comments are Ok.
 Result runLine(Runner& runner, const std::string& line);

@@ -1,6 +1,7 @@
 // kestrel8fd-run / kestrel8-run: the headless runner.
 //
 //   kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]
+//   kestrel8fd-run [--dir DIR] [--wav FILE] --replay FILE.k8r
 //   kestrel8fd-run --cpm FILE.COM [--full-z80]
 //
 // Exit status: 0 when the script ran to its end, 1 on a failed `expect` or a ROM file error,
@@ -21,6 +22,7 @@ namespace {
 
 const char* kUsage =
     "usage: kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]\n"
+    "       kestrel8fd-run [--dir DIR] [--wav FILE] --replay FILE.k8r\n"
     "       kestrel8fd-run --cpm FILE.COM [--full-z80]\n"
     "Runs the machine headless: cold-starts it from the ROM files in DIR (default: the working\n"
     "directory), then runs SCRIPT (or standard input), one command per line, '#' starts a\n"
@@ -30,6 +32,7 @@ struct CommandLine {
     std::string directory = ".";
     std::string wavPath;
     std::string cpmFile;
+    std::string replayFile;
     std::string script;
     bool fullZ80 = false;
     bool help = false;
@@ -49,6 +52,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.wavPath = argv[++k];
         } else if (word == "--cpm" && hasValue) {
             line.cpmFile = argv[++k];
+        } else if (word == "--replay" && hasValue) {
+            line.replayFile = argv[++k];
         } else if (word.rfind("--", 0) != 0 && line.script.empty()) {
             line.script = word;
         } else {
@@ -114,6 +119,7 @@ int main(int argc, char** argv) {
     k8::runner::registerRunCommands(runner);
     k8::runner::registerMediaCommands(runner);
     k8::runner::registerPictureCommands(runner);
+    k8::runner::registerSessionCommands(runner);
 
     const k8::RomLoadResult loaded = k8::coldStart(*runner.machine);
     if (!loaded.ok) {
@@ -127,7 +133,9 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
-    if (line.script.empty()) {
+    if (!line.replayFile.empty()) {
+        status = k8::runner::replaySessionFile(runner, line.replayFile);
+    } else if (line.script.empty()) {
         status = runScript(runner, std::cin);
     } else {
         std::ifstream script(line.script);

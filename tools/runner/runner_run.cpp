@@ -142,6 +142,7 @@ Result stepCommand(Runner& runner, LoopState& loop, const Words& args) {
             RunnerSliceHost host(runner);
             finishSlice(m, host);
         }
+        beforeRunning(m);
         runStep(m);
         if (stopRequested(m)) {
             loop.entered = false;
@@ -304,6 +305,11 @@ void addVariables(Runner& runner) {
 }
 
 }  // namespace
+
+SliceResult runnerSlice(Runner& runner) {
+    RunnerSliceHost host(runner);
+    return runSlice(machineOf(runner), host);
+}
 
 void registerRunCommands(Runner& runner) {
     const LoopStatePtr loop = std::make_shared<LoopState>();

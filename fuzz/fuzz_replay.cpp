@@ -1,0 +1,183 @@
+// Session recordings (.k8r) from any bytes, read and played on a machine resting in the firmware.
+//
+// The first byte chooses the case: even, the rest is the file itself; odd, the rest describes a
+// well-formed session (a start state with bytes of the input XORed in, options, and events of
+// every kind with input-made points, codes, state differences, cassette and snapshot bytes) that
+// is written and read back, so that hostile content reaches the playback, not only the reader.
+//
+// A refused file must come with a message. An accepted one must be written back to the same
+// bytes, and its playback must leave every cell in the range the machine can hold while it
+// runs, without reading or writing outside a buffer.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/machine.h"
+#include "core/playback.h"
+#include "core/session_file.h"
+#include "core/slice.h"
+#include "core/state_image.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace k8;
+
+constexpr int kMostEvents = 16;
+constexpr int kMostStateEdits = 3;
+constexpr int kMostSlices = 8;
+
+struct World {
+    std::unique_ptr<Machine> rested;
+    std::unique_ptr<Machine> machine;
+};
+
+World& world() {
+    static World* w = [] {
+        auto* created = new World;
+        created->rested = fuzz::restedMachine(fuzz::scratchDirectory() / "replay");
+        created->machine = makeMachine();
+        return created;
+    }();
+    return *w;
+}
+
+// Up to 64 bytes of the input XORed into `bytes` at input-chosen places.
+void spoil(fuzz::FuzzInput& in, std::vector<uint8_t>& bytes) {
+    const int patches = in.byte() % 65;
+    for (int k = 0; k < patches; ++k) {
+        bytes[in.dword() % bytes.size()] ^= in.byte();
+    }
+}
+
+std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, const Machine& rested) {
+    SessionFile session;
+    session.fullZ80 = in.flag();
+    const uint8_t optionBits = in.byte();
+    for (const RecordedOption& option : recordedOptions()) {
+        if (option.mark != &Settings::fullZ80) {
+            session.options.emplace_back(option.id, (optionBits >> (option.id % 8)) & 1);
+        }
+    }
+    std::vector<uint8_t> start(stateBytes(rested.state).begin(), stateBytes(rested.state).end());
+    if (in.flag()) {
+        spoil(in, start);
+    }
+    session.startState = packedOf(start);
+    SessionPoint at;
+    int stateEdits = 0;
+    const int events = in.byte() % kMostEvents;
+    for (int k = 0; k < events; ++k) {
+        SessionEvent event;
+        at.slice += in.byte() % 3;
+        at.cycles = in.flag() ? 0 : static_cast<int32_t>(in.dword() % 130000);
+        if (k > 0 && at < session.events.back().at) {
+            at = session.events.back().at;
+        }
+        event.at = at;
+        event.kind = static_cast<SessionEventKind>(1 + in.byte() % 9);
+        switch (event.kind) {
+            case SessionEventKind::KeyDown:
+            case SessionEventKind::KeyUp:
+                event.code = in.byte();
+                break;
+            case SessionEventKind::Option:
+                event.code = 1 + in.byte() % 9;
+                event.value = in.flag();
+                break;
+            case SessionEventKind::ColdStart:
+            case SessionEventKind::Edit:
+                if (stateEdits++ < kMostStateEdits) {
+                    std::vector<uint8_t> difference(kStateBytes, 0);
+                    spoil(in, difference);
+                    event.bytes = packedOf(difference);
+                } else {
+                    event.kind = SessionEventKind::WarmReset;
+                }
+                break;
+            case SessionEventKind::LoadCassette:
+            case SessionEventKind::LoadSnapshot: {
+                std::vector<uint8_t> bytes = in.bytes(1 + in.word() % 2048);
+                if (bytes.empty()) {
+                    bytes.push_back(0);
+                }
+                if (event.kind == SessionEventKind::LoadSnapshot && in.flag()) {
+                    const char magic[] = "KESTREL801";
+                    bytes.insert(bytes.begin(), magic, magic + 10);
+                }
+                event.bytes = packedOf(bytes);
+                break;
+            }
+            default:
+                break;
+        }
+        session.events.push_back(std::move(event));
+    }
+    SessionEvent end;
+    end.at = session.events.empty() ? at : session.events.back().at;
+    end.at.slice += in.byte() % 4;
+    end.kind = SessionEventKind::End;
+    end.value = static_cast<int32_t>(in.dword());
+    session.events.push_back(end);
+    return encodeSession(session);
+}
+
+void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
+    if (value < low || value > high) {
+        fuzz::fail(std::string(name) + " = " + std::to_string(value) + " during a playback");
+    }
+}
+
+void checkInRange(const Machine& m) {
+    const CpuState& c = m.state.cpu;
+    for (const int32_t cell : {c.a, c.b, c.c, c.d, c.e, c.h, c.l, c.i, c.r}) {
+        checkRange("an 8-bit register", cell, 0, 255);
+    }
+    for (const int32_t cell : {c.ix, c.iy, c.sp}) {
+        checkRange("a 16-bit register", cell, 0, 0xFFFF);
+    }
+    checkRange("IM", c.im, 0, 2);
+    checkRange("the selected CRTC register", m.state.crtc[kCrtcSelect], 0, 0x1F);
+    const int64_t lastPage = static_cast<int64_t>(m.state.memory.bytes.size()) - kPageSize;
+    for (int piece = 0; piece < 16; ++piece) {
+        checkRange("a page's read offset", m.state.pages.read[piece], 0, lastPage);
+        checkRange("a page's write offset", m.state.pages.write[piece], 0, lastPage);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    World& w = world();
+    if (size < 1) {
+        return 0;
+    }
+    fuzz::FuzzInput in(data + 1, size - 1);
+    const std::vector<uint8_t> file = (data[0] & 1) != 0 ? builtFile(in, *w.rested) : in.rest();
+    const SessionReadResult read = decodeSession(file);
+    if (!read.ok) {
+        if (read.problem.empty()) {
+            fuzz::fail("a refused session without a message");
+        }
+        return 0;
+    }
+    if (encodeSession(read.session) != file) {
+        fuzz::fail("a session read back is written to other bytes");
+    }
+    Machine& m = *w.machine;
+    fuzz::copyMachineState(m, *w.rested);
+    if (!startPlayback(m, read.session)) {
+        fuzz::fail("a playback did not start on an idle machine");
+    }
+    SliceHost headless;
+    for (int slice = 0; slice < kMostSlices; ++slice) {
+        const SliceResult result = runSlice(m, headless);
+        checkInRange(m);
+        if (result == SliceResult::PlaybackEnded) {
+            break;
+        }
+    }
+    endPlayback(m);
+    return 0;
+}

@@ -1,0 +1,173 @@
+#include "ui/session_actions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "core/keyboard.h"
+#include "core/notices.h"
+#include "core/playback.h"
+#include "core/recording.h"
+#include "core/session_file.h"
+#include "media/media_files.h"
+#include "ui/emulator.h"
+#include "ui/key_map.h"
+#include "ui/main_window.h"
+
+namespace k8::ui {
+
+namespace {
+
+// A key of the TVC key table (ignored while a session plays), or any other (which ends it).
+bool isTvcKey(const QKeyEvent& key) {
+    const int code = virtualKeyOf(key.nativeScanCode(), key.key(), key.modifiers().testFlag(Qt::KeypadModifier));
+    return keyPositionOf(code).row >= 0;
+}
+
+}  // namespace
+
+SessionActions::SessionActions(Emulator& emulator) : emulator_(emulator), m_(emulator.machine()) {
+    MainWindow& window = emulator.mainWindow();
+    QMenu* file = window.menuBarEntry("File")->menu();
+    connect(file->addAction("-------------"), &QAction::triggered, this, [&window] { window.focusPicture(); });
+    record_ = file->addAction("Record session\u2026");
+    stop_ = file->addAction("Stop recording");
+    play_ = file->addAction("Play session\u2026");
+    connect(record_, &QAction::triggered, this, &SessionActions::chooseRecordName);
+    connect(stop_, &QAction::triggered, this, [this] {
+        stopRecording();
+        emulator_.mainWindow().focusPicture();
+    });
+    connect(play_, &QAction::triggered, this, &SessionActions::choosePlayFile);
+    showItems();
+}
+
+SessionActions::~SessionActions() {
+    stopRecording();
+}
+
+void SessionActions::error(const std::string& text) {
+    postNotice(m_.notices, NoticeKind::ErrorBox, "Error", text);
+}
+
+void SessionActions::showItems() {
+    record_->setEnabled(!recording(m_));
+    stop_->setEnabled(recording(m_));
+    play_->setEnabled(!recording(m_));
+}
+
+bool SessionActions::record(const QString& name) {
+    endPlayback();
+    if (name.isEmpty()) {
+        error("Give the recording a name.");
+        return false;
+    }
+    const std::string file = name.toStdString() + kSessionExtension;
+    if (!mediaPath(m_, file) || !startRecording(m_)) {
+        return false;
+    }
+    recordFile_ = file;
+    showItems();
+    return true;
+}
+
+void SessionActions::stopRecording() {
+    if (!recording(m_)) {
+        return;
+    }
+    replaceFile(m_, recordFile_, encodeSession(finishRecording(m_)));
+    showItems();
+}
+
+bool SessionActions::play(const QString& fileName) {
+    endPlayback();
+    if (recording(m_)) {
+        error("Stop the recording before playing a session.");
+        return false;
+    }
+    const std::string file = fileName.toStdString();
+    const std::optional<std::filesystem::path> path = mediaPath(m_, file);
+    if (!path) {
+        return false;
+    }
+    const FileBytes read = readFileBytes(*path, kSessionFileLimit);
+    if (!read.readable) {
+        error("Cannot read \"" + file + "\".");
+        return false;
+    }
+    if (read.length > kSessionFileLimit) {
+        error("\"" + file + "\" is too large for a session recording.");
+        return false;
+    }
+    SessionReadResult decoded = decodeSession(read.bytes);
+    if (!decoded.ok) {
+        error(decoded.problem);
+        return false;
+    }
+    startPlayback(m_, std::move(decoded.session));
+    qApp->installEventFilter(this);
+    // A machine stopped by the debugger runs again: the playback starts with the next slice.
+    emulator_.start();
+    return true;
+}
+
+void SessionActions::playbackEnded() {
+    const std::string problem = k8::endPlayback(m_);
+    qApp->removeEventFilter(this);
+    emulator_.mainWindow().showMarks();
+    if (!problem.empty()) {
+        error(problem);
+    }
+}
+
+void SessionActions::endPlayback() {
+    if (playing(m_)) {
+        k8::endPlayback(m_);
+        qApp->removeEventFilter(this);
+        emulator_.mainWindow().showMarks();
+    }
+}
+
+bool SessionActions::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress ||
+        (type == QEvent::KeyPress && !isTvcKey(*static_cast<QKeyEvent*>(event)))) {
+        endPlayback();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SessionActions::chooseRecordName() {
+    MainWindow& window = emulator_.mainWindow();
+    bool chosen = false;
+    const QString name = QInputDialog::getText(&window, "Record session",
+                                               "Name of the recording (saved as NAME.k8r):",
+                                               QLineEdit::Normal, QString(), &chosen);
+    if (chosen) {
+        record(name);
+    }
+    window.focusPicture();
+}
+
+void SessionActions::choosePlayFile() {
+    MainWindow& window = emulator_.mainWindow();
+    QStringList files;
+    for (const std::string& name : listMediaFiles(m_.directory, std::string("*") + kSessionExtension)) {
+        files.append(QString::fromStdString(name));
+    }
+    if (files.isEmpty()) {
+        error("There is no session recording (.k8r) in the working directory.");
+    } else {
+        bool chosen = false;
+        const QString file = QInputDialog::getItem(&window, "Play session", "Recording:", files, 0, false, &chosen);
+        if (chosen) {
+            play(file);
+        }
+    }
+    window.focusPicture();
+}
+
+}  // namespace k8::ui

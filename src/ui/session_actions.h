@@ -1,0 +1,63 @@
+#pragma once
+// Session recordings in the desktop program (core/session_file.h): the File menu's
+// "Record session…", "Stop recording" and "Play session…".
+//
+// A recording is named like the panel's saves: a plain name in the machine's directory, written
+// as NAME.k8r when it stops (or when the program ends while it runs), through a temporary file so
+// that an old recording of that name is only replaced by a complete one. "Play session…" lists
+// the directory's .k8r files; a file the program cannot play (the other program's, a later
+// version's, a damaged one) is refused with a box that says why, and nothing changes. While a
+// session plays, the TVC keys the user presses are ignored; any other key, and any click into the
+// program's windows (a menu among them), ends the playback and leaves the machine to the user.
+// A playback that did not end on the recorded state says so in a box.
+
+#include <QObject>
+#include <QString>
+#include <string>
+
+#include "core/machine.h"
+
+class QAction;
+
+namespace k8::ui {
+
+class Emulator;
+
+class SessionActions : public QObject {
+    Q_OBJECT
+public:
+    explicit SessionActions(Emulator& emulator);
+    ~SessionActions() override;
+
+    // The commands behind the menu items, without their dialogs. A refused name or file is a
+    // box (a notice the driver shows), and the result is false.
+    bool record(const QString& name);
+    void stopRecording();
+    bool play(const QString& fileName);
+    // The driver's slice ended the playback (its end reached, or lost step).
+    void playbackEnded();
+    // The user took the machine back during a playback.
+    void endPlayback();
+
+    QAction& recordItem() { return *record_; }
+    QAction& stopItem() { return *stop_; }
+    QAction& playItem() { return *play_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void chooseRecordName();
+    void choosePlayFile();
+    void showItems();
+    void error(const std::string& text);
+
+    Emulator& emulator_;
+    Machine& m_;
+    QAction* record_;
+    QAction* stop_;
+    QAction* play_;
+    std::string recordFile_;
+};
+
+}  // namespace k8::ui
