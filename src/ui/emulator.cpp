@@ -151,7 +151,7 @@ void Emulator::sliceWork() {
         measured = elapsedUs() + kSleepPhaseOffsetUs;
     }
     if (sliceSound(m_)) {
-        audio_.play(m_.wave.data() + kWaveDataOffset);
+        audio_.play(m_.wave.data() + kWaveDataOffset, plan);
     }
     sliceStart_ = std::chrono::steady_clock::now();
     processEvents();
