@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   libsdl2-dev
   xvfb xdotool imagemagick x11-utils libx11-dev
+  python3 libxtst6
 )
 
 missing=()

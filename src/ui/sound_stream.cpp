@@ -20,10 +20,7 @@ SoundStream::SoundStream(double deviceRate, int deviceBuffer)
     : deviceBuffer_(deviceBuffer), machine_(blockRate(kNormalSliceUs)), device_(deviceRate) {}
 
 void SoundStream::clear() {
-    segments_.clear();
-    readIndex_ = 0;
-    phase_ = 0;
-    queued_ = 0;
+    emptyQueue();
     playing_ = false;
     ranDry_ = false;
     slicePeriodUs_ = 0;
@@ -52,8 +49,12 @@ void SoundStream::push(const uint8_t* samples, double slicePeriodUs, double now)
     machine_.add(now, kBlockSamples);
     if (playing_) {
         makeRoom();
-    } else {
+    } else if (device_.settled()) {
         start();
+    } else {
+        // Until the device's clock is known, a stream would start at the wrong pace and drift
+        // off its target for seconds.
+        return;
     }
     append(samples, kBlockSamples, true);
 }
@@ -74,6 +75,7 @@ void SoundStream::pull(uint8_t* out, int count, double now) {
             ranDry(count - written);
         }
     } else if (ranDry_ && dryOutput_ < kMaxMarginSamples) {
+        // Counted only as far as the margin could grow.
         dryOutput_ += count;
     }
     std::memset(out + written, kRestLevel, count - written);
@@ -84,10 +86,7 @@ int SoundStream::bufferNeed() const {
 }
 
 void SoundStream::start() {
-    segments_.clear();
-    readIndex_ = 0;
-    phase_ = 0;
-    queued_ = 0;
+    emptyQueue();
     playing_ = true;
     ranDry_ = false;
     windowOpen_ = false;
@@ -162,9 +161,13 @@ void SoundStream::advance(int samples) {
 }
 
 void SoundStream::ranDry(int missingOutput) {
+    emptyQueue();
     playing_ = false;
     ranDry_ = true;
     dryOutput_ = missingOutput;
+}
+
+void SoundStream::emptyQueue() {
     segments_.clear();
     readIndex_ = 0;
     phase_ = 0;

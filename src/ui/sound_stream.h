@@ -18,7 +18,8 @@
 // device buffer plus the margin after the block was handed over.
 //
 // A stream starts (and starts again after running dry) with silence in front of its first block,
-// so that it begins at the target. Past the upper bound, one block over the target (after the
+// so that it begins at the target; the first starts once the device's clock has settled (half a
+// second after the device opened), and the blocks before are not played. Past the upper bound, one block over the target (after the
 // device stalled), whole blocks that have not started playing are dropped; a started one never is.
 //
 // The stream has no clock and no lock of its own: the owner passes the host time in seconds and
@@ -95,6 +96,7 @@ private:
     uint8_t sampleAt(int offset) const;
     void advance(int samples);
     void ranDry(int missingOutput);
+    void emptyQueue();
     void learnFromUnderrun();
     void control(int slack, double now);
 

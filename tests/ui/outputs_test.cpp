@@ -1,5 +1,5 @@
-// The sound output's device side (open, stop, the slice period it plays at) and the gamepad's
-// joystick row.
+// The sound output's device side (open, stop, the slice period it plays at, what the help says
+// of it) and the gamepad's joystick row.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 #include "ui/audio_out.h"
 #include "ui/gamepad.h"
+#include "ui/help_text.h"
 
 namespace k8::ui::test {
 namespace {
@@ -31,6 +32,16 @@ TEST(AudioOut, TheSlicePeriodIsTheLaterDeadlineAndZeroWhenUnpaced) {
     EXPECT_EQ(slicePeriodUs(PacingPlan{62600.0, 39800.0}), 62600.0);   // Slow
     EXPECT_EQ(slicePeriodUs(PacingPlan{0.0, 39800.0}), 39800.0);       // no speed mark
     EXPECT_EQ(slicePeriodUs(PacingPlan{0.0, 0.0}), 0.0);               // Fast
+}
+
+TEST(AudioOut, TheHelpSaysWhatSlowAndFastDoWithTheSound) {
+    const std::string text = helpText();
+    EXPECT_NE(text.find("at Slow speed the sound plays on without gaps, stretched to a lower "
+                        "pitch; at Fast speed it is muted"),
+              std::string::npos);
+    EXPECT_NE(text.find("Slow sebességnél a hang szünet nélkül szól tovább, mélyebben; Fast "
+                        "sebességnél elnémul"),
+              std::string::npos);
 }
 
 TEST(Gamepad, DpadAndStickGiveTheJoystick) {

@@ -1,7 +1,7 @@
-// The sound stream between the machine's blocks and the device, driven by a fake clock: whole
-// blocks in order (a started one is never cut), the rate control settling at the measured ratio
-// of the two clocks, the delay from a block's hand-over to the device, the start level, Fast
-// muted, and running dry.
+// The sound stream between the machine's blocks and the device, driven by a fake clock: the start
+// level, whole blocks in order (a started one is never cut), the rate control settling at the
+// measured ratio of the two clocks, the delay from a block's hand-over to the device, Fast muted,
+// and running dry.
 
 #include <gtest/gtest.h>
 
@@ -80,66 +80,86 @@ std::vector<uint8_t> pullSamples(SoundStream& stream, int count, double now) {
     return out;
 }
 
-TEST(SoundStream, StartsWithSilenceUpToTheTargetThenTheBlock) {
+// The device has played rest level for a second, at exactly `deviceRate`: its clock has settled
+// and a stream can start. Returns the time of the next pull.
+double warmUp(SoundStream& stream, double deviceRate) {
+    int pulls = 0;
+    for (; pulls * kBuffer / deviceRate < 1.0; ++pulls) {
+        pullSamples(stream, kBuffer, pulls * kBuffer / deviceRate);
+    }
+    return pulls * kBuffer / deviceRate;
+}
+
+TEST(SoundStream, StartsOnceTheDeviceClockHasSettled) {
     SoundStream stream(kDeviceRate, kBuffer);
-    stream.push(filled(0xC0).data(), kNormalUs, 10.0);
-    // One device buffer at the nominal ratio 22,361.8 / 22,050 (130 samples, plus the one that
-    // the last interpolation reads) and the 44-sample margin: 175 of silence before the block.
-    EXPECT_EQ(stream.queuedSamples(), 175 + kBlock);
+    stream.push(filled(0xC0).data(), kNormalUs, 0.0);
+    EXPECT_FALSE(stream.playing()) << "no device clock yet";
+    EXPECT_EQ(stream.queuedSamples(), 0);
+    const double t = warmUp(stream, kDeviceRate);
+    stream.push(filled(0xC0).data(), kNormalUs, t);
     EXPECT_TRUE(stream.playing());
+    // One device buffer at the ratio 22,361.8 / 22,050 (130 samples, plus the one that the last
+    // interpolation reads) and the 44-sample margin: 175 of silence before the block.
+    EXPECT_EQ(stream.queuedSamples(), 175 + kBlock);
 }
 
 TEST(SoundStream, PlaysWholeBlocksInOrder) {
-    // Ratio 1 while both clocks still stand at their nominal rates (the first half second): the
+    // Ratio 1 (the machine's clock stands at its nominal rate for the first half second): the
     // device hears the machine's samples unchanged.
     SoundStream stream(kDeviceRate, kBuffer);
+    const double t = warmUp(stream, kDeviceRate);
     std::vector<uint8_t> ramp(kBlock);
     for (int i = 0; i < kBlock; ++i) {
         ramp[i] = static_cast<uint8_t>(0x80 + i % 100);
     }
-    stream.push(ramp.data(), kEvenUs, 0.0);
-    stream.push(filled(0xF0).data(), kEvenUs, 0.0);
-    const std::vector<uint8_t> heard = pullSamples(stream, 173 + 2 * kBlock + 10, 0.001);
-    for (int i = 0; i < 173; ++i) {
+    stream.push(ramp.data(), kEvenUs, t);
+    stream.push(filled(0xF0).data(), kEvenUs, t);
+    const int lead = stream.queuedSamples() - 2 * kBlock;
+    const std::vector<uint8_t> heard = pullSamples(stream, lead + 2 * kBlock + 10, t + 0.001);
+    for (int i = 0; i < lead; ++i) {
         ASSERT_EQ(heard[i], 0x80) << "lead-in sample " << i;
     }
     for (int i = 0; i < kBlock; ++i) {
-        ASSERT_EQ(heard[173 + i], 0x80 + i % 100) << "first block, sample " << i;
-        ASSERT_EQ(heard[173 + kBlock + i], 0xF0) << "second block, sample " << i;
+        ASSERT_EQ(heard[lead + i], 0x80 + i % 100) << "first block, sample " << i;
+        ASSERT_EQ(heard[lead + kBlock + i], 0xF0) << "second block, sample " << i;
     }
-    EXPECT_EQ(heard[173 + 2 * kBlock], 0x80) << "then rest level";
+    EXPECT_EQ(heard[lead + 2 * kBlock], 0x80) << "then rest level";
 }
 
 TEST(SoundStream, AStartedBlockIsNeverCutAndOnlyWholeBlocksAreDropped) {
     SoundStream stream(kDeviceRate, kBuffer);
-    stream.push(filled(0x90).data(), kEvenUs, 0.0);
-    const std::vector<uint8_t> first = pullSamples(stream, 300, 0.001);   // 173 + 127 of block 1
-    EXPECT_EQ(first.back(), 0x90);
+    const double t = warmUp(stream, kDeviceRate);
+    stream.push(filled(0x90).data(), kEvenUs, t);
+    const int lead = stream.queuedSamples() - kBlock;
+    const std::vector<uint8_t> first = pullSamples(stream, lead + 127, t + 0.001);
+    EXPECT_EQ(first.back(), 0x90) << "the block has started";
     // The device stalls while three more blocks come: the queue would pass its upper bound
-    // (the target plus two blocks), so the oldest blocks that have not started go, whole.
-    stream.push(filled(0xA0).data(), kEvenUs, 0.040);
-    stream.push(filled(0xB0).data(), kEvenUs, 0.080);
-    stream.push(filled(0xC0).data(), kEvenUs, 0.120);
+    // (the target plus two blocks), so the oldest blocks that have not started go, whole. Their
+    // levels lie outside 0x90..0xC0, where no mix of the two kept blocks can reach.
+    stream.push(filled(0xE0).data(), kEvenUs, t + 0.040);
+    stream.push(filled(0x84).data(), kEvenUs, t + 0.080);
+    stream.push(filled(0xC0).data(), kEvenUs, t + 0.120);
     EXPECT_EQ(stream.droppedBlocks(), 2);
-    const std::vector<uint8_t> rest = pullSamples(stream, 763 + kBlock, 0.121);
-    for (int i = 0; i < 763; ++i) {
-        ASSERT_EQ(rest[i], 0x90) << "the started block plays to its end, sample " << 127 + i;
-    }
-    for (int i = 0; i < kBlock; ++i) {
-        ASSERT_EQ(rest[763 + i], 0xC0) << "then the newest block, whole, sample " << i;
-    }
+    const std::vector<uint8_t> rest = pullSamples(stream, 763 + kBlock + 100, t + 0.121);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), 0xE0), 0);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), 0x84), 0);
+    // The rest of the started block (763 samples), then the newest block: the ratio is 1 to
+    // within the device clock's measuring error, and at most a sample between them is mixed.
+    EXPECT_GE(std::count(rest.begin(), rest.begin() + 762, 0x90), 762);
+    EXPECT_GE(std::count(rest.begin() + 765, rest.end(), 0xC0), kBlock - 3);
 }
 
 TEST(SoundStream, InterpolatesBetweenMachineSamples) {
     // A device at twice the machine's rate: every other sample lies halfway.
     SoundStream stream(2 * kDeviceRate, kBuffer);
+    const double t = warmUp(stream, 2 * kDeviceRate);
     std::vector<uint8_t> block(kBlock);
     for (int i = 0; i < kBlock; ++i) {
         block[i] = (i % 2 == 0) ? 0x80 : 0xC0;
     }
-    stream.push(block.data(), kEvenUs, 0.0);
+    stream.push(block.data(), kEvenUs, t);
     const int lead = stream.queuedSamples() - kBlock;
-    const std::vector<uint8_t> heard = pullSamples(stream, 2 * lead + 8, 0.001);
+    const std::vector<uint8_t> heard = pullSamples(stream, 2 * lead + 8, t + 0.001);
     // From the last two samples of silence on: 0x80 0x80 | 0x80 0xC0 0x80 0xC0 0x80.
     const std::vector<uint8_t> expected = {0x80, 0x80, 0x80, 0xA0, 0xC0, 0xA0, 0x80, 0xA0,
                                            0xC0, 0xA0};
@@ -225,18 +245,20 @@ TEST(SoundStream, ABlockReachesTheDeviceWithinOneBufferAndTheMargin) {
 
 TEST(SoundStream, FastIsMutedAfterWhatWasQueued) {
     SoundStream stream(kDeviceRate, kBuffer);
-    stream.push(filled(0xC0).data(), kEvenUs, 0.0);
-    stream.push(filled(0xC0).data(), 0.0, 0.040);   // unpaced
-    stream.push(filled(0xC0).data(), 0.0, 0.041);
-    EXPECT_EQ(stream.queuedSamples(), 173 + kBlock) << "unpaced blocks are not queued";
-    const std::vector<uint8_t> heard = pullSamples(stream, 173 + kBlock + 500, 0.042);
+    const double t = warmUp(stream, kDeviceRate);
+    stream.push(filled(0xC0).data(), kEvenUs, t);
+    const int queued = stream.queuedSamples();
+    stream.push(filled(0xC0).data(), 0.0, t + 0.040);   // unpaced
+    stream.push(filled(0xC0).data(), 0.0, t + 0.041);
+    EXPECT_EQ(stream.queuedSamples(), queued) << "unpaced blocks are not queued";
+    const std::vector<uint8_t> heard = pullSamples(stream, queued + 500, t + 0.042);
     EXPECT_EQ(std::count(heard.begin(), heard.end(), 0xC0), kBlock)
         << "the block before the switch, whole";
     EXPECT_EQ(heard.back(), 0x80);
     EXPECT_FALSE(stream.playing());
-    stream.push(filled(0xC0).data(), 0.0, 0.080);
+    stream.push(filled(0xC0).data(), 0.0, t + 0.080);
     EXPECT_FALSE(stream.playing()) << "still muted";
-    stream.push(filled(0xC0).data(), kEvenUs, 0.120);
+    stream.push(filled(0xC0).data(), kEvenUs, t + 0.120);
     EXPECT_TRUE(stream.playing()) << "paced again";
     EXPECT_EQ(stream.underruns(), 0) << "a muted machine is no underrun";
 }
