@@ -41,12 +41,12 @@ public:
     static constexpr int kMinMarginSamples = 44;
     static constexpr int kMaxMarginSamples = kBlockSamples;
     // Added to what an underrun lacked, so that the next low point clears it.
-    static constexpr int kMarginStepSamples = 22;
+    static constexpr int kMarginStepSamples = 11;
     // The rate control: at most 0.5 %, reached when the low point is this far off the target.
     static constexpr double kMaxCorrection = 0.005;
     static constexpr int kCorrectionSpanSamples = 256;
     // The low point is the least slack over this long (many blocks and device buffers).
-    static constexpr double kControlWindowSeconds = 0.5;
+    static constexpr double kControlWindowSeconds = 1.0;
     // A stream that ran dry and gets its next block within this many slice periods of the last
     // one had an underrun: the machine was on time and the queue too short. A longer wait means
     // the machine had stopped (pause, a box, Sound off): its stream simply ended. After a wait of

@@ -296,7 +296,7 @@ TEST(SoundStream, AnUnderrunWhileTheMachineIsOnTimeWidensTheMargin) {
     // machine's samples, 1.01414 per device sample) and a step; the stream starts that much higher.
     stream.push(filled(0xC0).data(), kNormalUs, clocks.pushTimes.back() + kNormalUs * 1e-6);
     EXPECT_EQ(stream.underruns(), underrunsBefore + 1);
-    EXPECT_NEAR(stream.marginSamples() - marginBefore, missing * 1.01414 + 22, 2);
+    EXPECT_NEAR(stream.marginSamples() - marginBefore, missing * 1.01414 + 11, 2);
     EXPECT_NEAR(stream.queuedSamples(), 131 + stream.marginSamples() + kBlock, 2);
 }
 
