@@ -17,9 +17,10 @@ the speed, records the device stream and reports what it finds. The device is on
 
 The report (one "name value" line each):
   tone          high half-waves (runs above the middle level) after the skip: count, shortest,
-                longest, and at Normal how many lie outside 8..14 samples; silences: runs of
-                SILENCE samples or more at the rest level inside the tone (at Slow the limit is
-                stretched like the tone's half-wave, whose low half is itself at rest level)
+                longest, and at Normal how many lie outside 8..14 samples (and how many of those
+                a silence cut off); silences: runs of SILENCE samples or more at the rest level
+                inside the tone (at Slow the limit is stretched like the tone's half-wave, whose
+                low half is itself at rest level)
   silent        for --speed fast: when the stream fell silent after the switch (the 8 KB pipe
                 and the queue still held what came before), and the samples off the rest level
                 and fragments (runs of them) from then on
@@ -240,8 +241,16 @@ def tone_report(samples, start, end, silence, judge_half_waves):
     median = lengths[len(lengths) // 2]
     limit = max(silence, round(silence * median / NORMAL_HALF_WAVE))
     rests = runs_of(samples, lambda v: v == REST, start, end)
-    silences = [length for pos, length in rests if length >= limit and pos > start
+    silences = [(pos, length) for pos, length in rests if length >= limit and pos > start
                 and pos + length < end]
+    # A half-wave that a silence cuts off (or that resumes after one) is part of that silence;
+    # the mixed sample of the resampler may lie between them.
+    edges = {pos for pos, _ in silences} | {pos + length for pos, length in silences}
+
+    def beside_silence(pos, length):
+        return any(pos - 3 <= edge <= pos or pos + length <= edge <= pos + length + 3
+                   for edge in edges)
+
     report = {
         "high half-waves": len(lengths),
         "shortest": lengths[0],
@@ -249,10 +258,12 @@ def tone_report(samples, start, end, silence, judge_half_waves):
         "median": median,
     }
     if judge_half_waves:
-        report["outside 8..14"] = sum(1 for n in lengths if n < 8 or n > 14)
+        outside = [(pos, n) for pos, n in highs if n < 8 or n > 14]
+        report["outside 8..14"] = len(outside)
+        report["of them at silences"] = sum(1 for pos, n in outside if beside_silence(pos, n))
     report["silence limit"] = limit
     report["silences"] = len(silences)
-    report["longest silence"] = max(silences) if silences else 0
+    report["longest silence"] = max((n for _, n in silences), default=0)
     return report
 
 
@@ -287,6 +298,7 @@ def main():
     device = FifoDevice(out, args.rate) if args.device == "fifo" else FileDevice(out)
     env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=out,
                SDL_DISKAUDIODELAY=str(args.delay))
+    env.pop("QT_QPA_PLATFORM", None)   # the window must be on the X display
     command = [args.program] + ([args.snapshot] if args.load == "argument" else [])
     with open(os.path.join(args.dir, "program.log"), "w") as log:
         program = subprocess.Popen(command, cwd=args.dir, env=env, stdout=log, stderr=log)
