@@ -14,13 +14,15 @@
 // before a block arrives, it must still hold the device's next buffer plus a margin for the
 // unevenness of the two clocks: kMinMarginSamples to begin with; an underrun while the machine
 // was on time shows that the device takes its buffers less evenly, and the margin grows by what
-// was missing. Holding that low point, the first sample of a block reaches the device at most one
-// device buffer plus the margin after the block was handed over.
+// was missing. The rate control holds the least slack of each kControlWindowSeconds at the
+// margin; so the first sample of a block reaches the device about one device buffer plus the
+// margin after the block was handed over.
 //
 // A stream starts (and starts again after running dry) with silence in front of its first block,
 // so that it begins at the target; the first starts once the device's clock has settled (half a
-// second after the device opened), and the blocks before are not played. Past the upper bound, one block over the target (after the
-// device stalled), whole blocks that have not started playing are dropped; a started one never is.
+// second after the device opened), and the blocks before are not played. Past the upper bound,
+// one block over the target (after the device stalled), whole blocks that have not started
+// playing are dropped; a started one never is.
 //
 // The stream has no clock and no lock of its own: the owner passes the host time in seconds and
 // keeps the two sides apart (AudioOut holds SDL's device lock).
