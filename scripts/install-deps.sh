@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev
   zlib1g-dev
   xvfb xdotool imagemagick x11-utils libx11-dev
+  python3 libxtst6
 )
 
 missing=()

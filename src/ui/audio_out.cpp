@@ -1,47 +1,23 @@
 #include "ui/audio_out.h"
 
 #include <algorithm>
-#include <cstring>
+#include <chrono>
 
 #include "ui/volume.h"
 
 namespace k8::ui {
 
-void BlockQueue::push(const uint8_t* samples) {
-    SoundBlock block;
-    std::memcpy(block.data(), samples, kBlockSamples);
-    blocks_.push_back(block);
-    while (static_cast<int>(blocks_.size()) > kMaxQueuedBlocks) {
-        blocks_.pop_front();
-        readPosition_ = 0;
-        ++dropped_;
-    }
+namespace {
+
+double hostSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-bool BlockQueue::pull(uint8_t* out, int count) {
-    int written = 0;
-    while (written < count && !blocks_.empty()) {
-        const SoundBlock& front = blocks_.front();
-        const int take = std::min(count - written, kBlockSamples - readPosition_);
-        std::memcpy(out + written, front.data() + readPosition_, take);
-        written += take;
-        readPosition_ += take;
-        if (readPosition_ == kBlockSamples) {
-            blocks_.pop_front();
-            readPosition_ = 0;
-        }
-    }
-    std::memset(out + written, 0x80, count - written);
-    return written == count;
-}
+}  // namespace
 
-int BlockQueue::queuedSamples() const {
-    return static_cast<int>(blocks_.size()) * kBlockSamples - readPosition_;
-}
-
-void BlockQueue::clear() {
-    blocks_.clear();
-    readPosition_ = 0;
+double slicePeriodUs(const PacingPlan& plan) {
+    return std::max(plan.sleepUntilUs, plan.spinUntilUs);
 }
 
 AudioOut::~AudioOut() {
@@ -59,32 +35,32 @@ bool AudioOut::open() {
     wanted.freq = kSampleRate;
     wanted.format = AUDIO_U8;
     wanted.channels = 1;
-    wanted.samples = 512;
+    wanted.samples = kDeviceBufferSamples;
     wanted.callback = &AudioOut::feed;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
+    // No change allowed: SDL converts for a device that differs, and the callback keeps this spec.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device_ == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    if (stream_ == nullptr) {
+        stream_ = std::make_unique<SoundStream>(kSampleRate, kDeviceBufferSamples);
+    }
+    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
-void AudioOut::play(const uint8_t* samples) {
+void AudioOut::play(const uint8_t* samples, const PacingPlan& plan) {
+    ++playRequests_;
     if (device_ == 0) {
         return;
     }
+    const double now = hostSeconds();
     SDL_LockAudioDevice(device_);
-    queue_.push(samples);
-    const bool startNow = !playing_ && queue_.queuedSamples() >= kBlocksBeforePlaying * kBlockSamples;
-    if (startNow) {
-        playing_ = true;
-    }
+    stream_->push(samples, slicePeriodUs(plan), now);
     SDL_UnlockAudioDevice(device_);
-    if (startNow) {
-        SDL_PauseAudioDevice(device_, 0);
-    }
 }
 
 void AudioOut::stop() {
@@ -93,47 +69,41 @@ void AudioOut::stop() {
     }
     SDL_CloseAudioDevice(device_);
     device_ = 0;
-    playing_ = false;
-    queue_.clear();
+    stream_->clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOut::feed(void* self, Uint8* stream, int length) {
     auto* out = static_cast<AudioOut*>(self);
-    if (!out->queue_.pull(stream, length) && out->playing_) {
-        ++out->underruns_;
-    }
+    out->stream_->pull(stream, length, hostSeconds());
     scaleVolume(stream, length, out->volume_);
 }
 
 int AudioOut::underruns() const {
-    if (device_ == 0) {
-        return underruns_;
-    }
-    SDL_LockAudioDevice(device_);
-    const int count = underruns_;
-    SDL_UnlockAudioDevice(device_);
-    return count;
+    return streamFigure(&SoundStream::underruns);
 }
 
 int AudioOut::droppedBlocks() const {
-    if (device_ == 0) {
-        return queue_.droppedBlocks();
-    }
-    SDL_LockAudioDevice(device_);
-    const int count = queue_.droppedBlocks();
-    SDL_UnlockAudioDevice(device_);
-    return count;
+    return streamFigure(&SoundStream::droppedBlocks);
 }
 
 int AudioOut::queuedSamples() const {
-    if (device_ == 0) {
+    return streamFigure(&SoundStream::queuedSamples);
+}
+
+int AudioOut::streamFigure(int (SoundStream::*figure)() const) const {
+    if (stream_ == nullptr) {
         return 0;
     }
-    SDL_LockAudioDevice(device_);
-    const int count = queue_.queuedSamples();
-    SDL_UnlockAudioDevice(device_);
-    return count;
+    // The device's thread changes the stream while it plays.
+    if (device_ != 0) {
+        SDL_LockAudioDevice(device_);
+    }
+    const int value = (stream_.get()->*figure)();
+    if (device_ != 0) {
+        SDL_UnlockAudioDevice(device_);
+    }
+    return value;
 }
 
 }  // namespace k8::ui

@@ -212,7 +212,7 @@ void Emulator::pace(Machine&) {
 }
 
 void Emulator::playSound(const uint8_t* samples, int) {
-    audio_.play(samples);
+    audio_.play(samples, pacingPlan(m_.settings));
 }
 
 void Emulator::handOverEvents(Machine&) {

@@ -16,6 +16,7 @@ What this emulator does
 - cycle-counted emulation of the Z80 instructions the TVC software needs (Patch / FULL Z80 switches on a complete Z80)
 - the cursor interrupt of the video circuit (Patch / CRT IT)
 - the one-channel sound circuit, played in 40 ms blocks
+- at Slow speed the sound plays on without gaps, stretched to a lower pitch; at Fast speed it is muted
 - the full keyboard, the built-in joystick and the RESET key (Reset menu)
 - direct loading and saving of cassette files (.cas) and snapshots (.tvs), and cartridges (.crt)
 - going back in time: hold Page Up (or tick Speed / Rewind) and the machine steps back, up to its last minute; let go and it runs on from there
@@ -109,6 +110,7 @@ Amit az emulátor tud
 - ütemre pontos Z80 emuláció a TVC programjai által használt utasításokra (a Patch / FULL Z80 a teljes Z80-at kapcsolja be)
 - a videoáramkör kurzor-megszakítása (Patch / CRT IT)
 - az egycsatornás hangáramkör, 40 ms-os blokkokban lejátszva
+- Slow sebességnél a hang szünet nélkül szól tovább, mélyebben; Fast sebességnél elnémul
 - a teljes billentyűzet, a beépített botkormány és a RESET gomb (Reset menü)
 - kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése, cartridge-fájlok (.crt) betöltése
 - visszatekerés: a Page Up nyomva tartására (vagy a Speed / Rewind bekapcsolására) a gép visszalép az időben, legfeljebb az utolsó percéig; elengedve onnan fut tovább

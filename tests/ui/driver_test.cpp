@@ -134,10 +134,10 @@ TEST_F(DriverTest, EachSliceHandsOneBlockToTheSoundOutputUnlessSoundIsOff) {
     runFromRam();
     emulator().enterLoop();
     ASSERT_TRUE(emulator().runSlice());
-    EXPECT_EQ(emulator().audio().queuedSamples(), 890) << "one block, playback not yet started";
+    EXPECT_EQ(emulator().audio().playRequests(), 1);
     choose("Options", "Sound");
     ASSERT_TRUE(emulator().runSlice());
-    EXPECT_EQ(emulator().audio().queuedSamples(), 890) << "Sound off: nothing is played";
+    EXPECT_EQ(emulator().audio().playRequests(), 1) << "Sound off: nothing is played";
     emulator().quit();
     EXPECT_FALSE(emulator().audio().isOpen());
 }

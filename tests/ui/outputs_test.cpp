@@ -1,5 +1,5 @@
-// The sound queue (bounded, oldest block dropped, silence when dry) and the gamepad's joystick
-// row.
+// The sound output's device side (open, stop, the slice period it plays at, what the help says
+// of it) and the gamepad's joystick row.
 
 #include <gtest/gtest.h>
 
@@ -9,48 +9,39 @@
 #include "support/test_support.h"
 #include "ui/audio_out.h"
 #include "ui/gamepad.h"
+#include "ui/help_text.h"
 
 namespace k8::ui::test {
 namespace {
 
-std::vector<uint8_t> block(uint8_t value) {
-    return std::vector<uint8_t>(kBlockSamples, value);
-}
-
-TEST(BlockQueue, KeepsAtMostThreeBlocksDroppingTheOldest) {
-    BlockQueue queue;
-    for (uint8_t k = 1; k <= 5; ++k) {
-        queue.push(block(k).data());
-    }
-    EXPECT_EQ(queue.queuedSamples(), 3 * kBlockSamples);
-    EXPECT_EQ(queue.droppedBlocks(), 2);
-    std::vector<uint8_t> out(kBlockSamples + 10);
-    EXPECT_TRUE(queue.pull(out.data(), static_cast<int>(out.size())));
-    EXPECT_EQ(out.front(), 3) << "blocks 1 and 2 were dropped";
-    EXPECT_EQ(out[kBlockSamples - 1], 3);
-    EXPECT_EQ(out[kBlockSamples], 4);
-    EXPECT_EQ(queue.queuedSamples(), 2 * kBlockSamples - 10);
-}
-
-TEST(BlockQueue, RunningDryGivesSilenceAndSaysSo) {
-    BlockQueue queue;
-    queue.push(block(0xC0).data());
-    std::vector<uint8_t> out(kBlockSamples + 100, 0);
-    EXPECT_FALSE(queue.pull(out.data(), static_cast<int>(out.size())));
-    EXPECT_EQ(out[kBlockSamples - 1], 0xC0);
-    EXPECT_EQ(out[kBlockSamples], 0x80);
-    EXPECT_EQ(out.back(), 0x80);
-    EXPECT_EQ(queue.queuedSamples(), 0);
-}
-
 TEST(AudioOut, StopClosesAndPlayAfterwardsDoesNothing) {
     AudioOut audio;
     audio.open();   // the dummy driver, or no device at all: both are fine
-    audio.play(block(0x90).data());
+    const std::vector<uint8_t> block(SoundStream::kBlockSamples, 0x90);
+    const PacingPlan normal{22800.0, 39800.0};
+    audio.play(block.data(), normal);
     audio.stop();
     EXPECT_FALSE(audio.isOpen());
-    audio.play(block(0x90).data());
+    audio.play(block.data(), normal);
     EXPECT_EQ(audio.queuedSamples(), 0);
+    EXPECT_EQ(audio.playRequests(), 2);
+}
+
+TEST(AudioOut, TheSlicePeriodIsTheLaterDeadlineAndZeroWhenUnpaced) {
+    EXPECT_EQ(slicePeriodUs(PacingPlan{22800.0, 39800.0}), 39800.0);   // Normal
+    EXPECT_EQ(slicePeriodUs(PacingPlan{62600.0, 39800.0}), 62600.0);   // Slow
+    EXPECT_EQ(slicePeriodUs(PacingPlan{0.0, 39800.0}), 39800.0);       // no speed mark
+    EXPECT_EQ(slicePeriodUs(PacingPlan{0.0, 0.0}), 0.0);               // Fast
+}
+
+TEST(AudioOut, TheHelpSaysWhatSlowAndFastDoWithTheSound) {
+    const std::string text = helpText();
+    EXPECT_NE(text.find("at Slow speed the sound plays on without gaps, stretched to a lower "
+                        "pitch; at Fast speed it is muted"),
+              std::string::npos);
+    EXPECT_NE(text.find("Slow sebességnél a hang szünet nélkül szól tovább, mélyebben; Fast "
+                        "sebességnél elnémul"),
+              std::string::npos);
 }
 
 TEST(Gamepad, DpadAndStickGiveTheJoystick) {
