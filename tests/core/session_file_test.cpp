@@ -103,7 +103,7 @@ TEST(SessionFileReading, RefusesFilesItCannotPlayWithWhatIsWrong) {
              s.events[0] = {s.events[0].at, SessionEventKind::Edit, 0, 0, packedOf(std::vector<uint8_t>(100, 0))};
          },
          {}, "does not fit"},
-        {"an empty cassette", [](auto& s) { s.events[0] = {s.events[0].at, SessionEventKind::LoadCassette}; }, {},
+        {"an empty cassette", [](auto& s) { s.events[0] = {s.events[0].at, SessionEventKind::LoadCassette, 0, 0, {}}; }, {},
          "does not fit"},
     };
     for (const Refusal& refusal : refusals) {
