@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev
   qt6-base-dev libgl-dev
   libsdl2-dev
+  libxkbcommon-dev libxkbcommon-x11-dev xkb-data
   xvfb xdotool imagemagick x11-utils libx11-dev
 )
 

@@ -66,6 +66,7 @@ void Emulator::useDesktopSettings(const DesktopSettings& settings) {
     main_->setScale(settings.scale);
     main_->setVolume(settings.volume, settings.mute);
     main_->setRecentFiles(settings.recentFiles);
+    main_->setKeyboardMode(settings.keyboardMode);
     if (settings.mainPosition) {
         placeWindow(*main_, *settings.mainPosition, {});
     } else {
@@ -80,6 +81,7 @@ DesktopSettings Emulator::desktopSettings() const {
     settings.volume = main_->volume();
     settings.mute = main_->muted();
     settings.recentFiles = main_->recentFiles().paths();
+    settings.keyboardMode = main_->keyboardMode();
     settings.mainPosition = main_->normalPosition();
     if (debugPlaced_) {
         settings.debugPosition = debug_->pos();

@@ -187,6 +187,10 @@ void MainWindow::buildMenus() {
         connect(action, &QAction::triggered, this, [this, mark] { optionCommand(mark); });
         marks_.emplace_back(mark, action);
     }
+    options->addSeparator();
+    QMenu* keyboard = options->addMenu("Keyboard");
+    keyboard->setObjectName("Keyboard");
+    buildKeyboardMenu(keyboard);
     for (const SpeedMenuItem& item : speedItems()) {
         QAction* action = speed->addAction(item.caption);
         action->setCheckable(true);

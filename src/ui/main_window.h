@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "core/machine.h"
+#include "ui/keyboard_modes.h"
 #include "ui/options.h"
 #include "ui/recent_files.h"
 #include "video/renderer.h"
@@ -139,6 +140,10 @@ public:
     RecentFiles& recentFiles() { return recent_; }
     void setRecentFiles(const QStringList& paths);
 
+    // Options / Keyboard: how host keys become TVC keys (keyboard_modes.h).
+    void setKeyboardMode(KeyboardMode mode);
+    KeyboardMode keyboardMode() const;
+
     ScreenPicture& picture() { return *picture_; }
     ClientArea& clientArea() { return *client_; }
     FilePanel& filePanel() { return *filePanel_; }
@@ -161,6 +166,7 @@ protected:
 private:
     void buildMenus();
     void buildViewMenu(QMenu* view);
+    void buildKeyboardMenu(QMenu* keyboard);
     void buildVolumeMenu(QMenu* volume);
     void rebuildRecentMenu();
     void addRecent(const QString& path);
@@ -207,6 +213,7 @@ private:
     int volume_ = 100;
     bool mute_ = false;
     RecentFiles recent_;
+    QActionGroup* keyboardGroup_ = nullptr;
 
     QString speedCaption_ = "KESTREL8";
     QString titleNote_;

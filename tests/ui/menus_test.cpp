@@ -39,9 +39,9 @@ TEST_F(MenuTest, MenuBarHoldsTheMenusAndCommandsInOrder) {
 
 TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
     MainWindow& window = emulator().mainWindow();
-    const QStringList options = kFullBuild
-                                    ? QStringList({"Screen BW", "Sound", "Debug", "Floppy", "TVC64+"})
-                                    : QStringList({"Screen BW", "Sound", "Debug"});
+    const QStringList options =
+        kFullBuild ? QStringList({"Screen BW", "Sound", "Debug", "Floppy", "TVC64+", "", "Keyboard"})
+                   : QStringList({"Screen BW", "Sound", "Debug", "", "Keyboard"});
     const struct {
         const char* menu;
         QStringList items;
