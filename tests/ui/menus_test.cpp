@@ -47,7 +47,7 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
         QStringList items;
     } menus[] = {
         {"File", {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap",
-                  "-------------", "Load CRT", "Unload", "", "Recent"}},
+                  "-------------", "Load CRT", "Unload", "", "Paste text", "", "Recent"}},
         {"View", {"Scale 1×", "Scale 2×", "Scale 3×", "Scale 4×", "", "Full screen", "Screenshot", "",
                   "Volume"}},
         {"Options", options},
