@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev libgl-dev
   libsdl2-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data
-  xvfb xdotool imagemagick x11-utils libx11-dev
+  xvfb xdotool imagemagick x11-utils libx11-dev x11-xkb-utils xclip
 )
 
 missing=()
