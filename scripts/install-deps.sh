@@ -11,7 +11,8 @@ packages=(
   qt6-base-dev libgl-dev
   libsdl2-dev
   zlib1g-dev
-  xvfb xdotool imagemagick x11-utils libx11-dev
+  libxkbcommon-dev libxkbcommon-x11-dev xkb-data
+  xvfb xdotool imagemagick x11-utils libx11-dev x11-xkb-utils xclip
   python3 libxtst6
 )
 

@@ -1,6 +1,7 @@
 #include "ui/desktop_settings.h"
 
 #include <QSettings>
+#include <utility>
 
 #include "kestrel8/build_config.h"
 #include "ui/main_window.h"
@@ -25,6 +26,32 @@ std::optional<QPoint> pointOf(const QSettings& settings, const char* key) {
     return value.toPoint();
 }
 
+// The keyboard mode under its name in the store.
+constexpr std::pair<KeyboardMode, const char*> kKeyboardModeNames[] = {
+    {KeyboardMode::ByLabel, "label"},
+    {KeyboardMode::HungarianPositions, "positions"},
+    {KeyboardMode::Typing, "typing"},
+};
+
+KeyboardMode keyboardModeOf(const QSettings& settings, const char* key) {
+    const QString name = settings.value(key).toString();
+    for (const auto& [mode, modeName] : kKeyboardModeNames) {
+        if (name == modeName) {
+            return mode;
+        }
+    }
+    return KeyboardMode::ByLabel;
+}
+
+const char* keyboardModeName(KeyboardMode mode) {
+    for (const auto& [each, name] : kKeyboardModeNames) {
+        if (each == mode) {
+            return name;
+        }
+    }
+    return kKeyboardModeNames[0].second;
+}
+
 void putPoint(QSettings& settings, const char* key, const std::optional<QPoint>& point) {
     if (point) {
         settings.setValue(key, *point);
@@ -47,6 +74,7 @@ DesktopSettings readDesktopSettings() {
     read.volume = intIn(settings, "sound/volume", 100, 0, 100);
     read.mute = settings.value("sound/mute", false).toBool();
     read.recentFiles = settings.value("files/recent").toStringList();
+    read.keyboardMode = keyboardModeOf(settings, "keyboard/mode");
     read.mainPosition = pointOf(settings, "windows/main");
     read.debugPosition = pointOf(settings, "windows/debug");
     read.monitorPosition = pointOf(settings, "windows/monitor");
@@ -60,6 +88,7 @@ void writeDesktopSettings(const DesktopSettings& written) {
     settings.setValue("sound/volume", written.volume);
     settings.setValue("sound/mute", written.mute);
     settings.setValue("files/recent", written.recentFiles);
+    settings.setValue("keyboard/mode", keyboardModeName(written.keyboardMode));
     putPoint(settings, "windows/main", written.mainPosition);
     putPoint(settings, "windows/debug", written.debugPosition);
     putPoint(settings, "windows/monitor", written.monitorPosition);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "ui/keyboard_modes.h"
+
 namespace k8::ui {
 
 struct DesktopSettings {
@@ -16,6 +18,7 @@ struct DesktopSettings {
     int volume = 100;
     bool mute = false;
     QStringList recentFiles;
+    KeyboardMode keyboardMode = KeyboardMode::ByLabel;
     // Where each window's frame was (none: not placed yet, the start-up places it).
     std::optional<QPoint> mainPosition;
     std::optional<QPoint> debugPosition;

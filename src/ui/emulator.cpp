@@ -70,6 +70,7 @@ void Emulator::useDesktopSettings(const DesktopSettings& settings) {
     main_->setScale(settings.scale);
     main_->setVolume(settings.volume, settings.mute);
     main_->setRecentFiles(settings.recentFiles);
+    main_->setKeyboardMode(settings.keyboardMode);
     if (settings.mainPosition) {
         placeWindow(*main_, *settings.mainPosition, {});
     } else {
@@ -84,6 +85,7 @@ DesktopSettings Emulator::desktopSettings() const {
     settings.volume = main_->volume();
     settings.mute = main_->muted();
     settings.recentFiles = main_->recentFiles().paths();
+    settings.keyboardMode = main_->keyboardMode();
     settings.mainPosition = main_->normalPosition();
     if (debugPlaced_) {
         settings.debugPosition = debug_->pos();

@@ -62,15 +62,26 @@ Scale 1× to 4× shows the whole window at 1 to 4 times its size, every TVC pixe
 Keys of the emulator
   Pause = Speed / Pause      F10 = the menus (the cursor keys and Enter choose)
   F11 = Full screen          F12 = Screenshot
+  F2 = File / Paste text
 The PC's Alt key is no TVC key (the TVC's ALT is F5), so Alt with a letter reaches the TVC as the letter: the menus open with F10. While the file panel or the help is open, no key reaches the TVC: Enter presses the panel's button (in Save mode it saves under the typed name), Escape closes the panel.
 
 Remembered settings
-The window places, the scale, full screen, the volume and the Recent list are kept between runs (in ~/.config/kestrel8/{program}.conf). The options of the menus start as they always do.
+The window places, the scale, full screen, the volume, the Recent list and the keyboard mode are kept between runs (in ~/.config/kestrel8/{program}.conf). The options of the menus start as they always do.
 )";
 
 constexpr const char* kEnglishKeyboard = R"(
 Keyboard
-The keys follow the Hungarian PC layout by position. TVC keys without a PC counterpart:
+Options / Keyboard chooses how the PC's keys become TVC keys; the choice is kept between runs.
+  By label (the first choice): a letter or digit key gives the TVC key of the letter or digit printed on it in the PC's keyboard layout, whatever that layout is (US, UK, German, French, Hungarian...). The other keys keep their place on the Hungarian PC layout; a key whose Hungarian place holds a letter or digit that sits elsewhere here takes the place of that other key (on a US layout the key left of 1 gives the TVC key of the Hungarian layout's ö, whose place the 0 has taken).
+  Hungarian positions: every key by its place on the Hungarian PC layout, whatever the PC's layout: for a Hungarian keyboard, or for games played by position.
+  Typing: each character the PC types, with Shift or AltGr too, goes to the TVC key that gives it, with or without the TVC's Shift, so text and programs can be typed as printed on the PC's keys; the PC's Shift and Caps Lock reach the TVC only through the characters. Keys without a character (Enter, Backspace, the cursor and function keys, Ctrl) and keys held with Ctrl work as in By label.
+The characters of the Typing mode are those of the free firmware's keys: capitals without Shift and small letters with it, the digits, the space and ' " + ! % / = ( ) # * ^ @ ~ [ { ] } < > , ? . : - _)";
+
+constexpr const char* kEnglishTypingF9 = " \\ |";
+
+constexpr const char* kEnglishTypingEnd = R"(. Other characters ($ & ; ` and the accented letters) type nothing. With original ROM images the TVC's keys carry Hungarian labels, and some of them give other characters.
+File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long; a line break is Enter, and a box says how many characters had no TVC key.
+TVC keys without a PC counterpart:
   ESC = End           ALT = F5            joystick fire = F1
   [ = F6              ] = F7              < = F8
 )";
@@ -156,15 +167,26 @@ A Scale 1× … 4× az egész ablakot 1-4-szeres méretben mutatja, minden TVC-k
 Az emulátor billentyűi
   Pause = Speed / Pause      F10 = a menük (kurzorbillentyűk és Enter)
   F11 = Full screen          F12 = Screenshot
+  F2 = File / Paste text
 A PC Alt billentyűje nem TVC-billentyű (a TVC ALT-ja az F5), így az Alt és egy betű a TVC-hez a betűként jut el: a menük az F10-zel nyílnak. Amíg a fájlpanel vagy a súgó nyitva van, egyetlen billentyű sem jut el a TVC-hez: az Enter megnyomja a panel gombját (Save módban a beírt néven ment), az Escape bezárja a panelt.
 
 Megjegyzett beállítások
-Az ablakok helye, a nagyítás, a teljes képernyő, a hangerő és a Recent lista megmarad a futások között (a ~/.config/kestrel8/{program}.conf fájlban). A menük opciói mindig a szokott állásukban indulnak.
+Az ablakok helye, a nagyítás, a teljes képernyő, a hangerő, a Recent lista és a billentyűzet módja megmarad a futások között (a ~/.config/kestrel8/{program}.conf fájlban). A menük opciói mindig a szokott állásukban indulnak.
 )";
 
 constexpr const char* kHungarianKeyboard = R"(
 Billentyűzet
-A billentyűk a magyar PC-kiosztás helyét követik. A PC-n nem található TVC billentyűk:
+Az Options / Keyboard választja meg, hogyan lesznek a PC billentyűiből TVC-billentyűk; a választás megmarad a futások között.
+  By label (az első): a betű- és számbillentyű annak a betűnek vagy számnak a TVC-billentyűje, amely a PC kiosztásában rajta áll, bármilyen is az a kiosztás (amerikai, angol, német, francia, magyar...). A többi billentyű a magyar PC-kiosztásbeli helyét követi; az a billentyű, amelynek magyar helyén olyan betű vagy szám áll, amely itt máshol van, annak a másik billentyűnek a helyét kapja (amerikai kiosztáson az 1 melletti billentyű a magyar kiosztás ö-jének TVC-billentyűje, mert az ö helyén itt a 0 áll).
+  Hungarian positions: minden billentyű a magyar PC-kiosztásbeli helyét követi, bármilyen a PC kiosztása: magyar billentyűzethez, vagy hely szerint játszott játékokhoz.
+  Typing: minden karakter, amelyet a PC ír, Shifttel vagy AltGr-rel is, ahhoz a TVC-billentyűhöz megy, amely azt adja, a TVC Shiftjével vagy anélkül, így a szöveg és a program úgy írható be, ahogy a PC billentyűin áll; a PC Shiftje és Caps Lockja csak a karaktereken át hat a TVC-re. A karakter nélküli billentyűk (Enter, Backspace, a kurzor- és funkcióbillentyűk, Ctrl) és a Ctrl-lal nyomott billentyűk úgy működnek, mint a By label módban.
+A Typing mód karakterei a szabad firmware billentyűiéi: nagybetűk Shift nélkül, kisbetűk Shifttel, a számjegyek, a szóköz és ' " + ! % / = ( ) # * ^ @ ~ [ { ] } < > , ? . : - _)";
+
+constexpr const char* kHungarianTypingF9 = " \\ |";
+
+constexpr const char* kHungarianTypingEnd = R"(. Más karakter ($ & ; ` és az ékezetes betűk) nem ír semmit. Eredeti ROM-képekkel a TVC billentyűin magyar feliratok állnak, és némelyikük más karaktert ad.
+A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje.
+A PC-n nem található TVC billentyűk:
   ESC = End           ALT = F5            botkormány tűz = F1
   [ = F6              ] = F7              < = F8
 )";
@@ -215,6 +237,10 @@ std::string helpText() {
     text += kEnglishDesktop;
     text += kEnglishKeyboard;
     if constexpr (kFullBuild) {
+        text += kEnglishTypingF9;
+    }
+    text += kEnglishTypingEnd;
+    if constexpr (kFullBuild) {
         text += kEnglishF9;
     }
     text += kEnglishEnd;
@@ -236,6 +262,10 @@ std::string helpText() {
     text += kFullBuild ? kHungarianDefaultSnapshotFull : kHungarianDefaultSnapshotSmall;
     text += kHungarianDesktop;
     text += kHungarianKeyboard;
+    if constexpr (kFullBuild) {
+        text += kHungarianTypingF9;
+    }
+    text += kHungarianTypingEnd;
     if constexpr (kFullBuild) {
         text += kHungarianF9;
     }

@@ -107,6 +107,27 @@ constexpr std::array kQtTable = {
     QtEntry{Qt::Key_Iacute, vk::Oem102},
 };
 
+struct ShiftedPair {
+    int shifted;
+    int plain;
+};
+
+// The symbols Shift types on the US layout's keys, and the keys' own characters.
+constexpr std::array kUsShiftedPairs = {
+    ShiftedPair{Qt::Key_Exclam, Qt::Key_1},      ShiftedPair{Qt::Key_At, Qt::Key_2},
+    ShiftedPair{Qt::Key_NumberSign, Qt::Key_3},  ShiftedPair{Qt::Key_Dollar, Qt::Key_4},
+    ShiftedPair{Qt::Key_Percent, Qt::Key_5},     ShiftedPair{Qt::Key_AsciiCircum, Qt::Key_6},
+    ShiftedPair{Qt::Key_Ampersand, Qt::Key_7},   ShiftedPair{Qt::Key_Asterisk, Qt::Key_8},
+    ShiftedPair{Qt::Key_ParenLeft, Qt::Key_9},   ShiftedPair{Qt::Key_ParenRight, Qt::Key_0},
+    ShiftedPair{Qt::Key_Underscore, Qt::Key_Minus}, ShiftedPair{Qt::Key_Plus, Qt::Key_Equal},
+    ShiftedPair{Qt::Key_BraceLeft, Qt::Key_BracketLeft},
+    ShiftedPair{Qt::Key_BraceRight, Qt::Key_BracketRight},
+    ShiftedPair{Qt::Key_Bar, Qt::Key_Backslash}, ShiftedPair{Qt::Key_Colon, Qt::Key_Semicolon},
+    ShiftedPair{Qt::Key_QuoteDbl, Qt::Key_Apostrophe}, ShiftedPair{Qt::Key_Less, Qt::Key_Comma},
+    ShiftedPair{Qt::Key_Greater, Qt::Key_Period}, ShiftedPair{Qt::Key_Question, Qt::Key_Slash},
+    ShiftedPair{Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},
+};
+
 }  // namespace
 
 int virtualKeyFromScanCode(uint32_t xkbKeycode) {
@@ -145,11 +166,13 @@ int virtualKeyFromQtKey(int qtKey, bool keypad) {
     return 0;
 }
 
-int virtualKeyOf(uint32_t xkbKeycode, int qtKey, bool keypad) {
-    if (xkbKeycode != 0) {
-        return virtualKeyFromScanCode(xkbKeycode);
+int unshiftedQtKey(int qtKey) {
+    for (const ShiftedPair& pair : kUsShiftedPairs) {
+        if (pair.shifted == qtKey) {
+            return pair.plain;
+        }
     }
-    return virtualKeyFromQtKey(qtKey, keypad);
+    return qtKey;
 }
 
 }  // namespace k8::ui

@@ -1,11 +1,11 @@
 #pragma once
-// Host key events as the virtual-key codes of the TVC key table.
+// Host keys by their position on the Hungarian PC layout, as the virtual-key codes of the TVC
+// key table: the "Hungarian positions" keyboard mode, and the codes every mode gives the keys
+// that are no letter or digit (keyboard_modes.h).
 //
-// The table names keys by the codes that the Hungarian PC layout gives them, so the TVC keyboard
-// follows key positions, not the letters of whatever layout the host uses: the physical keys
-// (X11 and Wayland deliver XKB keycodes, the evdev code + 8) are looked up in a table of the
-// Hungarian layout's codes. Where no scan code arrives (the offscreen platform, synthetic events)
-// the Qt key code is translated instead, by the character it names.
+// The physical keys (X11 and Wayland deliver XKB keycodes, the evdev code + 8) are looked up in
+// a table of the Hungarian layout's codes. Where no scan code arrives (the offscreen platform,
+// synthetic events) the Qt key is translated instead, by the character it names.
 
 #include <cstdint>
 
@@ -18,7 +18,9 @@ int virtualKeyFromScanCode(uint32_t xkbKeycode);
 // 0 when the key has none.
 int virtualKeyFromQtKey(int qtKey, bool keypad);
 
-// Scan code first, the Qt key when the event carries no scan code.
-int virtualKeyOf(uint32_t xkbKeycode, int qtKey, bool keypad);
+// The Qt key of the same key without Shift, for events without a scan code: Qt names a key held
+// with Shift by its shifted symbol (Shift+4 is Key_Dollar). The pairs are those of the US
+// layout, the layout of synthetic events; other keys are returned unchanged.
+int unshiftedQtKey(int qtKey);
 
 }  // namespace k8::ui

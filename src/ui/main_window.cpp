@@ -159,6 +159,12 @@ void MainWindow::buildMenus() {
     addCommand(file, "Load CRT", &MainWindow::loadCrt);
     addCommand(file, "Unload", &MainWindow::unload);
     file->addSeparator();
+    // F2 (no TVC key): the window holds the item too, so that the key also works in full screen.
+    QAction* paste = file->addAction("Paste text");
+    paste->setShortcut(Qt::Key_F2);
+    connect(paste, &QAction::triggered, this, &MainWindow::pasteText);
+    addAction(paste);
+    file->addSeparator();
     recentMenu_ = file->addMenu("Recent");
     recentMenu_->setObjectName("Recent");
     rebuildRecentMenu();
@@ -187,6 +193,10 @@ void MainWindow::buildMenus() {
         connect(action, &QAction::triggered, this, [this, mark] { optionCommand(mark); });
         marks_.emplace_back(mark, action);
     }
+    options->addSeparator();
+    QMenu* keyboard = options->addMenu("Keyboard");
+    keyboard->setObjectName("Keyboard");
+    buildKeyboardMenu(keyboard);
     for (const SpeedMenuItem& item : speedItems()) {
         QAction* action = speed->addAction(item.caption);
         action->setCheckable(true);

@@ -22,6 +22,8 @@
 #include <memory>
 
 #include "core/machine.h"
+#include "core/typing.h"
+#include "ui/keyboard_modes.h"
 #include "ui/options.h"
 #include "ui/recent_files.h"
 #include "video/renderer.h"
@@ -139,6 +141,18 @@ public:
     RecentFiles& recentFiles() { return recent_; }
     void setRecentFiles(const QStringList& paths);
 
+    // Options / Keyboard: how host keys become TVC keys (keyboard_modes.h).
+    void setKeyboardMode(KeyboardMode mode);
+    KeyboardMode keyboardMode() const;
+    // File / Paste text (F2): the clipboard's text typed into the machine.
+    void pasteText();
+    // A text typed into the machine through the key queue, key by key as the runner's `type`
+    // does, after any text still being typed; a line break is Enter. The characters that no TVC
+    // key gives are skipped, and their number is said in one box.
+    void typeText(const QString& text);
+    // Whether typed text is still on its way.
+    bool typing() const;
+
     ScreenPicture& picture() { return *picture_; }
     ClientArea& clientArea() { return *client_; }
     FilePanel& filePanel() { return *filePanel_; }
@@ -161,6 +175,7 @@ protected:
 private:
     void buildMenus();
     void buildViewMenu(QMenu* view);
+    void buildKeyboardMenu(QMenu* keyboard);
     void buildVolumeMenu(QMenu* volume);
     void rebuildRecentMenu();
     void addRecent(const QString& path);
@@ -207,6 +222,9 @@ private:
     int volume_ = 100;
     bool mute_ = false;
     RecentFiles recent_;
+    QActionGroup* keyboardGroup_ = nullptr;
+    Typist typist_;
+    QTimer typingTimer_;  // polls the typist while it types
 
     QString speedCaption_ = "KESTREL8";
     QString titleNote_;

@@ -2,9 +2,10 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
-#include "ui/key_map.h"
+#include "core/keyboard.h"
 
 namespace k8::ui {
 
@@ -36,27 +37,111 @@ void ScreenPicture::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), image_);
 }
 
-void ScreenPicture::keyPressEvent(QKeyEvent* event) {
-    const int code = virtualKeyOf(event->nativeScanCode(), event->key(),
-                                  event->modifiers().testFlag(Qt::KeypadModifier));
-    if (code != 0) {
-        m_.keyInput.press(m_.state, code, event->isAutoRepeat());
+void ScreenPicture::setKeyboardMode(KeyboardMode mode) {
+    releaseAll();
+    mode_ = mode;
+}
+
+HostKey ScreenPicture::hostKeyOf(const QKeyEvent& event) const {
+    HostKey key;
+    key.scanCode = event.nativeScanCode();
+    key.qtKey = event.key();
+    key.keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+    key.ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+    const QList<uint> text = event.text().toUcs4();
+    if (text.size() == 1) {
+        key.character = text.front();
     }
+    return key;
+}
+
+const HostLayout& ScreenPicture::layoutFor(const QKeyEvent& event) {
+    return layout_.layoutFor(event.nativeScanCode(), event.nativeVirtualKey(),
+                             event.nativeModifiers());
+}
+
+std::vector<ScreenPicture::HeldKey>::iterator ScreenPicture::findHeld(uint64_t hostKey) {
+    return std::find_if(held_.begin(), held_.end(),
+                        [hostKey](const HeldKey& held) { return held.hostKey == hostKey; });
+}
+
+int ScreenPicture::tvcCodeOf(const QKeyEvent& event) {
+    return tvcKeyOf(hostKeyOf(event), layoutFor(event), mode_).code;
+}
+
+void ScreenPicture::keyPressEvent(QKeyEvent* event) {
     event->accept();
+    const HostKey key = hostKeyOf(*event);
+    const uint64_t identity = hostKeyIdentity(key);
+    if (const auto held = findHeld(identity); held != held_.end()) {
+        // The host repeats a held key: the TVC key it pressed stays down (and is set again
+        // after a cold start cleared the matrix).
+        m_.keyInput.press(m_.state, held->tvc.code, true);
+        return;
+    }
+    const TvcKey tvc = tvcKeyOf(key, layoutFor(*event), mode_);
+    if (tvc.code == 0) {
+        return;
+    }
+    if (tvc.shift != TvcShift::AsHeld) {
+        putTypingShift(tvc.shift == TvcShift::Down);
+    }
+    m_.keyInput.press(m_.state, tvc.code, event->isAutoRepeat());
+    held_.push_back({identity, tvc});
 }
 
 void ScreenPicture::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
     // A held key repeats as further presses only; X11 pairs each repeat with a release.
     if (event->isAutoRepeat()) {
-        event->accept();
         return;
     }
-    const int code = virtualKeyOf(event->nativeScanCode(), event->key(),
-                                  event->modifiers().testFlag(Qt::KeypadModifier));
-    if (code != 0) {
-        m_.keyInput.release(m_.state, code);
+    const HostKey key = hostKeyOf(*event);
+    const auto held = findHeld(hostKeyIdentity(key));
+    if (held == held_.end()) {
+        // Pressed before the picture had the focus: let go of the key it names now.
+        const int code = tvcKeyOf(key, layoutFor(*event), mode_).code;
+        if (code != 0) {
+            m_.keyInput.release(m_.state, code);
+        }
+        return;
     }
-    event->accept();
+    const TvcKey tvc = held->tvc;
+    held_.erase(held);
+    m_.keyInput.release(m_.state, tvc.code);
+    if (tvc.shift != TvcShift::AsHeld) {
+        followTypingShift();
+    }
+}
+
+void ScreenPicture::putTypingShift(bool down) {
+    if (down == typingShiftDown_) {
+        return;
+    }
+    typingShiftDown_ = down;
+    if (down) {
+        m_.keyInput.press(m_.state, vk::Shift, false);
+    } else {
+        m_.keyInput.release(m_.state, vk::Shift);
+    }
+}
+
+void ScreenPicture::followTypingShift() {
+    for (auto held = held_.rbegin(); held != held_.rend(); ++held) {
+        if (held->tvc.shift != TvcShift::AsHeld) {
+            putTypingShift(held->tvc.shift == TvcShift::Down);
+            return;
+        }
+    }
+    putTypingShift(false);
+}
+
+void ScreenPicture::releaseAll() {
+    for (const HeldKey& held : held_) {
+        m_.keyInput.release(m_.state, held.tvc.code);
+    }
+    held_.clear();
+    putTypingShift(false);
 }
 
 bool ScreenPicture::focusNextPrevChild(bool) {

@@ -2,11 +2,20 @@
 // Picture1, the TVC screen: a 512 x 480 picture that keeps the last frame handed to it, and the
 // widget that receives the keys of the TVC keyboard while it has the focus. At a larger scale
 // every pixel of the frame is drawn as a sharp square of scale x scale screen pixels.
+//
+// A host key becomes a TVC key by the keyboard mode (keyboard_modes.h). The picture remembers
+// which TVC key each held host key pressed and lets go of that one at the key's release, so a
+// modifier or the mode changing in between leaves no key down. In the Typing mode it also holds
+// the TVC's Shift as the newest typed character needs it.
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
+#include <vector>
 
 #include "core/machine.h"
+#include "ui/keyboard_modes.h"
+#include "ui/x11_layout.h"
 #include "video/renderer.h"
 
 namespace k8::ui {
@@ -21,6 +30,11 @@ public:
     const QImage& image() const { return image_; }
     // The size becomes 512 x 480 times `scale`.
     void setScale(int scale);
+    // Every key the picture holds is let go first.
+    void setKeyboardMode(KeyboardMode mode);
+    KeyboardMode keyboardMode() const { return mode_; }
+    // The code of the TVC key table that a key event gives in the current mode (0: none).
+    int tvcCodeOf(const QKeyEvent& event);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,8 +44,25 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    struct HeldKey {
+        uint64_t hostKey;  // hostKeyIdentity
+        TvcKey tvc;
+    };
+    HostKey hostKeyOf(const QKeyEvent& event) const;
+    const HostLayout& layoutFor(const QKeyEvent& event);
+    std::vector<HeldKey>::iterator findHeld(uint64_t hostKey);
+    // The TVC's Shift as the Typing mode puts it: down or up, and as the newest typed key that
+    // is still held needs it (up when none is).
+    void putTypingShift(bool down);
+    void followTypingShift();
+    void releaseAll();
+
     Machine& m_;
     QImage image_;
+    KeyboardMode mode_ = KeyboardMode::ByLabel;
+    X11Layout layout_;
+    std::vector<HeldKey> held_;  // oldest first
+    bool typingShiftDown_ = false;
 };
 
 }  // namespace k8::ui

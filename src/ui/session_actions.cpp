@@ -14,20 +14,10 @@
 #include "core/session_file.h"
 #include "media/media_files.h"
 #include "ui/emulator.h"
-#include "ui/key_map.h"
+#include "ui/screen_picture.h"
 #include "ui/main_window.h"
 
 namespace k8::ui {
-
-namespace {
-
-// A key of the TVC key table (ignored while a session plays), or any other (which ends it).
-bool isTvcKey(const QKeyEvent& key) {
-    const int code = virtualKeyOf(key.nativeScanCode(), key.key(), key.modifiers().testFlag(Qt::KeypadModifier));
-    return keyPositionOf(code).row >= 0;
-}
-
-}  // namespace
 
 SessionActions::SessionActions(Emulator& emulator) : emulator_(emulator), m_(emulator.machine()) {
     MainWindow& window = emulator.mainWindow();
@@ -133,6 +123,10 @@ void SessionActions::endPlayback() {
 
 bool SessionActions::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // A key of the TVC key table is ignored while a session plays; any other key ends it.
+    const auto isTvcKey = [this](const QKeyEvent& key) {
+        return keyPositionOf(emulator_.mainWindow().picture().tvcCodeOf(key)).row >= 0;
+    };
     if (type == QEvent::MouseButtonPress ||
         (type == QEvent::KeyPress && !isTvcKey(*static_cast<QKeyEvent*>(event)))) {
         endPlayback();

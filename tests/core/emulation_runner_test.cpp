@@ -80,12 +80,44 @@ TEST_F(RunnerRun, TypeKnowsEnterSpaceAndDigitsAndTakesTwoSlicesByDefault) {
     EXPECT_EQ(spaceAndDigit.out, "mem[0x2000]=32\n") << "space on row 7; 0 is on row 3";
 }
 
+TEST_F(RunnerRun, TypeHoldsTheTvcShiftForSmallLettersAndShiftedSymbols) {
+    const struct {
+        const char* text;
+        int row;
+        int recorded;
+        const char* what;
+    } cases[] = {
+        {"a", 6, 0x08, "a small letter is Shift and the letter's key"},
+        {"A", 6, 0x00, "a capital is the key alone"},
+        {"!", 0, 0x80, "! is Shift and 4 (row 0 bit 7)"},
+        {"!", 6, 0x08, "... with Shift (row 6 bit 3)"},
+        {"\\x22", 0, 0x04, "\\x22, the double quote, is Shift and 2 (row 0 bit 2)"},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(keyRecorder(c.row) + "type \"" + c.text + "\" 1\nprint mem[0x2000] keys[6]\n");
+        ASSERT_EQ(result.exitCode, 0) << c.what << result.err;
+        EXPECT_EQ(result.out, "mem[0x2000]=" + std::to_string(c.recorded) + " keys[6]=0\n") << c.what;
+    }
+}
+
+TEST_F(RunnerRun, TheBackslashIsF9AndOnlyTheFullBuildHasIt) {
+    const auto result = run(keyRecorder(4) + "type \"\\\\\" 1\nprint mem[0x2000]\n");
+    if constexpr (kFullBuild) {
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "mem[0x2000]=8\n") << "F9 is row 4 bit 3";
+    } else {
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_NE(result.err.find("no key for '\\'"), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(RunnerRun, BadArgumentsAreScriptErrors) {
     const char* scripts[] = {
         "run\n",           "run 0\n",          "run x\n",       "run until 0x100\n",
         "run until pc=0x10000\n", "step 0\n",  "out 3\n",       "out 3 256\n",
         "in\n",            "key press 65\n",   "key down\n",    "type abc\n",
-        "type \"a!\"\n",   "type \"a\" 0\n",   "set intrequest=2\n", "set crtit=5\n",
+        "type \"a$\"\n",   "type \"a\" 0\n",    "type \"a\" 1501\n", "type \"\\q\"\n",
+        "type \"\\x2\"\n",   "set intrequest=2\n", "set crtit=5\n",
     };
     for (const char* script : scripts) {
         const auto result = run(script);

@@ -67,6 +67,19 @@ TEST(FirmwareCommands, EveryLetterDigitAndTheSpaceTypeThemselves) {
     EXPECT_EQ(text.row(6), "> 0123456789");
 }
 
+TEST(FirmwareCommands, EveryCharacterTheRunnerTypesAppearsAsTyped) {
+    // type's table of characters against the firmware's key maps: a key or Shift wrong in either
+    // shows as another character. \x22 is the double quote and \x23 the number sign, which the
+    // script would take for the start of a comment.
+    const std::string symbols = kFullBuild ? R"('\x22+!%/=()\x23*^@~[{]}<>\\|,?.:-_)"
+                                           : R"('\x22+!%/=()\x23*^@~[{]}<>,?.:-_)";
+    const ScreenText text = screenAfter("type \"abcdefghijklmnopqrstuvwxyz\\r\"\ntype \"" + symbols +
+                                        "\\r\"\ntype \"Mixed Case 09\"\n");
+    EXPECT_EQ(text.row(4), "> abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(text.row(6), kFullBuild ? R"(> '"+!%/=()#*^@~[{]}<>\|,?.:-_)" : R"(> '"+!%/=()#*^@~[{]}<>,?.:-_)");
+    EXPECT_EQ(text.row(8), "> Mixed Case 09");
+}
+
 TEST(FirmwareCommands, ShiftGivesSmallLettersAndCommandsTakeEitherCase) {
     const ScreenText text = screenAfter("key down 16\ntype \"MEM\"\nkey up 16\ntype \" C000\\r\"\n");
     EXPECT_EQ(text.row(4), "> mem C000");

@@ -1,5 +1,5 @@
-// What the program remembers between runs (scale, full screen, volume, Recent, the windows'
-// places) and its command line; the machine's options are not remembered.
+// What the program remembers between runs (scale, full screen, volume, Recent, the keyboard
+// mode, the windows' places) and its command line; the machine's options are not remembered.
 
 #include <QMenu>
 #include <QSettings>
@@ -36,6 +36,7 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(fresh.volume, 100);
     EXPECT_FALSE(fresh.mute);
     EXPECT_TRUE(fresh.recentFiles.isEmpty());
+    EXPECT_EQ(fresh.keyboardMode, KeyboardMode::ByLabel);
     EXPECT_FALSE(fresh.mainPosition || fresh.debugPosition || fresh.monitorPosition);
 
     DesktopSettings written;
@@ -44,6 +45,7 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
     written.volume = 35;
     written.mute = true;
     written.recentFiles = {"/a/b.cas", "/c d/e.tvs"};
+    written.keyboardMode = KeyboardMode::Typing;
     written.mainPosition = QPoint(10, 20);
     written.debugPosition = QPoint(-5, 700);
     writeDesktopSettings(written);
@@ -54,6 +56,7 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(read.volume, 35);
     EXPECT_TRUE(read.mute);
     EXPECT_EQ(read.recentFiles, QStringList({"/a/b.cas", "/c d/e.tvs"}));
+    EXPECT_EQ(read.keyboardMode, KeyboardMode::Typing);
     EXPECT_EQ(read.mainPosition, QPoint(10, 20));
     EXPECT_EQ(read.debugPosition, QPoint(-5, 700));
     EXPECT_FALSE(read.monitorPosition);
@@ -65,8 +68,10 @@ TEST_F(SettingsStoreTest, ValuesOutOfTheirRangeAreTheDefaults) {
         settings.setValue("view/scale", 9);
         settings.setValue("sound/volume", "loud");
         settings.setValue("windows/main", "nowhere");
+        settings.setValue("keyboard/mode", "sideways");
     }
     const DesktopSettings read = readDesktopSettings();
+    EXPECT_EQ(read.keyboardMode, KeyboardMode::ByLabel);
     EXPECT_EQ(read.scale, 1);
     EXPECT_EQ(read.volume, 100);
     EXPECT_FALSE(read.mainPosition);
@@ -78,8 +83,12 @@ TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
     given.volume = 60;
     given.recentFiles = {"/x/y.cas"};
     given.debugPosition = QPoint(30, 40);
+    given.keyboardMode = KeyboardMode::HungarianPositions;
     emulator().useDesktopSettings(given);
     MainWindow& window = emulator().mainWindow();
+    EXPECT_EQ(window.keyboardMode(), KeyboardMode::HungarianPositions);
+    EXPECT_TRUE(window.menuItem("Options", "Keyboard")->menu()->actions()[1]->isChecked())
+        << "Hungarian positions";
     EXPECT_EQ(window.scale(), 2);
     EXPECT_EQ(window.clientArea().size(), QSize(1150, 1088));
     EXPECT_EQ(window.volume(), 60);
@@ -91,7 +100,9 @@ TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
 
     window.setScale(4);
     window.setVolume(20, true);
+    window.setKeyboardMode(KeyboardMode::Typing);
     const DesktopSettings back = emulator().desktopSettings();
+    EXPECT_EQ(back.keyboardMode, KeyboardMode::Typing);
     EXPECT_EQ(back.scale, 4);
     EXPECT_EQ(back.volume, 20);
     EXPECT_TRUE(back.mute);

@@ -1,7 +1,10 @@
 // Host keys as TVC keys: physical positions through the Hungarian layout's codes, the Qt key
-// fallback, and key events on the screen picture changing KeyMatrix only while it has the focus.
+// fallback, and key events on the screen picture changing KeyMatrix only while it has the focus:
+// each release letting go of what its press pressed, and the Typing mode's Shift.
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -81,9 +84,22 @@ TEST(KeyMap, QtKeysWithoutAScanCode) {
         EXPECT_EQ(virtualKeyFromQtKey(row.qtKey, row.keypad), row.code)
             << "Qt key " << row.qtKey << (row.keypad ? " on the keypad" : "");
     }
-    // A scan code, when there is one, wins over the Qt key of the host's layout.
-    EXPECT_EQ(virtualKeyOf(29, Qt::Key_Y, false), 'Z');
-    EXPECT_EQ(virtualKeyOf(0, Qt::Key_Y, false), 'Y');
+}
+
+TEST(KeyMap, ShiftedQtKeysAreTakenBackToTheirKeys) {
+    const struct {
+        int shifted;
+        int plain;
+    } rows[] = {
+        {Qt::Key_Dollar, Qt::Key_4},       {Qt::Key_Exclam, Qt::Key_1},
+        {Qt::Key_ParenRight, Qt::Key_0},   {Qt::Key_Asterisk, Qt::Key_8},
+        {Qt::Key_Underscore, Qt::Key_Minus}, {Qt::Key_Less, Qt::Key_Comma},
+        {Qt::Key_Question, Qt::Key_Slash}, {Qt::Key_A, Qt::Key_A},
+        {Qt::Key_7, Qt::Key_7},            {Qt::Key_Odiaeresis, Qt::Key_Odiaeresis},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(unshiftedQtKey(row.shifted), row.plain) << "Qt key " << row.shifted;
+    }
 }
 
 class KeyEventTest : public UiTest {
@@ -118,19 +134,127 @@ TEST_F(KeyEventTest, CursorKeysAreTheJoystickRow) {
     EXPECT_EQ(row(8), 0xBD);
 }
 
-TEST_F(KeyEventTest, PhysicalKeyEventsFollowPositions) {
-    // The host's layout says Y, the key is the one right of T: the TVC gets Z (row 6 bit 6).
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, 29, 0, 0, "y");
-    QApplication::sendEvent(&picture(), &press);
-    EXPECT_EQ(m().state.keys[6], 0x40);
-    EXPECT_EQ(m().state.keys[2] & 0x10, 0);
-    // An auto-repeat release is not a release: the key stays held.
-    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, 29, 0, 0, "y", true);
-    QApplication::sendEvent(&picture(), &repeatRelease);
-    EXPECT_EQ(m().state.keys[6], 0x40);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, 29, 0, 0, "y");
-    QApplication::sendEvent(&picture(), &release);
+// A key event as X11 delivers it: with its XKB keycode.
+void sendKey(QWidget& to, QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers,
+             uint32_t keycode, const QString& text, bool repeat = false) {
+    QKeyEvent event(type, qtKey, modifiers, keycode, 0, 0, text, repeat);
+    QApplication::sendEvent(&to, &event);
+}
+
+TEST_F(KeyEventTest, TheKeyRightOfTIsItsLabelOrItsHungarianPosition) {
+    // The host's layout says Y on the key right of T (keycode 29): by label the TVC gets Y
+    // (row 2 bit 4), by Hungarian position Z (row 6 bit 6).
+    const struct {
+        KeyboardMode mode;
+        int row;
+        uint8_t bit;
+    } cases[] = {{KeyboardMode::ByLabel, 2, 0x10}, {KeyboardMode::HungarianPositions, 6, 0x40}};
+    for (const auto& c : cases) {
+        emulator().mainWindow().setKeyboardMode(c.mode);
+        sendKey(picture(), QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, 29, "y");
+        EXPECT_EQ(m().state.keys[2] | m().state.keys[6], c.bit);
+        EXPECT_EQ(m().state.keys[c.row], c.bit);
+        // An auto-repeat release is not a release: the key stays held.
+        sendKey(picture(), QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, 29, "y", true);
+        EXPECT_EQ(m().state.keys[c.row], c.bit);
+        sendKey(picture(), QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, 29, "y");
+        EXPECT_EQ(m().state.keys[c.row], 0);
+    }
+}
+
+TEST_F(KeyEventTest, AShiftedDigitWithoutAScanCodeIsItsDigitAndLetsGoAfterShift) {
+    // Qt names Shift+4 Key_Dollar, and the 4 let go after Shift Key_4: both are the TVC's 4
+    // (row 0 bit 7), and nothing stays held.
+    QTest::keyPress(&picture(), Qt::Key_Shift);
+    QTest::keyPress(&picture(), Qt::Key_Dollar, Qt::ShiftModifier);
+    EXPECT_EQ(m().state.keys[0], 0x80);
+    EXPECT_EQ(m().state.keys[6], 0x08);
+    QTest::keyRelease(&picture(), Qt::Key_Shift);
+    QTest::keyRelease(&picture(), Qt::Key_4);
+    EXPECT_EQ(m().state.keys[0], 0);
     EXPECT_EQ(m().state.keys[6], 0);
+}
+
+TEST_F(KeyEventTest, AKeyLetsGoOfTheTvcKeyItPressedWhateverChangedMeanwhile) {
+    // In the Typing mode Shift+1 types ! (TVC Shift and 4); let go with Shift up, the key
+    // would type 1: the release still lets go of the 4 and of the TVC's Shift.
+    emulator().mainWindow().setKeyboardMode(KeyboardMode::Typing);
+    sendKey(picture(), QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, 50, "");
+    EXPECT_EQ(m().state.keys[6], 0) << "the host's Shift is in its characters only";
+    sendKey(picture(), QEvent::KeyPress, Qt::Key_Exclam, Qt::ShiftModifier, 10, "!");
+    EXPECT_EQ(m().state.keys[0], 0x80);
+    EXPECT_EQ(m().state.keys[6], 0x08);
+    sendKey(picture(), QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, 50, "");
+    sendKey(picture(), QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier, 10, "1");
+    EXPECT_EQ(m().state.keys[0], 0);
+    EXPECT_EQ(m().state.keys[6], 0);
+}
+
+TEST_F(KeyEventTest, TypingPutsTheTvcShiftAsTheNewestCharacterNeedsIt) {
+    emulator().mainWindow().setKeyboardMode(KeyboardMode::Typing);
+    // a: the TVC's A with Shift (the firmware's capitals are unshifted).
+    sendKey(picture(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, "a");
+    EXPECT_EQ(m().state.keys[4], 0x40);
+    EXPECT_EQ(m().state.keys[6], 0x08);
+    // B typed while a is still down: Shift goes up before B goes down.
+    sendKey(picture(), QEvent::KeyPress, Qt::Key_B, Qt::ShiftModifier, 56, "B");
+    EXPECT_EQ(m().state.keys[6], 0x01) << "B (row 6 bit 0) without Shift";
+    // c while both are down: Shift again.
+    sendKey(picture(), QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, 54, "c");
+    EXPECT_EQ(m().state.keys[6], 0x0B) << "B, C and Shift";
+    sendKey(picture(), QEvent::KeyRelease, Qt::Key_C, Qt::NoModifier, 54, "c");
+    EXPECT_EQ(m().state.keys[6], 0x01) << "B, the newest key still down, wants no Shift";
+    sendKey(picture(), QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, 56, "b");
+    EXPECT_EQ(m().state.keys[6], 0x08) << "a is left, with its Shift";
+    sendKey(picture(), QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, "a");
+    EXPECT_EQ(m().state.keys[4], 0);
+    EXPECT_EQ(m().state.keys[6], 0);
+}
+
+TEST_F(KeyEventTest, TheKeyboardSubmenuIsOneChoiceOfThreeModes) {
+    MainWindow& window = emulator().mainWindow();
+    QAction* entry = window.menuItem("Options", "Keyboard");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->menu(), nullptr);
+    const QList<QAction*> items = entry->menu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    const char* captions[] = {"By label", "Hungarian positions", "Typing"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(items[k]->text(), captions[k]);
+        EXPECT_TRUE(items[k]->isCheckable());
+        EXPECT_EQ(items[k]->isChecked(), k == 0) << "By label at start";
+    }
+    EXPECT_EQ(window.keyboardMode(), KeyboardMode::ByLabel);
+    items[2]->trigger();
+    EXPECT_EQ(window.keyboardMode(), KeyboardMode::Typing);
+    EXPECT_EQ(picture().keyboardMode(), KeyboardMode::Typing);
+    EXPECT_FALSE(items[0]->isChecked());
+    EXPECT_TRUE(items[2]->isChecked());
+    EXPECT_TRUE(picture().hasFocus());
+    items[1]->trigger();
+    EXPECT_EQ(window.keyboardMode(), KeyboardMode::HungarianPositions);
+    EXPECT_FALSE(items[2]->isChecked());
+}
+
+TEST_F(KeyEventTest, ChangingTheModeLetsGoOfTheHeldKeys) {
+    emulator().mainWindow().setKeyboardMode(KeyboardMode::Typing);
+    sendKey(picture(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, "a");
+    ASSERT_EQ(m().state.keys[6], 0x08);
+    QAction* byLabel = nullptr;
+    for (QAction* action : emulator().mainWindow().menuItem("Options", "Keyboard")->menu()->actions()) {
+        if (action->text() == "By label") {
+            byLabel = action;
+        }
+    }
+    ASSERT_NE(byLabel, nullptr);
+    byLabel->trigger();
+    EXPECT_EQ(emulator().mainWindow().keyboardMode(), KeyboardMode::ByLabel);
+    EXPECT_EQ(m().state.keys[4], 0);
+    EXPECT_EQ(m().state.keys[6], 0);
+    EXPECT_TRUE(picture().hasFocus());
+    // The release that follows finds nothing held and changes nothing.
+    sendKey(picture(), QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, "a");
+    EXPECT_EQ(m().state.keys[4], 0);
 }
 
 TEST_F(KeyEventTest, KeysWithoutATvcKeyChangeNothing) {

@@ -73,6 +73,7 @@ TEST_F(MainWindowTest, HelpPanelTexts) {
         EXPECT_TRUE(text.contains(part)) << part;
     }
     EXPECT_EQ(text.contains("= F9"), kFullBuild);
+    EXPECT_EQ(text.contains("- _ \\ |."), kFullBuild) << "the backslash and bar only on F9";
     EXPECT_EQ(help.geometry(), QRect(0, 0, 575, 544));
 }
 
@@ -94,14 +95,18 @@ TEST_F(MainWindowTest, BothLanguagesTellWhatThisProgramHasAndHowToUseIt) {
          {"type RUN and press Enter", "original ROM images press Enter", "Scale 1×", "Full screen (F11)",
           "Screenshot (F12)", "Volume", "Mute", "File / Recent", "F10 = the menus", "Pause = Speed / Pause",
           "Escape closes the panel", program + " [--scale N] [--fullscreen] [FILE]", "title bar names the plugged cartridge",
-          "~/.config/kestrel8/" + program + ".conf", "run for two seconds"},
+          "~/.config/kestrel8/" + program + ".conf", "run for two seconds", "Options / Keyboard",
+          "By label", "Hungarian positions", "Typing", "F2 = File / Paste text", "$ & ; `",
+          "original ROM images the TVC's keys carry Hungarian labels"},
          {"breakpoint", "single step", "TVC64+"},
          kFullBuild ? "under the name alap" : "after the first Load cas"},
         {"Hungarian", magyar,
          {"írd be: RUN", "eredeti ROM-képekkel elég az Enter", "Scale 1×", "Full screen (F11)",
           "Screenshot (F12)", "Volume", "Mute", "File / Recent", "F10 = a menük", "Pause = Speed / Pause",
           "az Escape bezárja a panelt", program + " [--scale N] [--fullscreen] [FÁJL]", "címsor mutatja a bedugott cartridge",
-          "~/.config/kestrel8/" + program + ".conf", "két másodperc futás"},
+          "~/.config/kestrel8/" + program + ".conf", "két másodperc futás", "Options / Keyboard",
+          "By label", "Hungarian positions", "Typing", "F2 = File / Paste text", "$ & ; `",
+          "Eredeti ROM-képekkel a TVC billentyűin magyar feliratok"},
          {"töréspont", "léptetés", "TVC64+"},
          kFullBuild ? "alap néven" : "az első Load cas után"},
     };

@@ -39,15 +39,15 @@ TEST_F(MenuTest, MenuBarHoldsTheMenusAndCommandsInOrder) {
 
 TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
     MainWindow& window = emulator().mainWindow();
-    const QStringList options = kFullBuild
-                                    ? QStringList({"Screen BW", "Sound", "Debug", "Floppy", "TVC64+"})
-                                    : QStringList({"Screen BW", "Sound", "Debug"});
+    const QStringList options =
+        kFullBuild ? QStringList({"Screen BW", "Sound", "Debug", "Floppy", "TVC64+", "", "Keyboard"})
+                   : QStringList({"Screen BW", "Sound", "Debug", "", "Keyboard"});
     const struct {
         const char* menu;
         QStringList items;
     } menus[] = {
         {"File", {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap",
-                  "-------------", "Load CRT", "Unload", "", "Recent", "-------------",
+                  "-------------", "Load CRT", "Unload", "", "Paste text", "", "Recent", "-------------",
                   "Record session\u2026", "Stop recording", "Play session\u2026"}},
         {"View", {"Scale 1×", "Scale 2×", "Scale 3×", "Scale 4×", "", "Full screen", "Screenshot", "",
                   "Volume"}},

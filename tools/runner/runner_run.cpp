@@ -7,6 +7,7 @@
 // and the next run or step enters it again (with the entry resets), as the Start button does.
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/keyboard.h"
 #include "core/ports.h"
 #include "core/slice.h"
+#include "core/typing.h"
 #include "runner.h"
 
 namespace k8::runner {
@@ -22,7 +24,8 @@ namespace k8::runner {
 namespace {
 
 constexpr int64_t kDefaultUntilSlices = 1000;
-constexpr int64_t kDefaultTypeSlices = 2;
+// A key held longer than a minute of machine time is no typing.
+constexpr int64_t kMaxTypeSlices = 1500;
 
 struct LoopState {
     bool entered = true;   // the main program enters the loop after its cold start
@@ -183,63 +186,80 @@ Result keyCommand(Runner& runner, const Words& args) {
     return ok();
 }
 
-// The virtual-key code that types `c`, or -1: letters (either case), digits, space.
-int keyForCharacter(char c) {
-    if (c >= 'a' && c <= 'z') {
-        return vk::LetterA + (c - 'a');
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return vk::LetterA + (c - 'A');
-    }
-    if (c >= '0' && c <= '9') {
-        return vk::Digit0 + (c - '0');
-    }
-    return c == ' ' ? vk::Space : -1;
-}
-
-// The keys of a quoted text, "\r" standing for Enter; false on a character with no key.
-bool keysOfText(const std::string& word, std::vector<int>& keys, std::string& problem) {
+// The text of a `type` argument: within the double quotes \r is Enter, \\ a backslash and \xNN
+// the character with that hex code (so \x22 is a double quote and \x23 the comment sign).
+bool textOfWord(const std::string& word, std::u32string& text, std::string& problem) {
     if (word.size() < 2 || word.front() != '"' || word.back() != '"') {
         problem = "type needs a text in double quotes";
         return false;
     }
-    const std::string text = word.substr(1, word.size() - 2);
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == '\\' && k + 1 < text.size() && text[k + 1] == 'r') {
-            keys.push_back(vk::Enter);
-            ++k;
+    const std::string quoted = word.substr(1, word.size() - 2);
+    for (std::size_t k = 0; k < quoted.size(); ++k) {
+        if (quoted[k] != '\\') {
+            text += static_cast<unsigned char>(quoted[k]);
             continue;
         }
-        const int key = keyForCharacter(text[k]);
-        if (key < 0) {
-            problem = std::string("type has no key for '") + text[k] + "'";
+        int64_t code = 0;
+        if (quoted.compare(k, 2, "\\r") == 0) {
+            text += U'\r';
+            k += 1;
+        } else if (quoted.compare(k, 2, "\\\\") == 0) {
+            text += U'\\';
+            k += 1;
+        } else if (quoted.compare(k, 2, "\\x") == 0 && k + 4 <= quoted.size() &&
+                   parseNumber("0x" + quoted.substr(k + 2, 2), code)) {
+            text += static_cast<char32_t>(code);
+            k += 3;
+        } else {
+            problem = "type knows the escapes \\r, \\\\ and \\xNN";
             return false;
         }
-        keys.push_back(key);
     }
     return true;
 }
 
-// type "TEXT" [SLICES]: every key held for SLICES slices, then released for as long.
+// The keys of a text; false on a character that no key types.
+bool keysOfText(const std::u32string& text, std::vector<TypedKey>& keys, std::string& problem) {
+    for (const char32_t c : text) {
+        const std::optional<TypedKey> key = typedKeyOf(c);
+        if (!key) {
+            problem = c >= 0x20 && c < 0x7F
+                          ? std::string("type has no key for '") + static_cast<char>(c) + "'"
+                          : "type has no key for the character " + std::to_string(c);
+            return false;
+        }
+        keys.push_back(*key);
+    }
+    return true;
+}
+
+// type "TEXT" [SLICES]: every character's key (with Shift when the character needs it) held for
+// SLICES slices, then released for as long.
 Result typeCommand(Runner& runner, LoopState& loop, const Words& args) {
-    std::vector<int> keys;
+    std::u32string text;
+    std::vector<TypedKey> keys;
     std::string problem;
     int64_t slices = 0;
     if (args.empty() || args.size() > 2) {
         return scriptError("type needs a text in double quotes and an optional number of slices");
     }
-    if (!keysOfText(args[0], keys, problem)) {
+    if (!textOfWord(args[0], text, problem) || !keysOfText(text, keys, problem)) {
         return scriptError(problem);
     }
-    if (!countArgument(args, 1, kDefaultTypeSlices, slices)) {
-        return scriptError("type needs a number of slices from 1 up");
+    if (!countArgument(args, 1, kTypingPhaseSlices, slices) || slices > kMaxTypeSlices) {
+        return scriptError("type needs a number of slices from 1 to " +
+                           std::to_string(kMaxTypeSlices));
     }
     Machine& m = machineOf(runner);
-    for (int key : keys) {
-        m.keyInput.press(m.state, key, false);
-        const bool ran = runSlices(runner, loop, slices);
-        m.keyInput.release(m.state, key);
-        if (!ran || !runSlices(runner, loop, slices)) {
+    Typist typist(static_cast<int>(slices));
+    typist.add(keys);
+    while (true) {
+        typist.poll(m);
+        if (!typist.busy()) {
+            break;
+        }
+        if (!runSlices(runner, loop, 1)) {
+            typist.stop(m);
             break;
         }
     }

@@ -1,0 +1,112 @@
+#include "ui/keyboard_modes.h"
+
+#include <Qt>
+
+#include "core/keyboard.h"
+#include "core/typing.h"
+#include "ui/key_map.h"
+
+namespace k8::ui {
+
+namespace {
+
+bool isLetterOrDigit(int code) {
+    return (code >= vk::Digit0 && code <= vk::Digit0 + 9) ||
+           (code >= vk::LetterA && code <= vk::LetterA + 25);
+}
+
+bool isPrintable(char32_t c) {
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+}
+
+int letterOrDigitOfQtKey(int qtKey) {
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
+        return vk::LetterA + (qtKey - Qt::Key_A);
+    }
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
+        return vk::Digit0 + (qtKey - Qt::Key_0);
+    }
+    return 0;
+}
+
+int positionCode(const HostKey& key) {
+    if (key.scanCode != 0) {
+        return virtualKeyFromScanCode(key.scanCode);
+    }
+    return virtualKeyFromQtKey(key.keypad ? key.qtKey : unshiftedQtKey(key.qtKey), key.keypad);
+}
+
+// A main-block key whose label is no letter or digit: the Hungarian code of its position, or,
+// where that is a letter or digit, the code of the key that carries it here, followed on. The
+// chain visits each key once (no key has two Hungarian codes, and the first key of the chain
+// carries no letter or digit), so it ends.
+int displacedCode(uint32_t scanCode, const HostLayout& layout) {
+    int code = virtualKeyFromScanCode(scanCode);
+    while (isLetterOrDigit(code)) {
+        const uint32_t holder = layout.keyLabelled(code);
+        if (holder == 0) {
+            return code;  // no key of this layout carries it: this one keeps it
+        }
+        code = virtualKeyFromScanCode(holder);
+    }
+    return code;
+}
+
+int byLabelCode(const HostKey& key, const HostLayout& layout) {
+    if (key.scanCode == 0 || !isMainBlockKey(key.scanCode)) {
+        return positionCode(key);
+    }
+    if (!layout.known()) {
+        // Qt names a letter key by its letter whatever Shift does; a shifted digit key by its
+        // symbol, which only the layout could turn back: the position decides then.
+        const int label = letterOrDigitOfQtKey(key.qtKey);
+        return label != 0 ? label : positionCode(key);
+    }
+    const int label = labelCode(layout.labels(key.scanCode));
+    return label != 0 ? label : displacedCode(key.scanCode, layout);
+}
+
+bool isCharacterKey(const HostKey& key) {
+    if (key.scanCode != 0) {
+        return isMainBlockKey(key.scanCode);
+    }
+    return !key.keypad && key.qtKey >= Qt::Key_Exclam && key.qtKey <= 0xFFFF;
+}
+
+TvcKey typingKey(const HostKey& key, const HostLayout& layout) {
+    if (!key.ctrl && isPrintable(key.character)) {
+        const std::optional<TypedKey> typed = typedKeyOf(key.character);
+        if (!typed) {
+            return {};
+        }
+        return {typed->code, typed->shift ? TvcShift::Down : TvcShift::Up};
+    }
+    const int code = byLabelCode(key, layout);
+    if (code == vk::Shift || code == vk::CapsLock || (!key.ctrl && isCharacterKey(key))) {
+        return {};
+    }
+    return {code, TvcShift::AsHeld};
+}
+
+}  // namespace
+
+TvcKey tvcKeyOf(const HostKey& key, const HostLayout& layout, KeyboardMode mode) {
+    switch (mode) {
+        case KeyboardMode::ByLabel: return {byLabelCode(key, layout), TvcShift::AsHeld};
+        case KeyboardMode::HungarianPositions: return {positionCode(key), TvcShift::AsHeld};
+        case KeyboardMode::Typing: return typingKey(key, layout);
+    }
+    return {};
+}
+
+uint64_t hostKeyIdentity(const HostKey& key) {
+    if (key.scanCode != 0) {
+        return key.scanCode;
+    }
+    // Above every scan code: the Qt key, the keypad's apart.
+    const uint64_t qtKey =
+        static_cast<uint32_t>(key.keypad ? key.qtKey : unshiftedQtKey(key.qtKey));
+    return (uint64_t{1} << 40) | (uint64_t{key.keypad} << 32) | qtKey;
+}
+
+}  // namespace k8::ui

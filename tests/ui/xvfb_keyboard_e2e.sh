@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# End-to-end test of the keyboard under Xvfb, the X server's layout set with setxkbmap, each
+# screen compared with the runner's screenshot after it typed the same characters:
+#  - US layout, By label: 'aA1!)' typed with 60 ms between the keys arrives as the TVC's own keys
+#    A, Shift+A, 1, Shift+1, Shift+0; "border 10" gives the border colour of the runner's BORDER 10, and
+#    "joy" the JOY screen;
+#  - US layout, Typing: 'aA1!' arrives as typed, and a three-line text pasted with F2 shows as
+#    three console lines;
+#  - Hungarian layout, By label: "border 10" and "joy" as on the US layout.
+#   xvfb_keyboard_e2e.sh BIN_DIR PROGRAM RUNNER SEND_CLOSE
+# Exit 77 (skipped) when Xvfb, xdotool, setxkbmap, xclip, ImageMagick or the close helper is
+# missing.
+set -u
+bin_dir=$1
+program=$2
+runner=$3
+send_close=${4:-}
+
+for tool in Xvfb xdotool setxkbmap xclip import convert compare; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+if [ -z "$send_close" ] || [ ! -x "$send_close" ]; then
+  echo "skipped: no X11 close helper (Xlib headers missing at build time)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/stderr" ] && { echo "--- error output:"; cat "$work/stderr"; }
+  exit 1
+}
+
+mkdir "$work/run" "$work/ref"
+cp "$bin_dir"/*.rom "$bin_dir"/*.dsk "$work/run"/ 2>/dev/null
+[ -x "$bin_dir/$program" ] || fail "$bin_dir/$program does not exist"
+[ -x "$bin_dir/$runner" ] || fail "$bin_dir/$runner does not exist"
+
+exec 3> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do
+  [ -s "$work/displayfd" ] && break
+  sleep 0.1
+done
+[ -s "$work/displayfd" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The settings of these runs only: never the user's, never an earlier run's.
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME/kestrel8"
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+unset QT_QPA_PLATFORM
+
+# start LAYOUT MODE: the X server's layout, the remembered keyboard mode, and the program.
+start() {
+  setxkbmap "$1" || fail "setxkbmap $1"
+  printf '[keyboard]\nmode=%s\n' "$2" > "$XDG_CONFIG_HOME/kestrel8/$program.conf"
+  (cd "$work/run" && exec "$bin_dir/$program" 2>> "$work/stderr" >> "$work/stdout") &
+  program_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
+  [ -n "$window" ] || fail "no KESTREL8 window"
+  sleep 2   # the firmware's boot and banner
+  xdotool windowfocus --sync "$window"
+}
+close_and_wait() {
+  "$send_close" "$window"
+  for _ in $(seq 50); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after its window was closed"
+  wait "$program_pid"
+  local status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  [ -s "$work/stderr" ] && fail "error output"
+}
+# shot NAME: F12 writes the picture with its border; it is kept as NAME.png.
+shot() {
+  xdotool key F12
+  sleep 0.5
+  local file
+  file=$(cd "$work/run" && ls -t kestrel8-*.png 2>/dev/null | head -n1)
+  [ -n "$file" ] || fail "F12 wrote no screenshot"
+  mv "$work/run/$file" "$work/$1.png"
+}
+# reference NAME SCRIPT: the runner's screenshot with border after the script (its backslash
+# escapes taken as printf's %b does), from the prompt on.
+reference() {
+  (cd "$work/ref" && printf 'run 8\n%brun 6\nscreenshot %s border\n' "$2" "$work/$1.png" |
+    "$bin_dir/$runner" --dir "$work/run" > "$work/runner.out" 2>&1) ||
+    fail "the runner: $(cat "$work/runner.out")"
+}
+pixel() {  # pixel NAME X Y -> "r,g,b"
+  convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+# The border colour beside the picture (the full build's client area, the small build's strip).
+border() { pixel "$1" 20 200; }
+# differing A B ROWS: how many pixels of the first ROWS text rows (16 pixels each) differ; the
+# rows below hold the prompt with its blinking cursor.
+differing() {
+  local height=$(($3 * 16))
+  convert "$work/$1.png" -crop "512x${height}+32+32" +repage "$work/$1.rows.png"
+  convert "$work/$2.png" -crop "512x${height}+32+32" +repage "$work/$2.rows.png"
+  compare -metric AE "$work/$1.rows.png" "$work/$2.rows.png" null: 2>&1
+}
+# expect_screen NAME REF ROWS: screenshots until the first ROWS rows and the border are those of
+# the runner's REF (the machine may still be typing), for at most 15 seconds.
+expect_screen() {
+  local count
+  for _ in $(seq 15); do
+    sleep 1
+    shot "$1"
+    count=$(differing "$1" "$2" "$3")
+    [ "$count" = "0" ] && [ "$(border "$1")" = "$(border "$2")" ] && return 0
+  done
+  fail "$1 differs from $2 in $count pixels of the first $3 rows; border $(border "$1"), the runner's $(border "$2")"
+}
+
+reference ref_boot ""
+reference ref_label_border "type \"Aa1'\\\\x23\\\\r\"\ntype \"BORDER 10\\\\r\"\n"
+reference ref_label_joy "type \"Aa1'\\\\x23\\\\r\"\ntype \"BORDER 10\\\\r\"\ntype \"JOY\\\\r\"\n"
+[ "$(border ref_boot)" != "$(border ref_label_border)" ] || fail "BORDER 10 left the border as it was"
+reference ref_typing "type \"aA1!\\\\r\"\ntype \"line one\\\\rLine 2!\\\\r\\\\x22third\\\\x22\\\\r\"\n"
+reference ref_hu_border "type \"BORDER 10\\\\r\"\n"
+reference ref_hu_joy "type \"BORDER 10\\\\r\"\ntype \"JOY\\\\r\"\n"
+
+# US layout, By label: the host's Shift goes to the TVC with each key. ) is Shift and the key
+# labelled 0, which the TVC's firmware shows as #; only the layout read from the X server tells
+# that key from the Hungarian layout's o with diaeresis there.
+start us label
+xdotool type --delay 60 'aA1!)'
+xdotool key Return
+xdotool type --delay 60 'border 10'
+xdotool key Return
+expect_screen us_label_border ref_label_border 7
+xdotool type --delay 60 'joy'
+xdotool key Return
+expect_screen us_label_joy ref_label_joy 30
+close_and_wait
+
+# US layout, Typing: the characters as typed, and a pasted text.
+start us typing
+xdotool type --delay 60 'aA1!'
+xdotool key Return
+printf 'line one\nLine 2!\n"third"\n' | xclip -selection clipboard 2>/dev/null
+xdotool key F2
+expect_screen us_typing ref_typing 12
+close_and_wait
+
+# Hungarian layout, By label: the same keys give the same screen.
+start hu label
+xdotool type --delay 60 'border 10'
+xdotool key Return
+expect_screen hu_label_border ref_hu_border 5
+xdotool type --delay 60 'joy'
+xdotool key Return
+expect_screen hu_label_joy ref_hu_joy 30
+close_and_wait
+
+echo "ok: $program typed by label and by character on US and Hungarian layouts, and pasted"
