@@ -5,7 +5,8 @@
 // The text is src/resources/data/mnemonic_table.txt, written by tools/mnemonic_table/make_table.py:
 // lines ">" + key + spaces to column 13 + mnemonic, CR LF between them, ">end of file" last.
 // A lookup finds the first ">" + prefix + Hex2(opcode) + " " in the text and takes at most 50
-// characters from 7 past the ">", cut at CR and trimmed; the map built at load time gives the same.
+// characters from 7 past the ">", cut at CR and trimmed. The map built at load time gives the same
+// for every key without a CR, and the lookup reads only the map, in constant time.
 
 #include <string>
 #include <string_view>
