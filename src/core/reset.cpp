@@ -52,7 +52,7 @@ RomLoadResult loadRomSet(Machine& m) {
         }
     }
     for (const Source& source : sources) {
-        if (!readFilePrefix(pathIn(m.directory, source.name), source.destination, source.size)) {
+        if (readFilePrefix(pathIn(m.directory, source.name), source.destination, source.size)) {
             return {false, source.name};
         }
     }
