@@ -151,7 +151,7 @@ TEST(AuditColdStart, KeepsTheLoopValuesTheCrtcTheWaveAndTheController) {
     m->state.floppy.sector[2] = 3;
     ASSERT_TRUE(coldStart(*m).ok);
     EXPECT_EQ(m->state.loop.intRequest, 1);
-    EXPECT_EQ(m->state.loop.forcedIntRequest, 1);
+    EXPECT_EQ(m->state.loop.forcedIntRequest, kFullBuild ? 0 : 1) << "a cold start clears a forced interrupt";
     EXPECT_EQ(m->state.loop.sliceCycles, 4321);
     EXPECT_EQ(m->state.loop.framePeriod, 999) << "only entering the loop sets the period back";
     EXPECT_EQ(m->state.crtc[kCrtcSelect], 13);

@@ -214,14 +214,15 @@ TEST(ColdStart, ADirectoryWhereARomFileShouldBeIsAnError) {
     EXPECT_EQ(result.failedFile, "TVC12_D7.rom");
 }
 
-TEST(ColdStart, AMissingCartridgeFileIsAnError) {
+TEST(ColdStart, AMissingCartridgeFileIsUnpluggedWithABox) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
     m->cartridgeFile = "gone.crt";
     const RomLoadResult result = coldStart(*m);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failedFile, "gone.crt");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(m->cartridgeFile, "");
+    EXPECT_EQ(m->notices.queue.size(), 1u);
 }
 
 TEST(WarmReset, ResetsOnlyPagingInterruptsAndPc) {
