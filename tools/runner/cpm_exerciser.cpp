@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <ostream>
 #include <vector>
 
+#include "core/files.h"
 #include "core/machine.h"
 #include "core/memory.h"
 #include "cpu/execute.h"
@@ -45,12 +45,16 @@ bool serveBdos(Machine& m, std::ostream& out) {
 }  // namespace
 
 int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out, std::ostream& err) {
-    std::ifstream file(comFile, std::ios::binary);
-    if (!file) {
-        err << "cannot read " << comFile << "\n";
+    // Only the bytes that fit below the BDOS are ever used: no more is read, whatever the file.
+    std::vector<uint8_t> program(kMemoryTop - kProgramStart);
+    std::error_code error;
+    const std::optional<ReadableFile> file = ReadableFile::open(comFile, Links::Follow, error);
+    std::size_t got = 0;
+    if (!file || !file->readAt(0, program.data(), program.size(), got, error)) {
+        err << "cannot read " << comFile << ": " << error.message() << "\n";
         return 1;
     }
-    const std::vector<uint8_t> program{std::istreambuf_iterator<char>(file), {}};
+    program.resize(got);
 
     auto machine = makeMachine();
     Machine& m = *machine;
