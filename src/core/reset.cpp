@@ -1,6 +1,7 @@
 #include "core/reset.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/files.h"
 #include "core/memory.h"
@@ -40,7 +41,9 @@ RomFiles romFilesFor(bool tvc64plus) {
 
 RomLoadResult loadRomSet(Machine& m) {
     m.state.latches.fill(0);
-    m.state.memory.bytes.fill(0);
+    // memset, not a fill loop: in the coverage-instrumented fuzz builds a loop over the 245 KB
+    // image (and drive A's 360 KB below) traces a compare per byte at every cold start.
+    std::memset(m.state.memory.bytes.data(), 0, m.state.memory.bytes.size());
     m.state.keys.fill(0);
     if constexpr (kFullBuild) {
         m.state.latches[0x5A] = 0xFF;
@@ -78,7 +81,7 @@ RomLoadResult loadRomSet(Machine& m) {
         if (m.settings.floppy) {
             ensureDiskBuffers(m);
             std::vector<uint8_t>& driveA = m.disks[0];
-            std::fill(driveA.begin(), driveA.begin() + kDiskImageBytes, 0);
+            std::memset(driveA.data(), 0, kDiskImageBytes);
             const Source floppy[] = {
                 {"hbf.rom", image + kHbfRom, 0x4000},
                 {"proba.dsk", driveA.data(), kDiskImageBytes},

@@ -73,9 +73,7 @@ void saveCas(Machine& m, const std::string& name) {
                                         " bytes past the longest cassette not kept");
         }
     }
-    for (int address = start; address <= 0xFFFF; ++address) {
-        content[kCassetteHeaderSize + (address - start)] = static_cast<uint8_t>(readWrapped(m, address));
-    }
+    readBlock(m, start, 0x10000 - start, content.data() + kCassetteHeaderSize);
     replaceFile(m, file, content, tail);
 }
 
