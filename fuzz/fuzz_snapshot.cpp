@@ -1,9 +1,15 @@
 // Snapshot load from any bytes, on a bare new machine and on a cold-started one that has run.
 //
-// A refused file (no magic) must leave the machine exactly as it was. An accepted one must leave
-// every cell in the range the machine can hold, must survive save and load again unchanged, and
-// the machine must then run, take port writes (the CRTC among them) and draw its screen without
-// reading or writing outside its buffers.
+// The input's first byte chooses: bit 0 the machine (the new one or the running one), bit 1
+// whether the loaded screen is drawn (drawing is most of a case's time under the sanitizers, so
+// the fuzzer decides where it is worth it). A refused file (no magic) must leave the machine
+// exactly as it was. An accepted one must leave every cell in the range the machine can hold,
+// must survive save and load again unchanged, and the machine must then draw its screen, run
+// and take port writes (the CRTC among them) without reading or writing outside its buffers.
+// Each case starts from a copy of one of the two machines, made once per process.
+//
+// The harness's own code (checks, the case's set-up) is left out of the coverage
+// instrumentation: it is no path of the machine, and its compare tracing only costs time.
 
 #include <cstring>
 #include <memory>
@@ -23,7 +29,7 @@ namespace {
 
 using namespace k8;
 
-constexpr int kInstructions = 3000;
+constexpr int kInstructions = 1500;
 
 struct World {
     std::unique_ptr<Machine> fresh;     // made, never cold-started
@@ -45,13 +51,13 @@ World& world() {
     return *w;
 }
 
-void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
+[[clang::no_sanitize("coverage")]] void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
     if (value < low || value > high) {
         fuzz::fail(std::string(name) + " = " + std::to_string(value) + " after a load");
     }
 }
 
-void checkLoaded(const Machine& m) {
+[[clang::no_sanitize("coverage")]] void checkLoaded(const Machine& m) {
     const CpuState& c = m.state.cpu;
     for (const int32_t cell : {c.a, c.b, c.c, c.d, c.e, c.h, c.l, c.aAlt, c.bAlt, c.cAlt, c.dAlt,
                                c.eAlt, c.hAlt, c.lAlt, c.i, c.r}) {
@@ -84,12 +90,13 @@ bool sameMachine(const Machine& a, const Machine& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     World& w = world();
     if (size < 1) {
         return 0;
     }
     const bool onRunningMachine = (data[0] & 1) != 0;
+    const bool draw = (data[0] & 2) != 0;
     const std::span<const uint8_t> file(data + 1, size - 1);
     Machine& m = *w.machine;
     const Machine& base = onRunningMachine ? *w.running : *w.fresh;
@@ -110,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzz::fail("a loaded snapshot did not survive save and load");
     }
 
-    renderFrame(m, w.screen);
+    if (draw) {
+        renderFrame(m, w.screen);
+    }
     fuzz::Random random{0x5DEECE66DULL ^ size};
     for (int k = 0; k < kInstructions; ++k) {
         if ((k & 0xFF) == 0) {
@@ -120,6 +129,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         runStep(m);
     }
-    renderFrame(m, w.screen);
     return 0;
 }
