@@ -1,8 +1,9 @@
 // Snapshot load from any bytes, on a bare new machine and on a cold-started one that has run.
 //
-// The input's first byte chooses: bit 0 the machine (the new one or the running one), bit 1
-// whether the loaded screen is drawn (drawing is most of a case's time under the sanitizers, so
-// the fuzzer decides where it is worth it). A refused file (no magic) must leave the machine
+// The input's first byte chooses the machine (bit 0: the new one or the running one). One input
+// in eight, picked by a hash of all its bytes, has the loaded screen drawn: a drawing takes four
+// times as long as the rest of a case under the sanitizers, and a choice the input's bits made
+// would be inherited by the mutants of every input that drew, until nearly all of them drew. A refused file (no magic) must leave the machine
 // exactly as it was. An accepted one must leave every cell in the range the machine can hold,
 // must survive save and load again unchanged, and the machine must then draw its screen, run
 // and take port writes (the CRTC among them) without reading or writing outside its buffers.
@@ -84,8 +85,21 @@ World& world() {
     }
 }
 
-bool sameMachine(const Machine& a, const Machine& b) {
-    return serialiseSnapshot(a) == serialiseSnapshot(b);
+// Whether two machines hold the same snapshot fields: the header's (registers, flags, latches,
+// interrupt words, CRTC) and all of MemoryImage, compared without a serialised copy of the
+// memory, whose allocation per case cost more than the rest of a case without drawing.
+[[clang::no_sanitize("coverage")]] bool sameSnapshotFields(const Machine& a, const Machine& b) {
+    return serialiseSnapshot(a, 0) == serialiseSnapshot(b, 0) &&
+           std::memcmp(a.state.memory.bytes.data(), b.state.memory.bytes.data(), kMemoryImageSize) == 0;
+}
+
+// FNV-1a over the input.
+[[clang::no_sanitize("coverage")]] uint32_t drawHash(const uint8_t* data, std::size_t size) {
+    uint32_t hash = 2166136261u;
+    for (std::size_t k = 0; k < size; ++k) {
+        hash = (hash ^ data[k]) * 16777619u;
+    }
+    return hash;
 }
 
 }  // namespace
@@ -96,24 +110,23 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
         return 0;
     }
     const bool onRunningMachine = (data[0] & 1) != 0;
-    const bool draw = (data[0] & 2) != 0;
+    const bool draw = (drawHash(data, size) & 7) == 0;
     const std::span<const uint8_t> file(data + 1, size - 1);
     Machine& m = *w.machine;
     const Machine& base = onRunningMachine ? *w.running : *w.fresh;
     fuzz::copyMachineState(m, base);
 
     if (!applySnapshot(m, file)) {
-        if (!sameMachine(m, base) || m.state.loop.framePeriod != base.state.loop.framePeriod) {
+        if (!sameSnapshotFields(m, base) || m.state.loop.framePeriod != base.state.loop.framePeriod) {
             fuzz::fail("a refused snapshot changed the machine");
         }
         return 0;
     }
     checkLoaded(m);
 
-    // Save and load again: the same bytes, the same machine.
-    const std::vector<uint8_t> saved = serialiseSnapshot(m);
+    // Save and load again: the same machine.
     fuzz::copyMachineState(*w.again, base);
-    if (!applySnapshot(*w.again, saved) || serialiseSnapshot(*w.again) != saved) {
+    if (!applySnapshot(*w.again, serialiseSnapshot(m)) || !sameSnapshotFields(*w.again, m)) {
         fuzz::fail("a loaded snapshot did not survive save and load");
     }
 

@@ -81,11 +81,9 @@ def snapshot_bytes(memory, extreme=False):
 
 def snapshot_seeds():
     program = PROGRAMS["ports"] + [0] * 64 + PROGRAMS["paging"]
-    # First byte: bit 0 the machine, bit 1 draw the loaded screen.
     for machine in (0, 1):
         write("snapshot", f"plain-{machine}", [machine] + list(snapshot_bytes(program)))
-        write("snapshot", f"plain-drawn-{machine}", [2 | machine] + list(snapshot_bytes(program)))
-        write("snapshot", f"extreme-{machine}", [2 | machine] + list(snapshot_bytes(b"\xFF" * 256, True)))
+        write("snapshot", f"extreme-{machine}", [machine] + list(snapshot_bytes(b"\xFF" * 256, True)))
         write("snapshot", f"magic-only-{machine}", [machine] + list(b"KESTREL801"))
         write("snapshot", f"wrong-magic-{machine}", [machine] + list(b"KESTREL802") + [0] * 600)
 
