@@ -92,17 +92,12 @@ std::optional<ReadableFile> ReadableFile::open(const std::filesystem::path& path
         return std::nullopt;
     }
     file.length_ = static_cast<std::uintmax_t>(status.st_size);
-    file.ownedByUs_ = status.st_uid == ::geteuid();
-    file.permissions_ = status.st_mode & 0777;
     error.clear();
     return file;
 }
 
 ReadableFile::ReadableFile(ReadableFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      length_(other.length_),
-      ownedByUs_(other.ownedByUs_),
-      permissions_(other.permissions_) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)), length_(other.length_) {}
 
 ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept {
     if (this != &other) {
@@ -111,8 +106,6 @@ ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept {
         }
         descriptor_ = std::exchange(other.descriptor_, -1);
         length_ = other.length_;
-        ownedByUs_ = other.ownedByUs_;
-        permissions_ = other.permissions_;
     }
     return *this;
 }
@@ -142,6 +135,14 @@ bool ReadableFile::readAt(std::uintmax_t offset, uint8_t* into, std::size_t coun
         got += static_cast<std::size_t>(read);
     }
     return true;
+}
+
+std::optional<unsigned> permissionsOfOwnFile(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        return std::nullopt;
+    }
+    return status.st_mode & 0777;
 }
 
 std::optional<ReplacementFile> ReplacementFile::create(const std::filesystem::path& directory,

@@ -48,9 +48,6 @@ public:
 
     // The length of the opened file when it was opened.
     std::uintmax_t length() const { return length_; }
-    // Whether the current process owns the file, and its permission bits (rwx for all three).
-    bool ownedByUs() const { return ownedByUs_; }
-    unsigned permissions() const { return permissions_; }
 
     // Reads up to `count` bytes from `offset`; `got` is less only at the end of the file.
     bool readAt(std::uintmax_t offset, uint8_t* into, std::size_t count, std::size_t& got,
@@ -60,9 +57,11 @@ private:
     explicit ReadableFile(int descriptor) : descriptor_(descriptor) {}
     int descriptor_ = -1;
     std::uintmax_t length_ = 0;
-    bool ownedByUs_ = false;
-    unsigned permissions_ = 0;
 };
+
+// The permission bits (rwx for owner, group and others) of `path` when it is a regular file of
+// this user, the name itself and not a link's target; nothing otherwise.
+std::optional<unsigned> permissionsOfOwnFile(const std::filesystem::path& path);
 
 // The new content of a file, written beside it and renamed over it once complete. The new file
 // is created exclusively under an unpredictable name in the target's directory, with the mode

@@ -55,17 +55,6 @@ void postWriteError(Machine& m, const std::string& name, const std::error_code& 
                "Cannot write \"" + name + "\": " + error.message() + ". The old file is kept.");
 }
 
-// The permissions a replacement takes: those of the old file when it is a regular file of ours
-// (a link's target and another user's file give nothing), else the umask's for a new file.
-std::optional<unsigned> keptPermissions(const std::filesystem::path& target) {
-    std::error_code error;
-    const std::optional<ReadableFile> old = ReadableFile::open(target, Links::Refuse, error);
-    if (old && old->ownedByUs()) {
-        return old->permissions();
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 bool isPlainFileName(const std::string& name) {
@@ -133,7 +122,9 @@ bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> b
         return false;
     }
     std::optional<ReplacementFile> replacement = ReplacementFile::create(m.directory, error);
-    const std::optional<unsigned> permissions = keptPermissions(*target);
+    // A file of ours keeps its permissions (never a setuid bit); a link's target and another
+    // user's file give nothing, and the new file has the umask's mode.
+    const std::optional<unsigned> permissions = permissionsOfOwnFile(*target);
     const bool written =
         replacement && replacement->write(bytes.data(), bytes.size(), error) &&
         (tail.file == nullptr || replacement->copyFrom(*tail.file, tail.offset, tail.length, error)) &&
