@@ -64,17 +64,17 @@ void saveCas(Machine& m, const std::string& name) {
         return;
     }
     KeptTail tail;
+    std::uintmax_t notKept = 0;
     if (old && old->length() > programEnd) {
         const std::uintmax_t keptEnd = std::min<std::uintmax_t>(old->length(), kLongestCassette);
-        tail = {&*old, programEnd, keptEnd > programEnd ? keptEnd - programEnd : 0};
-        if (old->length() > kLongestCassette) {
-            addLine(m.logs.message, "Cassette file " + file + ": the old file's " +
-                                        std::to_string(old->length() - kLongestCassette) +
-                                        " bytes past the longest cassette not kept");
-        }
+        tail = {&*old, programEnd, keptEnd - programEnd};
+        notKept = old->length() - keptEnd;
     }
     readBlock(m, start, 0x10000 - start, content.data() + kCassetteHeaderSize);
-    replaceFile(m, file, content, tail);
+    if (replaceFile(m, file, content, tail) && notKept > 0) {
+        addLine(m.logs.message, "Cassette file " + file + ": the old file's " + std::to_string(notKept) +
+                                    " bytes past the longest cassette not kept");
+    }
 }
 
 }  // namespace k8
