@@ -3,15 +3,21 @@
 //
 // A name the panel could not have given (a path, "..") is refused and the old choice stays. A
 // plugged file lands in CART: its first 16,384 bytes, zeros after a shorter file. A plugged name
-// whose file is not there stops the cold start with that name. Then the machine runs a slice on
-// whatever CART holds (the system ROM looks for a cartridge and may start it).
+// whose file is not there is unplugged at the cold start with one box, CART stays zero, and the
+// cold start goes on. Then the machine runs the end of a slice (a few thousand T-states and the
+// slice work) on whatever CART holds: the system ROM looks for a cartridge and may start it.
+//
+// The harness's own code is left out of the coverage instrumentation: it is no path of the
+// machine, and its compare tracing only costs time.
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/emulation.h"
 #include "core/slice.h"
 #include "core/reset.h"
 #include "fuzz_support.h"
@@ -56,7 +62,7 @@ std::string caseName(uint8_t kind, const std::string& plain) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     World& w = world();
     Machine& m = *w.machine;
     fuzz::FuzzInput input(data, size);
@@ -83,27 +89,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzz::fail("the plugged name is \"" + m.cartridgeFile + "\" after choosing \"" + name + "\"");
     }
 
+    m.notices = Notices{};
     const RomLoadResult result = coldStart(m);
-    if (m.cartridgeFile == "missing.crt") {
-        if (result.ok || result.failedFile != "missing.crt") {
-            fuzz::fail("a cartridge that is not there did not stop the cold start");
-        }
-        return 0;
-    }
     if (!result.ok) {
         fuzz::fail("the cold start failed at " + result.failedFile);
     }
+    const bool missing = name == "missing.crt";
+    if (missing && (!m.cartridgeFile.empty() || m.notices.queue.size() != 1)) {
+        fuzz::fail("a cartridge that is not there was not unplugged with a box");
+    }
     const std::size_t used = m.cartridgeFile.empty() ? 0 : std::min(file.size(), kCartSize);
     const uint8_t* cart = m.state.memory.bytes.data() + kCart;
-    if ((used > 0 && std::memcmp(cart, file.data(), used) != 0)) {
+    if (used > 0 && std::memcmp(cart, file.data(), used) != 0) {
         fuzz::fail("the cartridge's bytes did not land in CART");
     }
-    for (std::size_t k = used; k < kCartSize; ++k) {
-        if (cart[k] != 0) {
-            fuzz::fail("CART is not zero after the end of the cartridge");
-        }
+    if (std::any_of(cart + used, cart + kCartSize, [](uint8_t b) { return b != 0; })) {
+        fuzz::fail("CART is not zero after the end of the cartridge");
     }
     enterEmulation(m);
+    m.state.loop.sliceCycles = kSliceLength - 8192;
     SliceHost headless;
     runSlice(m, headless);
     return 0;

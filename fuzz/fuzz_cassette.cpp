@@ -4,10 +4,12 @@
 // 0x19EF, as far as MemoryImage reaches, and nothing else in the machine changes. Save: with the
 // case's start address in the word at 0x1722 and the case's paging, the file holds the old
 // file's bytes (or zeros) up to offset 143 and the CPU's view from the start address to 0xFFFF
-// from offset 144, and is never shorter than the old file. Loading the saved file puts those
-// bytes back from 0x19EF.
+// from offset 144, and is not shorter than the old file (up to the longest cassette a load
+// takes). Loading the saved file puts those bytes back from 0x19EF. The harness's own code is
+// left out of the coverage instrumentation: it is no path of the machine.
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,24 +48,49 @@ World& world() {
     return *w;
 }
 
-void checkLoad(const Machine& m, const Machine& before, const std::vector<uint8_t>& file) {
+// The load's bytes and the rest of MemoryImage, compared in three ranges.
+[[clang::no_sanitize("coverage")]] void checkLoad(const Machine& m, const Machine& before,
+                                                  const std::vector<uint8_t>& file) {
     const std::size_t room = kMemoryImageSize - kCassetteStart;
     const std::size_t program = file.size() > 144 ? std::min(file.size() - 144, room) : 0;
-    for (std::size_t k = 0; k < m.state.memory.bytes.size(); ++k) {
-        const bool loaded = k >= static_cast<std::size_t>(kCassetteStart) && k < kCassetteStart + program;
-        const uint8_t expected = loaded ? file[144 + k - kCassetteStart] : before.state.memory.bytes[k];
-        if (m.state.memory.bytes[k] != expected) {
-            fuzz::fail("after a cassette load MemoryImage[" + std::to_string(k) + "] is wrong");
-        }
+    const uint8_t* now = m.state.memory.bytes.data();
+    const uint8_t* then = before.state.memory.bytes.data();
+    const std::size_t end = kCassetteStart + program;
+    if (std::memcmp(now, then, kCassetteStart) != 0 ||
+        (program > 0 && std::memcmp(now + kCassetteStart, file.data() + 144, program) != 0) ||
+        std::memcmp(now + end, then + end, m.state.memory.bytes.size() - end) != 0) {
+        fuzz::fail("after a cassette load MemoryImage is wrong");
     }
     if (serialiseSnapshot(m, 0) != serialiseSnapshot(before, 0)) {
         fuzz::fail("a cassette load changed registers, latches or interrupt state");
     }
 }
 
+// The saved file: the old file's bytes (or zeros) with the CPU's view from `first` to 0xFFFF at
+// offset 144, no shorter than the old file up to the longest cassette. The CPU's view is read
+// through the page table here, independently of the machine's own readWrapped.
+[[clang::no_sanitize("coverage")]] void checkSave(const Machine& m, int first, const std::vector<uint8_t>& old,
+                                                  const std::vector<uint8_t>& written) {
+    const std::size_t programEnd = 144 + (0x10000 - first);
+    const std::size_t longest = 144 + kMemoryImageSize - kCassetteStart;
+    const std::size_t kept = std::min(old.size(), longest);
+    if (written.size() != std::max(kept, programEnd)) {
+        fuzz::fail("the saved cassette has the wrong length");
+    }
+    std::vector<uint8_t> expected(written.size(), 0);
+    std::copy_n(old.begin(), std::min(old.size(), expected.size()), expected.begin());
+    for (int address = first; address <= 0xFFFF; ++address) {
+        const uint32_t page = m.state.pages.read[address >> 12];
+        expected[144 + (address - first)] = m.state.memory.bytes[page + (address & 0xFFF)];
+    }
+    if (expected != written) {
+        fuzz::fail("a saved cassette byte is wrong");
+    }
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     World& w = world();
     Machine& m = *w.machine;
     fuzz::copyMachineState(m, *w.base);
@@ -105,19 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzz::fail("a cassette save failed: " + m.notices.queue.front().text);
     }
     const std::vector<uint8_t> written = fuzz::readBytes(saved);
-    const std::size_t programEnd = 144 + (0x10000 - first);
-    if (written.size() != std::max(old.size(), programEnd)) {
-        fuzz::fail("the saved cassette has the wrong length");
-    }
-    for (std::size_t k = 0; k < written.size(); ++k) {
-        uint8_t expected = k < old.size() ? old[k] : 0;
-        if (k >= 144 && k < programEnd) {
-            expected = static_cast<uint8_t>(readWrapped(m, static_cast<int>(first + k - 144)));
-        }
-        if (written[k] != expected) {
-            fuzz::fail("saved cassette byte " + std::to_string(k) + " is wrong");
-        }
-    }
+    checkSave(m, first, old, written);
 
     // And back again.
     fuzz::copyMachineState(before, m);

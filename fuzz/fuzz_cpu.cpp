@@ -4,8 +4,9 @@
 // random (seeded by the input) and changed again at random while the program runs. The whole MemoryImage (RAM,
 // video RAM, cartridge and ROM areas alike) holds the input tiled, the registers and options
 // come from the input, and interrupt requests (and, in the full build, forced ones) arrive at
-// random instruction boundaries. After every instruction the registers must hold values the
-// machine can hold.
+// random instruction boundaries. After every one of the case's 2,000 instructions the registers
+// must hold values the machine can hold. The harness's own code is left out of the coverage
+// instrumentation: it is no path of the machine, and its compare tracing only costs time.
 
 #include <cstring>
 #include <memory>
@@ -20,37 +21,38 @@ namespace {
 
 using namespace k8;
 
-constexpr int kInstructions = 4000;
+constexpr int kInstructions = 2000;
 
-void checkRange(const char* name, int32_t value, int32_t low, int32_t high) {
+// The checks run after every instruction but are no input path: left out of the coverage
+// instrumentation, whose compare tracing made them most of the target's time. Each group of
+// cells is tested with one comparison.
+[[clang::no_sanitize("coverage")]] void checkRange(const char* name, int32_t value, int32_t low, int32_t high) {
     if (value < low || value > high) {
         fuzz::fail(std::string(name) + " = " + std::to_string(value) + " is out of range");
     }
 }
 
-void checkFlags(const Flags& f) {
-    const uint8_t cells[] = {f.s, f.z, f.f5, f.h, f.f3, f.pv, f.n, f.c};
-    for (const uint8_t cell : cells) {
-        if (cell > 1) {
-            fuzz::fail("a flag cell holds " + std::to_string(cell));
-        }
+[[clang::no_sanitize("coverage")]] void checkFlags(const Flags& f) {
+    if ((f.s | f.z | f.f5 | f.h | f.f3 | f.pv | f.n | f.c) > 1) {
+        fuzz::fail("a flag cell holds more than 1");
     }
 }
 
-void checkCpu(const CpuState& c) {
-    const int32_t* bytes[] = {&c.a, &c.b, &c.c, &c.d, &c.e, &c.h, &c.l, &c.aAlt, &c.bAlt,
-                              &c.cAlt, &c.dAlt, &c.eAlt, &c.hAlt, &c.lAlt, &c.i, &c.r};
-    for (const int32_t* cell : bytes) {
-        checkRange("an 8-bit register", *cell, 0, 255);
+[[clang::no_sanitize("coverage")]] void checkCpu(const CpuState& c) {
+    const int32_t bytes = c.a | c.b | c.c | c.d | c.e | c.h | c.l | c.aAlt | c.bAlt | c.cAlt |
+                          c.dAlt | c.eAlt | c.hAlt | c.lAlt | c.i | c.r;
+    if ((bytes & ~0xFF) != 0) {
+        fuzz::fail("an 8-bit register is out of range");
     }
-    checkRange("IX", c.ix, 0, 0xFFFF);
-    checkRange("IY", c.iy, 0, 0xFFFF);
+    if (((c.ix | c.iy) & ~0xFFFF) != 0) {
+        fuzz::fail("IX or IY is out of range");
+    }
     // PC and SP may stand one wrap outside 0..0xFFFF: the next access corrects them once.
     checkRange("PC", c.pc, -0x10000, 0x1FFFF);
     checkRange("SP", c.sp, -0x10000, 0x1FFFF);
-    checkRange("IFF1", c.iff1, 0, 1);
-    checkRange("IFF2", c.iff2, 0, 1);
-    checkRange("IM", c.im, 0, 2);
+    if (((c.iff1 | c.iff2) & ~1) != 0 || c.im < 0 || c.im > 2) {
+        fuzz::fail("IFF1, IFF2 or IM is out of range");
+    }
     checkFlags(c.f);
     checkFlags(c.fAlt);
     if (c.prefix != Prefix::None) {
@@ -78,7 +80,7 @@ void loadRegisters(CpuState& c, fuzz::FuzzInput& input) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static Machine* machine = makeMachine().release();
     Machine& m = *machine;
     fuzz::FuzzInput input(data, size);

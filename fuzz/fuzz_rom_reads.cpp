@@ -1,11 +1,14 @@
 // ROM-set, cartridge and disk-image reads of any length, then the HBF controller's ports.
 //
 // One file of the set is replaced by the case's file (of any length up to 5 MB, or a directory,
-// or missing) and the machine is cold-started. A file that is there must land exactly: its first
-// bytes in its slot, zeros after a short file, nothing past the slot, the rest of the machine as
-// a cold start with the plain set leaves it. A file that is not there must stop the cold start
-// and name that file. Then the case's port traffic drives the floppy controller, whose Read
+// a FIFO, or missing) and the machine is cold-started. A file that is there must land exactly:
+// its first bytes in its slot, zeros after a short file, nothing past the slot, the rest of the
+// machine as a cold start with the plain set leaves it. A file that is not there (or not a
+// regular file) must stop the cold start and name that file, without waiting on a FIFO; a
+// cartridge instead is unplugged with a box, CART zero, and the cold start goes on. Then the case's port traffic drives the floppy controller, whose Read
 // Sector may form any offset from its 8-bit registers.
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +48,7 @@ const Slot kSlots[] = {
 constexpr int kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
 constexpr std::size_t kMaxFileLength = 5 * 1024 * 1024;
 
-enum class FileKind { Regular, Missing, Directory };
+enum class FileKind { Regular, Missing, Directory, Fifo };
 
 struct World {
     fs::path directory;
@@ -93,12 +96,14 @@ void placeFile(const fs::path& path, FileKind kind, const std::vector<uint8_t>& 
         fuzz::writeBytes(path, content.data(), content.size());
     } else if (kind == FileKind::Directory) {
         fs::create_directory(path);
+    } else if (kind == FileKind::Fifo) {
+        ::mkfifo(path.c_str(), 0600);
     }
 }
 
 // The case's file: its length from the input (mostly around the slot's size, now and then up to
 // 5 MB), its bytes the rest of the input repeated, so long files need no long inputs.
-std::vector<uint8_t> caseFile(fuzz::FuzzInput& input, std::size_t slotSize) {
+[[clang::no_sanitize("coverage")]] std::vector<uint8_t> caseFile(fuzz::FuzzInput& input, std::size_t slotSize) {
     const uint8_t shape = input.byte();
     const uint32_t number = input.dword();
     const std::size_t edges[] = {0, 1, slotSize - 1, slotSize, slotSize + 1, 2 * slotSize};
@@ -110,37 +115,41 @@ std::vector<uint8_t> caseFile(fuzz::FuzzInput& input, std::size_t slotSize) {
     }
     const std::vector<uint8_t> pattern = input.bytes(64);
     std::vector<uint8_t> file(length, 0x5C);
-    if (!pattern.empty()) {
-        for (std::size_t k = 0; k < length; ++k) {
-            file[k] = pattern[k % pattern.size()];
+    if (!pattern.empty() && length > 0) {
+        // The pattern once, then what is there so far doubled: byte k is pattern[k % size].
+        std::size_t filled = std::min(pattern.size(), length);
+        std::memcpy(file.data(), pattern.data(), filled);
+        while (filled < length) {
+            const std::size_t copied = std::min(filled, length - filled);
+            std::memcpy(file.data() + filled, file.data(), copied);
+            filled += copied;
         }
     }
     return file;
 }
 
-void checkLoaded(const Machine& m, const Machine& baseline, const Slot& slot,
-                 const std::vector<uint8_t>& file) {
+// The slot's bytes and everything outside it, compared in ranges.
+[[clang::no_sanitize("coverage")]] void checkLoaded(const Machine& m, const Machine& baseline, const Slot& slot,
+                                                    const std::vector<uint8_t>& file) {
     const std::size_t used = std::min(file.size(), slot.size);
     const uint8_t* landed = slot.offset >= 0 ? m.state.memory.bytes.data() + slot.offset
                                              : m.disks[0].data();
     if (used > 0 && std::memcmp(landed, file.data(), used) != 0) {
         fuzz::fail(std::string(slot.name) + ": the file's bytes did not land in the slot");
     }
-    for (std::size_t k = used; k < slot.size; ++k) {
-        if (landed[k] != 0) {
-            fuzz::fail(std::string(slot.name) + ": a byte after a short file is not zero");
-        }
+    if (std::any_of(landed + used, landed + slot.size, [](uint8_t b) { return b != 0; })) {
+        fuzz::fail(std::string(slot.name) + ": a byte after a short file is not zero");
     }
-    for (std::size_t k = 0; k < m.state.memory.bytes.size(); ++k) {
-        const bool inSlot = slot.offset >= 0 && k >= static_cast<std::size_t>(slot.offset) &&
-                            k < slot.offset + slot.size;
-        if (!inSlot && m.state.memory.bytes[k] != baseline.state.memory.bytes[k]) {
-            fuzz::fail(std::string(slot.name) + ": MemoryImage changed outside the slot");
-        }
+    const uint8_t* now = m.state.memory.bytes.data();
+    const uint8_t* then = baseline.state.memory.bytes.data();
+    const std::size_t total = m.state.memory.bytes.size();
+    const std::size_t from = slot.offset >= 0 ? static_cast<std::size_t>(slot.offset) : total;
+    const std::size_t to = slot.offset >= 0 ? from + slot.size : total;
+    if (std::memcmp(now, then, from) != 0 || std::memcmp(now + to, then + to, total - to) != 0) {
+        fuzz::fail(std::string(slot.name) + ": MemoryImage changed outside the slot");
     }
     if constexpr (kFullBuild) {
-        if (slot.offset >= 0 &&
-            m.disks[0] != baseline.disks[0]) {
+        if (slot.offset >= 0 && m.disks[0] != baseline.disks[0]) {
             fuzz::fail(std::string(slot.name) + ": the disk buffer changed");
         }
     }
@@ -148,7 +157,7 @@ void checkLoaded(const Machine& m, const Machine& baseline, const Slot& slot,
 
 // The controller's ports 0x10-0x14 (and 0x5A) with the case's values; after each Read Sector
 // whose offset lies in drive A's buffer, the data register must hold that byte.
-void drivePorts(Machine& m, fuzz::FuzzInput& input) {
+[[clang::no_sanitize("coverage")]] void drivePorts(Machine& m, fuzz::FuzzInput& input) {
     while (input.remaining() >= 2) {
         const int port = 0x10 + input.byte() % 6;
         const int value = input.byte();
@@ -173,7 +182,7 @@ void drivePorts(Machine& m, fuzz::FuzzInput& input) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     World& w = world();
     fuzz::FuzzInput input(data, size);
     int slotIndex = input.byte() % kSlotCount;
@@ -181,19 +190,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         slotIndex %= 3;
     }
     const Slot& used = kSlots[slotIndex];
-    const FileKind kind = static_cast<FileKind>(input.byte() % 3);
+    const FileKind kind = static_cast<FileKind>(input.byte() % 4);
     const std::vector<uint8_t> file = caseFile(input, used.size);
     const fs::path path = w.directory / used.name;
 
     placeFile(path, kind, file);
     Machine& m = *w.machine;
     configure(m, w.directory, used.tvc64plus, true);
+    m.notices = Notices{};
     const RomLoadResult result = coldStart(m);
+    const Machine& baseline = *w.baseline[used.tvc64plus ? 1 : 0];
     if (kind == FileKind::Regular) {
         if (!result.ok) {
             fuzz::fail(std::string(used.name) + ": a readable file stopped the cold start");
         }
-        checkLoaded(m, *w.baseline[used.tvc64plus ? 1 : 0], used, file);
+        checkLoaded(m, baseline, used, file);
+    } else if (used.offset == kCart) {
+        // A cartridge that cannot be read is unplugged with a box, and the cold start goes on.
+        if (!result.ok || !m.cartridgeFile.empty() || m.notices.queue.size() != 1) {
+            fuzz::fail("a cartridge that cannot be read was not unplugged with a box");
+        }
+        checkLoaded(m, baseline, used, {});
     } else if (result.ok || result.failedFile != used.name) {
         fuzz::fail(std::string(used.name) + ": a file that is not there did not stop the cold start");
     }

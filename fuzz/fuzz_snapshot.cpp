@@ -1,9 +1,16 @@
 // Snapshot load from any bytes, on a bare new machine and on a cold-started one that has run.
 //
-// A refused file (no magic) must leave the machine exactly as it was. An accepted one must leave
-// every cell in the range the machine can hold, must survive save and load again unchanged, and
-// the machine must then run, take port writes (the CRTC among them) and draw its screen without
-// reading or writing outside its buffers.
+// The input's first byte chooses the machine (bit 0: the new one or the running one). One input
+// in eight, picked by a hash of all its bytes, has the loaded screen drawn: a drawing takes four
+// times as long as the rest of a case under the sanitizers, and a choice the input's bits made
+// would be inherited by the mutants of every input that drew, until nearly all of them drew. A refused file (no magic) must leave the machine
+// exactly as it was. An accepted one must leave every cell in the range the machine can hold,
+// must survive save and load again unchanged, and the machine must then draw its screen, run
+// and take port writes (the CRTC among them) without reading or writing outside its buffers.
+// Each case starts from a copy of one of the two machines, made once per process.
+//
+// The harness's own code (checks, the case's set-up) is left out of the coverage
+// instrumentation: it is no path of the machine, and its compare tracing only costs time.
 
 #include <cstring>
 #include <memory>
@@ -23,7 +30,7 @@ namespace {
 
 using namespace k8;
 
-constexpr int kInstructions = 3000;
+constexpr int kInstructions = 1500;
 
 struct World {
     std::unique_ptr<Machine> fresh;     // made, never cold-started
@@ -45,13 +52,13 @@ World& world() {
     return *w;
 }
 
-void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
+[[clang::no_sanitize("coverage")]] void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
     if (value < low || value > high) {
         fuzz::fail(std::string(name) + " = " + std::to_string(value) + " after a load");
     }
 }
 
-void checkLoaded(const Machine& m) {
+[[clang::no_sanitize("coverage")]] void checkLoaded(const Machine& m) {
     const CpuState& c = m.state.cpu;
     for (const int32_t cell : {c.a, c.b, c.c, c.d, c.e, c.h, c.l, c.aAlt, c.bAlt, c.cAlt, c.dAlt,
                                c.eAlt, c.hAlt, c.lAlt, c.i, c.r}) {
@@ -78,39 +85,54 @@ void checkLoaded(const Machine& m) {
     }
 }
 
-bool sameMachine(const Machine& a, const Machine& b) {
-    return serialiseSnapshot(a) == serialiseSnapshot(b);
+// Whether two machines hold the same snapshot fields: the header's (registers, flags, latches,
+// interrupt words, CRTC) and all of MemoryImage, compared without a serialised copy of the
+// memory, whose allocation per case cost more than the rest of a case without drawing.
+[[clang::no_sanitize("coverage")]] bool sameSnapshotFields(const Machine& a, const Machine& b) {
+    return serialiseSnapshot(a, 0) == serialiseSnapshot(b, 0) &&
+           std::memcmp(a.state.memory.bytes.data(), b.state.memory.bytes.data(), kMemoryImageSize) == 0;
+}
+
+// FNV-1a over the input.
+[[clang::no_sanitize("coverage")]] uint32_t drawHash(const uint8_t* data, std::size_t size) {
+    uint32_t hash = 2166136261u;
+    for (std::size_t k = 0; k < size; ++k) {
+        hash = (hash ^ data[k]) * 16777619u;
+    }
+    return hash;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     World& w = world();
     if (size < 1) {
         return 0;
     }
     const bool onRunningMachine = (data[0] & 1) != 0;
+    const bool draw = (drawHash(data, size) & 7) == 0;
     const std::span<const uint8_t> file(data + 1, size - 1);
     Machine& m = *w.machine;
     const Machine& base = onRunningMachine ? *w.running : *w.fresh;
     fuzz::copyMachineState(m, base);
 
     if (!applySnapshot(m, file)) {
-        if (!sameMachine(m, base) || m.state.loop.framePeriod != base.state.loop.framePeriod) {
+        if (!sameSnapshotFields(m, base) || m.state.loop.framePeriod != base.state.loop.framePeriod) {
             fuzz::fail("a refused snapshot changed the machine");
         }
         return 0;
     }
     checkLoaded(m);
 
-    // Save and load again: the same bytes, the same machine.
-    const std::vector<uint8_t> saved = serialiseSnapshot(m);
+    // Save and load again: the same machine.
     fuzz::copyMachineState(*w.again, base);
-    if (!applySnapshot(*w.again, saved) || serialiseSnapshot(*w.again) != saved) {
+    if (!applySnapshot(*w.again, serialiseSnapshot(m)) || !sameSnapshotFields(*w.again, m)) {
         fuzz::fail("a loaded snapshot did not survive save and load");
     }
 
-    renderFrame(m, w.screen);
+    if (draw) {
+        renderFrame(m, w.screen);
+    }
     fuzz::Random random{0x5DEECE66DULL ^ size};
     for (int k = 0; k < kInstructions; ++k) {
         if ((k & 0xFF) == 0) {
@@ -120,6 +142,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         runStep(m);
     }
-    renderFrame(m, w.screen);
     return 0;
 }

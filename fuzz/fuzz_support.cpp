@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace k8::fuzz {
 
@@ -65,8 +64,13 @@ void writeBytes(const std::filesystem::path& path, const uint8_t* data, std::siz
 }
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t length = std::filesystem::file_size(path, error);
+    std::vector<uint8_t> bytes(error ? 0 : static_cast<std::size_t>(length));
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
 }
 
 void writeRomSet(const std::filesystem::path& directory) {
@@ -98,12 +102,12 @@ void fail(const std::string& message) {
     std::abort();
 }
 
-std::unique_ptr<Machine> restedMachine(const std::filesystem::path& directory) {
+std::unique_ptr<Machine> restedMachine(const std::filesystem::path& directory, bool floppy) {
     std::filesystem::create_directories(directory);
     writeRomSet(directory);
     std::unique_ptr<Machine> m = makeMachine();
     m->directory = directory.string();
-    m->settings.floppy = false;
+    m->settings.floppy = floppy;
     if (!coldStart(*m).ok) {
         fail("the ROM set does not cold-start");
     }

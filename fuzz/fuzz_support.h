@@ -52,11 +52,13 @@ std::vector<uint8_t> readBytes(const std::filesystem::path& path);
 // firmware from the build when it is there, otherwise small images of NOPs that loop back.
 void writeRomSet(const std::filesystem::path& directory);
 
-// A machine with a ROM set written into `directory`, cold-started (Floppy off: no 4 MB of disk
-// buffers to copy per case) and run for 20 slices, so it stands in the running firmware.
-std::unique_ptr<Machine> restedMachine(const std::filesystem::path& directory);
+// A machine with a ROM set written into `directory`, cold-started and run for 20 slices, so it
+// stands in the running firmware. The Floppy option is off unless asked for (a case that copies
+// the machine then has no disk buffers to think of).
+std::unique_ptr<Machine> restedMachine(const std::filesystem::path& directory, bool floppy = false);
 
-// The machine state a case changes, copied from `from` (logs and notices start empty).
+// The machine state a case changes, copied from `from` (logs and notices start empty): each case
+// starts from one machine made once per process instead of a cold start of its own.
 void copyMachineState(Machine& to, const Machine& from);
 
 // Stops the process with a message: a broken invariant is a finding like a sanitizer report.

@@ -105,8 +105,9 @@ def cartridge_seeds():
 
 
 def rom_reads_seeds():
+    # Kinds: 0 a regular file, 1 missing, 2 a directory, 3 a FIFO.
     for slot in range(9):
-        for kind in range(3):
+        for kind in range(4):
             write("rom_reads", f"slot{slot}-kind{kind}", [slot, kind, 3, 0, 0, 0, 0, 0xC3, 0, 0] +
                   [0x10, 0x41, 0x11, 0x0A, 0x12, 0x01, 0x10, 0x88, 0x13, 0x00, 0x14, 0x03])
 
@@ -118,6 +119,9 @@ SCRIPTS = {
     "run": "run 2\nkey down 65\nrun 1\nkey up 65\ntype \"ab\\r\" 1\nrun until pc=0x38 3\n"
            "set stepbystep=1\nrun 1\nset stepbystep=0 breakpoint=1 bpaddr=0x38\nrun 2\nout 0x70 14\n"
            "out 0x71 200\nin 0x58\nset frameperiod=17 crtit=0 nohalt=0\nrun 1\n",
+    "ports": "out 0x70 14\nout 0x71 255\nout 0x70 15\nout 0x71 255\nprint frameperiod crtc[14]\n"
+             "set crtc[18]=31 crtc[17]=255\nout 0x14 3\nout 0x10 0x88\nin 0x13\nout 0xFF 0xFF\n"
+             "in 0x5A\nout 0x06 0x3C\nout 0x02 0xB0\nkey down 200\nkey up 200\nrun 1\n",
     "media": "save-snap one\nload-snap one.tvs\nsave-cas tape\nload-cas tape.cas\nload-crt demo.crt\n"
              "cold\nunload\nload-snap missing.tvs\nsave-snap ../up\nload-cas \"a b.cas\"\nload-snap\n",
     "options": "set floppy=0 tvc64plus=1 screenbw=1 sound=0\ncold\nrun 1\nset floppy=1 tvc64plus=0\n"

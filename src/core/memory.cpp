@@ -1,5 +1,8 @@
 #include "core/memory.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace k8 {
 
 namespace {
@@ -88,6 +91,18 @@ uint32_t readOffset(const Machine& m, int address) {
 uint32_t writeOffset(const Machine& m, int address) {
     address &= 0xFFFF;
     return writeDropped(m, address) ? kWriteSink + (address & 0xFFF) : decodeRead(m, address);
+}
+
+void readBlock(const Machine& m, int32_t address, std::size_t count, uint8_t* into) {
+    address &= 0xFFFF;
+    while (count > 0) {
+        const std::size_t inPage = std::min<std::size_t>(count, 0x1000 - (address & 0xFFF));
+        const uint8_t* from = m.state.memory.bytes.data() + m.state.pages.read[address >> 12] + (address & 0xFFF);
+        std::memcpy(into, from, inPage);
+        into += inPage;
+        count -= inPage;
+        address = (address + static_cast<int32_t>(inPage)) & 0xFFFF;
+    }
 }
 
 void refreshPaging(Machine& m) {

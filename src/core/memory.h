@@ -7,6 +7,7 @@
 // (ports 0x02, 0x03, 0x0F, 0x18) is cached in Machine::pages, 16 pieces of 4 KB; refreshPaging
 // rebuilds it and must be called whenever one of those latches changes.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/machine.h"
@@ -51,5 +52,9 @@ inline void writeWrapped(Machine& m, int32_t address, int value) {
     address &= 0xFFFF;
     m.state.memory.bytes[m.state.pages.write[address >> 12] + (address & 0xFFF)] = static_cast<uint8_t>(value);
 }
+
+// What readWrapped gives for `count` consecutive addresses from `address` (0..0xFFFF, wrapping
+// past 0xFFFF), copied a 4 KB page of the page table at a time.
+void readBlock(const Machine& m, int32_t address, std::size_t count, uint8_t* into);
 
 }  // namespace k8

@@ -1,14 +1,37 @@
 #include "core/reset.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/files.h"
 #include "core/memory.h"
+#include "core/notices.h"
 #include "core/recording.h"
 #include "debugger/mnemonics.h"
 #include "floppy/hbf.h"
 
 namespace k8 {
+
+namespace {
+
+constexpr std::size_t kCartridgeSize = 0x4000;
+
+// The plugged cartridge into CART. A cartridge file that has gone or cannot be read is no reason
+// to end the session: the cartridge is unplugged, CART stays zero and a box names the file.
+void loadCartridge(Machine& m) {
+    uint8_t* cart = m.state.memory.bytes.data() + kCart;
+    const std::error_code error = readFilePrefix(pathIn(m.directory, m.cartridgeFile), cart, kCartridgeSize);
+    if (!error) {
+        return;
+    }
+    std::fill_n(cart, kCartridgeSize, 0);
+    postNotice(m.notices, NoticeKind::ErrorBox, "Error",
+               "Cartridge file \"" + m.cartridgeFile + "\" cannot be read: " + error.message() +
+                   ". The cartridge is unplugged.");
+    m.cartridgeFile.clear();
+}
+
+}  // namespace
 
 RomFiles romFilesFor(bool tvc64plus) {
     if (kFullBuild && tvc64plus) {
@@ -19,13 +42,20 @@ RomFiles romFilesFor(bool tvc64plus) {
 
 RomLoadResult loadRomSet(Machine& m) {
     m.state.latches.fill(0);
-    m.state.memory.bytes.fill(0);
+    // memset, not a fill loop: in the coverage-instrumented fuzz builds a loop over the 245 KB
+    // image (and drive A's 360 KB below) traces a compare per byte at every cold start.
+    std::memset(m.state.memory.bytes.data(), 0, m.state.memory.bytes.size());
     m.state.keys.fill(0);
     if constexpr (kFullBuild) {
         m.state.latches[0x5A] = 0xFF;
     }
     m.state.cpu = CpuState{};
     m.state.reservedA = 0;
+    // A forced interrupt is a snapshot's instruction for its own next boundary; a machine
+    // rebuilt from its ROM files starts at 0x0000, not in the interrupt routine.
+    if constexpr (kFullBuild) {
+        m.state.loop.forcedIntRequest = 0;
+    }
     refreshPaging(m);
 
     struct Source {
@@ -35,26 +65,33 @@ RomLoadResult loadRomSet(Machine& m) {
     };
     const RomFiles rom = romFilesFor(m.settings.tvc64plus);
     uint8_t* image = m.state.memory.bytes.data();
-    std::vector<Source> sources = {
+    const std::vector<Source> roms = {
         {rom.sysLow, image + kSys, 0x2000},
         {rom.sysHigh, image + kSys + 0x2000, 0x2000},
         {rom.ext, image + kExt, 0x2000},
     };
+    for (const Source& source : roms) {
+        if (readFilePrefix(pathIn(m.directory, source.name), source.destination, source.size)) {
+            return {false, source.name};
+        }
+    }
     if (!m.cartridgeFile.empty()) {
-        sources.push_back({m.cartridgeFile, image + kCart, 0x4000});
+        loadCartridge(m);
     }
     if constexpr (kFullBuild) {
         if (m.settings.floppy) {
             ensureDiskBuffers(m);
             std::vector<uint8_t>& driveA = m.disks[0];
-            std::fill(driveA.begin(), driveA.begin() + kDiskImageBytes, 0);
-            sources.push_back({"hbf.rom", image + kHbfRom, 0x4000});
-            sources.push_back({"proba.dsk", driveA.data(), kDiskImageBytes});
-        }
-    }
-    for (const Source& source : sources) {
-        if (!readFilePrefix(pathIn(m.directory, source.name), source.destination, source.size)) {
-            return {false, source.name};
+            std::memset(driveA.data(), 0, kDiskImageBytes);
+            const Source floppy[] = {
+                {"hbf.rom", image + kHbfRom, 0x4000},
+                {"proba.dsk", driveA.data(), kDiskImageBytes},
+            };
+            for (const Source& source : floppy) {
+                if (readFilePrefix(pathIn(m.directory, source.name), source.destination, source.size)) {
+                    return {false, source.name};
+                }
+            }
         }
     }
     return {};

@@ -7,8 +7,8 @@
 
 namespace k8 {
 
-// The text of the fatal box when a ROM file, the cartridge, "hbf.rom" or "proba.dsk" cannot be
-// read; the front end shows it (title "Error") and ends the program.
+// The text of the fatal box when a ROM file, "hbf.rom" or "proba.dsk" cannot be read; the front
+// end shows it (title "Error") and ends the program.
 inline constexpr const char* kRomFileError = "Rom File error: ";
 
 struct RomLoadResult {
@@ -25,7 +25,10 @@ struct RomFiles {
 RomFiles romFilesFor(bool tvc64plus);
 
 // Clears latches, memory and key matrix, presets port 0x5A (full build), sets the cold-start
-// registers (CpuState's initial value) and reads the ROM set, cartridge, HBF ROM and disk image.
+// registers (CpuState's initial value), clears a forced interrupt (full build) and reads the ROM
+// set, cartridge, HBF ROM and disk image, in that order. A cartridge file that cannot be read
+// does not stop the loading: CART stays zero, the cartridge is unplugged and an error box names
+// the file.
 RomLoadResult loadRomSet(Machine& m);
 
 // The machine rebuilt from its ROM files (loadRomSet). Entering the emulation loop is the

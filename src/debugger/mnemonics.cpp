@@ -53,25 +53,32 @@ void loadMnemonicTable(MnemonicTable& table) {
     loadMnemonicTable(table, mnemonicTableText());
 }
 
-// Every ">" followed by a key and a space, visited in text order, gives that key the text the
-// substring search would find: the search finds the first occurrence, so the first visit wins.
+bool isUpperHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// The substring search finds the first ">" + key + " " in the text. Every key a lookup forms ends
+// in the hexadecimal digits of its opcode, so each ">" gives one entry for every run of its line
+// (up to the CR) that ends in two such digits and is followed by a space: the key "A B01" of the
+// line ">A B01  X" as well as the ordinary "DDCB36". Visited in text order, the first occurrence
+// wins, as it does in the search. A key with a CR in it is in no entry; no prefix text has one.
 void loadMnemonicTable(MnemonicTable& table, std::string_view source) {
     table.text = std::string(source);
     table.byKey.clear();
     const std::string_view text = table.text;
     for (std::size_t start = text.find('>'); start != std::string_view::npos;
          start = text.find('>', start + 1)) {
-        const std::size_t keyEnd = text.find_first_of(" \r", start + 1);
-        if (keyEnd == std::string_view::npos) {
-            break;
-        }
-        if (text[keyEnd] == ' ') {
-            table.byKey.try_emplace(std::string(text.substr(start + 1, keyEnd - start - 1)),
-                                    textAt(text, start));
+        for (std::size_t end = start + 3; end < text.size() && text[end] != '\r'; ++end) {
+            if (text[end] == ' ' && isUpperHexDigit(text[end - 1]) && isUpperHexDigit(text[end - 2])) {
+                table.byKey.try_emplace(std::string(text.substr(start + 1, end - start - 1)),
+                                        textAt(text, start));
+            }
         }
     }
 }
 
+// The map holds every key the search could find, so a key it lacks is answered at once: an
+// unemulated opcode run over and over costs a hash lookup each time, not a scan of the text.
 std::string mnemonicOf(const MnemonicTable& table, int opcode, std::string_view prefixText) {
     std::string key(prefixText);
     key += hexByte(opcode);

@@ -13,6 +13,9 @@ namespace k8 {
 namespace {
 
 constexpr std::size_t kProgramRoom = kMemoryImageSize - kCassetteStart;
+// The longest file a load takes whole: the header and a program up to the end of MemoryImage.
+// Bytes of an old file past this are no part of any cassette the machine can load.
+constexpr std::uintmax_t kLongestCassette = kCassetteHeaderSize + kProgramRoom;
 
 }  // namespace
 
@@ -61,25 +64,32 @@ void saveCas(Machine& m, const std::string& name) {
     const int start = readWrapped(m, kCassetteStartWord) + 256 * readWrapped(m, kCassetteStartWord + 1);
     const std::size_t programEnd = kCassetteHeaderSize + (0x10000 - start);
     // The new content starts from the old file's bytes, so its header and an older, longer tail
-    // are kept; a file that is there but cannot be read is not overwritten.
-    std::vector<uint8_t> content;
-    bool longerOldFile = false;
+    // are kept. Only a regular file is read, never a link's target; anything else there that
+    // cannot be read is not overwritten.
+    std::vector<uint8_t> content(programEnd, 0);
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(*path, error))) {
-        FileBytes old = readFileBytes(*path, programEnd);
-        if (!old.readable) {
-            postNotice(m.notices, NoticeKind::ErrorBox, "Error",
-                       "Cannot save \"" + file + "\": the file there cannot be read. The old file is kept.");
-            return;
-        }
-        content = std::move(old.bytes);
-        longerOldFile = old.length > programEnd;
+    const std::optional<ReadableFile> old = ReadableFile::open(*path, Links::Refuse, error);
+    std::size_t got = 0;
+    const bool oldRead = old ? old->readAt(0, content.data(), programEnd, got, error)
+                             : error == std::errc::no_such_file_or_directory;
+    if (!oldRead) {
+        postNotice(m.notices, NoticeKind::ErrorBox, "Error",
+                   "Cannot save \"" + file + "\": the file there cannot be read (" + error.message() +
+                       "). The old file is kept.");
+        return;
     }
-    content.resize(programEnd, 0);
-    for (int address = start; address <= 0xFFFF; ++address) {
-        content[kCassetteHeaderSize + (address - start)] = static_cast<uint8_t>(readWrapped(m, address));
+    KeptTail tail;
+    std::uintmax_t notKept = 0;
+    if (old && old->length() > programEnd) {
+        const std::uintmax_t keptEnd = std::min<std::uintmax_t>(old->length(), kLongestCassette);
+        tail = {&*old, programEnd, keptEnd - programEnd};
+        notKept = old->length() - keptEnd;
     }
-    replaceFile(m, file, content, longerOldFile);
+    readBlock(m, start, 0x10000 - start, content.data() + kCassetteHeaderSize);
+    if (replaceFile(m, file, content, tail) && notKept > 0) {
+        addLine(m.logs.message, "Cassette file " + file + ": the old file's " + std::to_string(notKept) +
+                                    " bytes past the longest cassette not kept");
+    }
 }
 
 }  // namespace k8

@@ -10,7 +10,10 @@
 // address whatever the paging; a long program runs on into U1, U2, U3 and beyond) and stops at
 // the end of MemoryImage, saying so in the message log. Saving writes the CPU's view (readByte,
 // through the current paging) from the address held in the word at 0x1722 up to 0xFFFF; the
-// file is never shortened, so the bytes of an older, longer file stay past the new end.
+// file is not shortened, so the bytes of an older, longer file stay past the new end, up to the
+// longest file a load takes (the header and the room from 0x19EF to the end of MemoryImage);
+// the message log says how many bytes past that were not kept. Only a regular file there is
+// read for the kept bytes: over a link, a directory or a FIFO the save is refused with a box.
 
 #include <cstdint>
 #include <filesystem>

@@ -5,11 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <system_error>
 
-#include "core/files.h"
 #include "core/notices.h"
 
 namespace k8 {
@@ -58,47 +55,8 @@ bool lessWithoutCase(const std::string& left, const std::string& right) {
 }
 
 void postWriteError(Machine& m, const std::string& name, const std::error_code& error) {
-    std::string text = "Cannot write \"" + name + "\"";
-    if (error) {
-        text += ": " + error.message();
-    }
-    postNotice(m.notices, NoticeKind::ErrorBox, "Error", text + ". The old file is kept.");
-}
-
-// A name for the temporary file that nothing in the directory uses yet.
-std::filesystem::path freeTemporaryPath(const std::filesystem::path& directory) {
-    std::error_code error;
-    for (int attempt = 0;; ++attempt) {
-        std::filesystem::path candidate =
-            directory / (".kestrel8-save-" + std::to_string(attempt) + ".tmp");
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) {
-            return candidate;
-        }
-    }
-}
-
-// `bytes`, then (from `tailOf`, when given) that file's bytes past the length of `bytes`.
-bool writeNewContent(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                     const std::filesystem::path* tailOf) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        return false;
-    }
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (tailOf != nullptr) {
-        std::ifstream old(*tailOf, std::ios::binary);
-        old.seekg(static_cast<std::streamoff>(bytes.size()));
-        std::vector<char> chunk(1 << 16);
-        while (old && file) {
-            old.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            file.write(chunk.data(), old.gcount());
-        }
-        if (old.bad() || !old.eof()) {
-            return false;
-        }
-    }
-    file.close();
-    return !file.fail();
+    postNotice(m.notices, NoticeKind::ErrorBox, "Error",
+               "Cannot write \"" + name + "\": " + error.message() + ". The old file is kept.");
 }
 
 }  // namespace
@@ -146,52 +104,43 @@ FileBytes readFileBytes(const std::filesystem::path& path, std::size_t limit) {
         return {};
     }
     FileBytes result;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        result.length = static_cast<std::uintmax_t>(info.st_size);
-        result.bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(result.length, limit)));
-        std::size_t filled = 0;
-        while (filled < result.bytes.size()) {
-            const ssize_t got = ::read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            filled += static_cast<std::size_t>(got);
-        }
-        result.readable = filled == result.bytes.size();
+    const std::optional<ReadableFile> file = ReadableFile::open(path, Links::Follow, result.error);
+    if (!file) {
+        return result;
     }
-    ::close(fd);
-    return result.readable ? result : FileBytes{};
+    result.length = file->length();
+    result.bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(result.length, limit)));
+    std::size_t got = 0;
+    if (!file->readAt(0, result.bytes.data(), result.bytes.size(), got, result.error)) {
+        result.bytes.clear();
+        return result;
+    }
+    // A file that shrank after it was opened ends where its bytes end.
+    result.bytes.resize(got);
+    result.readable = true;
+    return result;
 }
 
-bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes, bool keepTail) {
+bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes, const KeptTail& tail) {
     const std::optional<std::filesystem::path> target = mediaPath(m, name);
     if (!target) {
         return false;
     }
     std::error_code error;
-    if (std::filesystem::is_directory(*target, error)) {
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(*target, error))) {
         postWriteError(m, name, std::make_error_code(std::errc::is_a_directory));
         return false;
     }
-    const std::filesystem::path temporary = freeTemporaryPath(m.directory);
-    if (!writeNewContent(temporary, bytes, keepTail ? &*target : nullptr)) {
-        std::filesystem::remove(temporary, error);
-        postWriteError(m, name, {});
-        return false;
-    }
-    // A file that replaces another keeps the old one's permissions.
-    const std::filesystem::file_status old = std::filesystem::status(*target, error);
-    if (!error && std::filesystem::exists(old)) {
-        std::filesystem::permissions(temporary, old.permissions(), error);
-    }
-    std::filesystem::rename(temporary, *target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    std::optional<ReplacementFile> replacement = ReplacementFile::create(m.directory, error);
+    // A file of ours keeps its permissions (never a setuid bit); a link's target and another
+    // user's file give nothing, and the new file has the umask's mode.
+    const std::optional<unsigned> permissions = permissionsOfOwnFile(*target);
+    const bool written =
+        replacement && replacement->write(bytes.data(), bytes.size(), error) &&
+        (tail.file == nullptr || replacement->copyFrom(*tail.file, tail.offset, tail.length, error)) &&
+        (!permissions || replacement->setPermissions(*permissions, error)) &&
+        replacement->commit(*target, error);
+    if (!written) {
         postWriteError(m, name, error);
         return false;
     }

@@ -4,8 +4,10 @@
 // Every name comes from the user (a listed file or a typed name), so it is checked before any
 // file is touched: a name with a path separator or "..", or an absolute path, is refused with an
 // error box and nothing changes. Saving never destroys the old file when the new one cannot be
-// written: the new content goes to a temporary file in the same directory, which is then renamed
-// over the old one; a write error is an error box and the program goes on.
+// written: the new content goes to a new file in the same directory (core/files.h), which is
+// then renamed over the old one; a write error is an error box with the system's reason, and the
+// program goes on. Loads read regular files only, judged by the opened file (a FIFO or device
+// put there is refused, never waited on).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +15,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "core/files.h"
 #include "core/machine.h"
 
 namespace k8 {
@@ -37,13 +41,23 @@ struct FileBytes {
     bool readable = false;          // a regular file that could be read
     std::uintmax_t length = 0;      // its full length
     std::vector<uint8_t> bytes;     // its first bytes, at most the limit asked for
+    std::error_code error;          // why it is not readable
 };
 FileBytes readFileBytes(const std::filesystem::path& path, std::size_t limit);
 
-// Writes `bytes` as the whole new content of `name` in the machine's directory, through a
-// temporary file renamed over the old one. On failure the old file is left as it was, an error
-// box names the file, and the result is false. With `keepTail`, the old file's bytes past the
-// end of `bytes` follow them (a cassette is never shortened), copied without holding them all.
-bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes, bool keepTail = false);
+// Bytes of an old file that follow the new content (a cassette is never shortened), copied
+// without holding them all.
+struct KeptTail {
+    const ReadableFile* file = nullptr;   // none: nothing follows
+    std::uintmax_t offset = 0;
+    std::uintmax_t length = 0;
+};
+
+// Writes `bytes`, then `tail`, as the whole new content of `name` in the machine's directory,
+// through a new file renamed over the old one. The new file keeps the old one's permissions when
+// that is a regular file of this user, and else takes those the umask gives. On failure the old
+// file is left as it was, an error box names the file and the reason, and the result is false.
+bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes,
+                 const KeptTail& tail = {});
 
 }  // namespace k8

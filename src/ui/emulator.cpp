@@ -251,10 +251,14 @@ void Emulator::showNotices() {
     }
     std::vector<Notice> queue = std::move(notices.queue);
     notices.queue.clear();
+    const int64_t dropped = std::exchange(notices.dropped, 0);
     for (const Notice& notice : queue) {
         const bool info = notice.kind == NoticeKind::InfoBox;
         showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical,
-                notice.title, notice.text);
+                notice.title, noticeText(notice));
+    }
+    if (dropped > 0) {
+        showBox(main_.get(), QMessageBox::Information, "Messages", droppedNoticesText(dropped));
     }
 }
 

@@ -184,7 +184,7 @@ TEST(ColdStart, KeepsTheLoopValuesTheCrtcTheWaveAndTheController) {
     m->state.floppy.sector[2] = 3;
     ASSERT_TRUE(coldStart(*m).ok);
     EXPECT_EQ(m->state.loop.intRequest, 1);
-    EXPECT_EQ(m->state.loop.forcedIntRequest, 1);
+    EXPECT_EQ(m->state.loop.forcedIntRequest, kFullBuild ? 0 : 1) << "a cold start clears a forced interrupt";
     EXPECT_EQ(m->state.loop.sliceCycles, 4321);
     EXPECT_EQ(m->state.loop.framePeriod, 999) << "only entering the loop sets the period back";
     EXPECT_EQ(m->state.crtc[kCrtcSelect], 13);
@@ -292,14 +292,15 @@ TEST(ColdStart, ADirectoryWhereARomFileShouldBeIsAnError) {
     EXPECT_EQ(result.failedFile, "TVC12_D7.rom");
 }
 
-TEST(ColdStart, AMissingCartridgeFileIsAnError) {
+TEST(ColdStart, AMissingCartridgeFileIsUnpluggedWithABox) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
     m->cartridgeFile = "gone.crt";
     const RomLoadResult result = coldStart(*m);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failedFile, "gone.crt");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(m->cartridgeFile, "");
+    EXPECT_EQ(m->notices.queue.size(), 1u);
 }
 
 TEST(WarmReset, ResetsOnlyPagingInterruptsAndPc) {

@@ -107,8 +107,10 @@ TEST_F(Cartridge, AMissingFileIsNoticedAtTheColdStart) {
     loadCrt(m(), "gone.crt");
     EXPECT_TRUE(m().notices.queue.empty()) << "choosing checks neither existence nor size";
     const RomLoadResult loaded = coldStart(m());
-    EXPECT_FALSE(loaded.ok);
-    EXPECT_EQ(loaded.failedFile, "gone.crt");
+    EXPECT_TRUE(loaded.ok) << "the cold start goes on without the cartridge";
+    EXPECT_EQ(m().cartridgeFile, "");
+    ASSERT_EQ(m().notices.queue.size(), 1u);
+    EXPECT_NE(m().notices.queue[0].text.find("\"gone.crt\""), std::string::npos);
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "core/bare_machine.h"
+#include "core/files.h"
 #include "cpu/execute.h"
 #include "cpu/z80_ops.h"
 
@@ -45,12 +44,16 @@ bool serveBdos(const BareMachine& m, std::ostream& out) {
 }  // namespace
 
 int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out, std::ostream& err) {
-    std::ifstream file(comFile, std::ios::binary);
-    if (!file) {
-        err << "cannot read " << comFile << "\n";
+    // Only the bytes that fit below the BDOS are ever used: no more is read, whatever the file.
+    std::vector<uint8_t> program(kMemoryTop - kProgramStart);
+    std::error_code error;
+    const std::optional<ReadableFile> file = ReadableFile::open(comFile, Links::Follow, error);
+    std::size_t got = 0;
+    if (!file || !file->readAt(0, program.data(), program.size(), got, error)) {
+        err << "cannot read " << comFile << ": " << error.message() << "\n";
         return 1;
     }
-    const std::vector<uint8_t> program{std::istreambuf_iterator<char>(file), {}};
+    program.resize(got);
 
     auto machine = std::make_unique<BareMachine>();
     BareMachine& m = *machine;

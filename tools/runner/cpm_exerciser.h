@@ -14,7 +14,8 @@
 
 namespace k8::runner {
 
-// Returns 0, or 1 when the file cannot be read (the message goes to `err`).
+// Returns 0, or 1 when the file cannot be read or is not a regular file (the message goes to
+// `err`). Of a longer file only the first 0xFD00 bytes, 0x0100..0xFDFF, are read.
 int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out, std::ostream& err);
 
 }  // namespace k8::runner

@@ -1,7 +1,7 @@
 #pragma once
 // Writing a file so that whoever reads it sees either the old file or the whole new one, never
 // a part: the bytes go to a new temporary file beside the target, reach the disk, and the
-// temporary is then renamed over the target.
+// temporary is then renamed over the target (the core's ReplacementFile, core/files.h).
 
 #include <cstdint>
 #include <span>

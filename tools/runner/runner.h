@@ -24,7 +24,7 @@ using Words = std::vector<std::string>;
 enum class Status {
     Ok,
     ExpectFailed,   // exit 1
-    ScriptError,    // exit 2, the message names the problem (a bad line, a file not written)
+    ScriptError,    // exit 2, the message names the problem (a bad line, an output file not written)
     Fatal,          // exit 1: the machine cannot go on (a ROM file error)
 };
 
@@ -64,9 +64,10 @@ struct Runner {
     std::map<std::string, IndexedVariable> indexed;
 
     // Hooks that other concerns fill: called after every slice the runner completes (the sound
-    // block, say) and once when the script ends.
+    // block, say) and once when the script ends. An end hook that could not finish its work (an
+    // output file that could not be written) says so in its result.
     std::vector<std::function<void(Runner&)>> afterSlice;
-    std::vector<std::function<void(Runner&)>> atEnd;
+    std::vector<std::function<Result(Runner&)>> atEnd;
 
     // The audio sink: the run commands call it with the 890 samples of every block that the
     // slice's sound plays (the --wav option sets it). Empty: the blocks are dropped.

@@ -144,8 +144,11 @@ void addIndexed(Runner& runner) {
     };
     runner.indexed["crtc"] = {
         [](Runner& r, int64_t index) { return std::to_string(r.machine->state.crtc[index]); },
+        // R0..R17 are bytes; the selected number is five bits, as a write to port 0x70 leaves
+        // it. Anything larger would reach the frame period's 17 x (R14 x 256 + R15).
         [](Runner& r, int64_t index, int64_t value) {
-            if (value < INT32_MIN || value > INT32_MAX) return false;
+            const int64_t highest = index == kCrtcSelect ? 0x1F : 0xFF;
+            if (value < 0 || value > highest) return false;
             r.machine->state.crtc[index] = static_cast<int32_t>(value);
             return true;
         },

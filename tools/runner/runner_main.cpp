@@ -4,10 +4,14 @@
 //   kestrel8fd-run [--dir DIR] [--wav FILE] --replay FILE.k8r
 //   kestrel8fd-run --cpm FILE.COM [--full-z80]
 //
-// Exit status: 0 when the script ran to its end, 1 on a failed `expect` or a ROM file error,
-// 2 on a script error (the message names the line).
+// Exit status: 0 when the script ran to its end; 1 on a failed `expect`, or when a file the
+// machine loads cannot be read (a ROM file error, the --cpm program); 2 on a script error (the
+// message names the line), when the script cannot be read, and when an output file (--wav,
+// screenshot) cannot be written.
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -63,31 +67,72 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
     return true;
 }
 
-int runScript(k8::runner::Runner& runner, std::istream& script) {
+// A script line longer than this is no script: reading stops there (a file of zeros or a device
+// would otherwise grow the line without end).
+constexpr std::size_t kLongestLine = 1 << 20;
+
+enum class LineRead { Line, End, TooLong, Failed };
+
+// The next line without its '\n'; a last line without one counts too.
+LineRead readLine(std::FILE* script, std::string& line) {
+    line.clear();
+    for (int ch = std::getc(script); ch != EOF; ch = std::getc(script)) {
+        if (ch == '\n') {
+            return LineRead::Line;
+        }
+        if (line.size() == kLongestLine) {
+            return LineRead::TooLong;
+        }
+        line += static_cast<char>(ch);
+    }
+    if (std::ferror(script)) {
+        return LineRead::Failed;
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+int exitStatusOf(const k8::runner::Result& result) {
+    using k8::runner::Status;
+    switch (result.status) {
+        case Status::Ok: return 0;
+        case Status::ExpectFailed:
+        case Status::Fatal: return 1;
+        case Status::ScriptError: return 2;
+    }
+    return 2;
+}
+
+int runScript(k8::runner::Runner& runner, std::FILE* script, const std::string& scriptName) {
     using k8::runner::Status;
     std::string text;
     int lineNumber = 0;
-    while (std::getline(script, text)) {
+    for (;;) {
+        const LineRead read = readLine(script, text);
+        if (read == LineRead::End) {
+            return 0;
+        }
+        if (read == LineRead::Failed) {
+            std::cerr << "cannot read script " << scriptName << ": " << std::strerror(errno) << "\n";
+            return 2;
+        }
         ++lineNumber;
+        if (read == LineRead::TooLong) {
+            std::cerr << "line " << lineNumber << ": longer than " << kLongestLine << " characters\n";
+            return 2;
+        }
         if (!text.empty() && text.back() == '\r') {
             text.pop_back();
         }
         const k8::runner::Result result = k8::runner::runLine(runner, text);
-        switch (result.status) {
-            case Status::Ok:
-                break;
-            case Status::ExpectFailed:
-                std::cerr << "line " << lineNumber << ": " << result.message << "\n";
-                return 1;
-            case Status::Fatal:
-                std::cerr << result.message << "\n";
-                return 1;
-            case Status::ScriptError:
-                std::cerr << "line " << lineNumber << ": " << result.message << "\n";
-                return 2;
+        if (result.status == Status::Fatal) {
+            std::cerr << result.message << "\n";
+        } else if (result.status != Status::Ok) {
+            std::cerr << "line " << lineNumber << ": " << result.message << "\n";
+        }
+        if (result.status != Status::Ok) {
+            return exitStatusOf(result);
         }
     }
-    return 0;
 }
 
 }  // namespace
@@ -128,7 +173,6 @@ int main(int argc, char** argv) {
     }
     k8::enterEmulation(*runner.machine);
     if (!line.wavPath.empty() && !k8::runner::openWavSink(runner, line.wavPath)) {
-        std::cerr << "cannot write " << line.wavPath << "\n";
         return 2;
     }
 
@@ -136,17 +180,26 @@ int main(int argc, char** argv) {
     if (!line.replayFile.empty()) {
         status = k8::runner::replaySessionFile(runner, line.replayFile);
     } else if (line.script.empty()) {
-        status = runScript(runner, std::cin);
+        status = runScript(runner, stdin, "from standard input");
     } else {
-        std::ifstream script(line.script);
-        if (!script) {
-            std::cerr << "cannot read script " << line.script << "\n";
+        std::FILE* script = std::fopen(line.script.c_str(), "rb");
+        if (script == nullptr) {
+            std::cerr << "cannot read script " << line.script << ": " << std::strerror(errno) << "\n";
             return 2;
         }
-        status = runScript(runner, script);
+        status = runScript(runner, script, line.script);
+        std::fclose(script);
     }
+    // The outputs are finished whatever the script's end; a failure among them fails a script
+    // that had succeeded.
     for (const auto& hook : runner.atEnd) {
-        hook(runner);
+        const k8::runner::Result result = hook(runner);
+        if (result.status != k8::runner::Status::Ok) {
+            std::cerr << result.message << "\n";
+            if (status == 0) {
+                status = exitStatusOf(result);
+            }
+        }
     }
     return status;
 }

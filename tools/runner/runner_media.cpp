@@ -28,7 +28,7 @@ Command mediaCommand(const std::string& commandName, MediaAction action) {
         action(m, args.empty() ? std::string() : fileName(args[0]));
         for (std::size_t k = before; k < m.notices.queue.size(); ++k) {
             const Notice& notice = m.notices.queue[k];
-            *r.err << (notice.title.empty() ? "" : notice.title + ": ") << notice.text << "\n";
+            *r.err << (notice.title.empty() ? "" : notice.title + ": ") << noticeText(notice) << "\n";
         }
         m.notices.queue.resize(before);
         return ok();

@@ -89,9 +89,13 @@ namespace {
 void reportNotices(Runner& runner) {
     Notices& notices = runner.machine->notices;
     for (const Notice& notice : notices.queue) {
-        *runner.err << notice.text << "\n";
+        *runner.err << noticeText(notice) << "\n";
+    }
+    if (notices.dropped > 0) {
+        *runner.err << droppedNoticesText(notices.dropped) << "\n";
     }
     notices.queue.clear();
+    notices.dropped = 0;
 }
 
 }  // namespace

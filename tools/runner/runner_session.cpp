@@ -147,9 +147,7 @@ void registerSessionCommands(Runner& runner) {
         runner.commands[name] = recordedAsEdit(runner.commands[name]);
     }
     runner.atEnd.push_back([session](Runner& r) {
-        if (recording(machineOf(r)) && writeRecording(r, *session).status != Status::Ok) {
-            *r.err << "cannot write " << session->recordPath << "\n";
-        }
+        return recording(machineOf(r)) ? writeRecording(r, *session) : ok();
     });
     runner.variables["rewindreach"] = {
         [](Runner& r) { return std::to_string(rewindReach(machineOf(r))); },

@@ -11,17 +11,18 @@ bool openWavSink(Runner& runner, const std::string& path) {
     auto writer = std::make_shared<WavWriter>();
     if (!writer->open(path)) {
         if (runner.err != nullptr) {
-            *runner.err << "cannot write " << path << "\n";
+            *runner.err << "cannot write " << path << ": " << writer->failure() << "\n";
         }
         return false;
     }
     runner.playWave = [writer](Runner&, const uint8_t* samples, int count) {
         writer->append(samples, count);
     };
-    runner.atEnd.push_back([writer, path](Runner& r) {
-        if (!writer->finish() && r.err != nullptr) {
-            *r.err << "cannot write " << path << "\n";
+    runner.atEnd.push_back([writer, path](Runner&) {
+        if (!writer->finish()) {
+            return scriptError("cannot write " + path + ": " + writer->failure());
         }
+        return ok();
     });
     return true;
 }

@@ -8,7 +8,8 @@
 
 namespace k8::runner {
 
-// Creates the file and sets runner.playWave and an atEnd hook. False (with a message on
+// Creates the file and sets runner.playWave and an atEnd hook, whose result is a script error
+// (exit 2) naming the file and the reason when any write failed. False (with that message on
 // runner.err) when the file cannot be created; the runner is then left unchanged.
 bool openWavSink(Runner& runner, const std::string& path);
 

@@ -1,6 +1,8 @@
 #include "wav_writer.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace k8::runner {
 
@@ -23,14 +25,27 @@ void putText(uint8_t* at, const char (&text)[5]) {
 
 }  // namespace
 
+WavWriter::~WavWriter() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+bool WavWriter::check(bool succeeded) {
+    if (!succeeded && failure_.empty()) {
+        failure_ = std::strerror(errno);
+    }
+    return succeeded;
+}
+
 bool WavWriter::open(const std::string& path) {
-    file_.open(path, std::ios::binary | std::ios::trunc);
-    if (!file_.is_open()) {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!check(file_ != nullptr)) {
         return false;
     }
     dataBytes_ = 0;
     writeHeader();
-    return !file_.fail();
+    return failure_.empty();
 }
 
 void WavWriter::writeHeader() {
@@ -48,31 +63,35 @@ void WavWriter::writeHeader() {
     putLittleEndian(&header[34], 8, 2);             // bits per sample
     putText(&header[36], "data");
     putLittleEndian(&header[40], dataBytes_, 4);
-    file_.seekp(0);
-    file_.write(reinterpret_cast<const char*>(header.data()), kHeaderBytes);
+    check(std::fseek(file_, 0, SEEK_SET) == 0) &&
+        check(std::fwrite(header.data(), 1, kHeaderBytes, file_) == kHeaderBytes);
 }
 
 void WavWriter::append(const uint8_t* samples, int count) {
-    if (!file_.is_open() || count <= 0) {
+    if (file_ == nullptr || count <= 0 || !failure_.empty()) {
         return;
     }
-    file_.seekp(0, std::ios::end);
-    file_.write(reinterpret_cast<const char*>(samples), count);
+    const auto size = static_cast<std::size_t>(count);
+    check(std::fseek(file_, 0, SEEK_END) == 0) && check(std::fwrite(samples, 1, size, file_) == size);
     dataBytes_ += static_cast<uint32_t>(count);
 }
 
 bool WavWriter::finish() {
-    if (!file_.is_open()) {
+    if (file_ == nullptr) {
         return false;
     }
-    if (dataBytes_ % 2 != 0) {
+    if (failure_.empty() && dataBytes_ % 2 != 0) {
         // A RIFF chunk of odd length is followed by one pad byte that its size does not count.
-        file_.seekp(0, std::ios::end);
-        file_.put(0);
+        check(std::fseek(file_, 0, SEEK_END) == 0) && check(std::fputc(0, file_) != EOF);
     }
-    writeHeader();
-    file_.close();
-    return !file_.fail();
+    if (failure_.empty()) {
+        writeHeader();
+    }
+    // The buffered bytes reach the file only here: a full disk shows at the flush or the close.
+    check(std::fflush(file_) == 0);
+    check(std::fclose(file_) == 0);
+    file_ = nullptr;
+    return failure_.empty();
 }
 
 }  // namespace k8::runner
