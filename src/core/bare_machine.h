@@ -34,7 +34,9 @@ struct BareBus {
 
     CpuState& cpu() const { return m.cpu; }
     int read(int32_t address) const { return m.memory[address & 0xFFFF]; }
-    void write(int32_t address, int value) const { m.memory[address & 0xFFFF] = static_cast<uint8_t>(value); }
+    void write(int32_t address, int value) const {
+        m.memory[address & 0xFFFF] = static_cast<uint8_t>(value);
+    }
     int in(int port) const { return (port >> 8) & 0xFF; }
     void out(int, int) const {}
     void storeOutiLatch(int, int) const {}

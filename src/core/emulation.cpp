@@ -52,7 +52,9 @@ struct StopTest {
     bool breakpoint;
     int32_t address;
 
-    bool holds(const Machine& m) const { return stepByStep || (breakpoint && m.state.cpu.pc == address); }
+    bool holds(const Machine& m) const {
+        return stepByStep || (breakpoint && m.state.cpu.pc == address);
+    }
     bool any() const { return stepByStep || breakpoint; }
 };
 

@@ -12,13 +12,13 @@
 
 namespace k8 {
 
-constexpr int32_t kSliceLength = 125000;   // T-states of one timing slice (40 ms at 3.125 MHz)
+constexpr int32_t kSliceLength = 125000;  // T-states of one timing slice (40 ms at 3.125 MHz)
 constexpr int32_t kDefaultFramePeriod = 62500;
 
 enum class PassResult {
-    SliceEnded,   // loop.sliceCycles went above 125,000: the slice work comes next
-    Stopped,      // Step by step or BreakPoint: the loop has returned
-    ReachedPc,    // runPassUntilPc only: PC equals the address after an instruction
+    SliceEnded,  // loop.sliceCycles went above 125,000: the slice work comes next
+    Stopped,     // Step by step or BreakPoint: the loop has returned
+    ReachedPc,   // runPassUntilPc only: PC equals the address after an instruction
 };
 
 // The resets made each time the loop is entered: CRTC R14/R15 = 0, loop.framePeriod = 62500, frame

@@ -78,7 +78,7 @@ std::optional<ReadableFile> ReadableFile::open(const std::filesystem::path& path
     const int descriptor = ::open(path.c_str(), flags);
     if (descriptor < 0) {
         error = links == Links::Refuse && errno == ELOOP ? make_error_code(FileError::SymbolicLink)
-                                                          : lastError();
+                                                         : lastError();
         return std::nullopt;
     }
     ReadableFile file(descriptor);
@@ -120,8 +120,8 @@ bool ReadableFile::readAt(std::uintmax_t offset, uint8_t* into, std::size_t coun
                           std::error_code& error) const {
     got = 0;
     while (got < count) {
-        const ssize_t read = ::pread(descriptor_, into + got, count - got,
-                                     static_cast<off_t>(offset + got));
+        const ssize_t read =
+            ::pread(descriptor_, into + got, count - got, static_cast<off_t>(offset + got));
         if (read < 0) {
             if (errno == EINTR) {
                 continue;
@@ -139,7 +139,8 @@ bool ReadableFile::readAt(std::uintmax_t offset, uint8_t* into, std::size_t coun
 
 std::optional<unsigned> permissionsOfOwnFile(const std::filesystem::path& path) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid()) {
         return std::nullopt;
     }
     return status.st_mode & 0777;
@@ -190,11 +191,12 @@ bool ReplacementFile::write(const uint8_t* bytes, std::size_t count, std::error_
     return writeAll(descriptor_, bytes, count, error);
 }
 
-bool ReplacementFile::copyFrom(const ReadableFile& from, std::uintmax_t offset, std::uintmax_t count,
-                               std::error_code& error) {
+bool ReplacementFile::copyFrom(const ReadableFile& from, std::uintmax_t offset,
+                               std::uintmax_t count, std::error_code& error) {
     uint8_t chunk[1 << 16];
     while (count > 0) {
-        const std::size_t want = count < sizeof chunk ? static_cast<std::size_t>(count) : sizeof chunk;
+        const std::size_t want =
+            count < sizeof chunk ? static_cast<std::size_t>(count) : sizeof chunk;
         std::size_t got = 0;
         if (!from.readAt(offset, chunk, want, got, error) || !write(chunk, got, error)) {
             return false;

@@ -26,8 +26,8 @@ std::filesystem::path pathIn(const std::string& directory, const std::string& na
 
 // Errors of a name that is there but is not a file to read.
 enum class FileError {
-    NotRegularFile = 1,   // a directory, a FIFO, a device, a socket
-    SymbolicLink,         // a link, where links are refused
+    NotRegularFile = 1,  // a directory, a FIFO, a device, a socket
+    SymbolicLink,        // a link, where links are refused
 };
 std::error_code make_error_code(FileError error);
 

@@ -11,7 +11,7 @@ void KeyQueue::beginHandOver(MachineState& state) {
     const bool machineRan = state.loop.totalCycles != cyclesAtHandOver_;
     cyclesAtHandOver_ = state.loop.totalCycles;
     if (!machineRan && !waiting_.empty()) {
-        return;   // nothing has run since the events were held back: they wait on
+        return;  // nothing has run since the events were held back: they wait on
     }
     changed_.clear();
     pressedInHandOver_ = false;
@@ -41,7 +41,7 @@ void KeyQueue::setIgnoring(bool ignoring) {
 
 void KeyQueue::offer(MachineState& state, const KeyEvent& event) {
     if (ignoring_ || keyPositionOf(event.code).row < 0) {
-        return;   // a session plays, or no key of the matrix: nothing to order
+        return;  // a session plays, or no key of the matrix: nothing to order
     }
     if (!inHandOver_) {
         apply(state, event);
@@ -74,7 +74,7 @@ bool KeyQueue::tryApply(MachineState& state, const KeyEvent& event) {
     const bool heldBefore = holders_[event.code] != 0;
     const bool heldAfter = holdersAfter(event) != 0;
     if (event.repeat || heldBefore == heldAfter) {
-        apply(state, event);   // the key's bit does not change
+        apply(state, event);  // the key's bit does not change
         return true;
     }
     const bool changedAlready =

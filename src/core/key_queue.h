@@ -72,11 +72,11 @@ private:
     void apply(MachineState& state, const KeyEvent& event);
 
     bool inHandOver_ = false;
-    std::vector<int> changed_;     // keys changed since the machine last ran (in this hand-over)
-    bool pressedInHandOver_ = false;   // a key went down in this hand-over
+    std::vector<int> changed_;        // keys changed since the machine last ran (in this hand-over)
+    bool pressedInHandOver_ = false;  // a key went down in this hand-over
     std::deque<KeyEvent> waiting_;
-    int64_t cyclesAtHandOver_ = -1;   // the machine's T-state total at the last hand-over
-    std::array<uint8_t, 256> holders_{};   // per code: the KeySource bits holding the key
+    int64_t cyclesAtHandOver_ = -1;       // the machine's T-state total at the last hand-over
+    std::array<uint8_t, 256> holders_{};  // per code: the KeySource bits holding the key
     KeyListener* listener_ = nullptr;
     bool ignoring_ = false;
 };

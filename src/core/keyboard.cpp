@@ -12,8 +12,12 @@ struct KeyAssignment {
     int bit;
 };
 
-constexpr int digit(char c) { return vk::Digit0 + (c - '0'); }
-constexpr int letter(char c) { return vk::LetterA + (c - 'A'); }
+constexpr int digit(char c) {
+    return vk::Digit0 + (c - '0');
+}
+constexpr int letter(char c) {
+    return vk::LetterA + (c - 'A');
+}
 
 // The small build has no key on row 4 bit 3 (the TVC's backslash on F9).
 constexpr int kNoKey = -1;
@@ -22,6 +26,7 @@ constexpr int kBackslashKey = kFullBuild ? vk::F9 : kNoKey;
 // The TVC matrix on the Hungarian PC layout, row by row from bit 7 down. Keys the TVC has but the
 // PC lacks sit on F-keys and the keypad: ESC on End, ALT on F5, [ ] < \ on F6 F7 F8 F9, the at
 // sign on keypad /, DEL on Backspace; row 8 is the joystick (cursor keys, fire on F1).
+// clang-format off
 constexpr KeyAssignment kAssignments[] = {
     {digit('4'), 0, 7}, {digit('1'), 0, 6}, {vk::Oem102, 0, 5}, {digit('6'), 0, 4},
     {vk::Oem3, 0, 3}, {digit('2'), 0, 2}, {digit('3'), 0, 1}, {digit('5'), 0, 0},
@@ -50,6 +55,7 @@ constexpr KeyAssignment kAssignments[] = {
     {vk::Left, 8, 6}, {vk::Right, 8, 5}, {vk::F1, 8, 3}, {vk::Down, 8, 2},
     {vk::Up, 8, 1}, {vk::Insert, 8, 0},
 };
+// clang-format on
 
 // Every code occurs once in the table, so a lookup by code applies every match.
 constexpr std::array<KeyPosition, 256> buildLookup() {

@@ -33,7 +33,7 @@ class SessionPlayer;
 // touches), so it counts as made at the start of the next slice.
 struct SliceClock {
     int64_t slice = 0;
-    bool afterSound = false;   // between the slice's sound and its end
+    bool afterSound = false;  // between the slice's sound and its end
 };
 
 // The live machine: its emulated state, the options the windows own, and the host-side parts
@@ -46,18 +46,18 @@ struct Machine {
     MachineState state;
     Settings settings;
 
-    KeyQueue keyInput;            // key events on their way to state.keys
+    KeyQueue keyInput;  // key events on their way to state.keys
     DebugLogs logs;
     Notices notices;
-    DiskImages disks;             // drive A..D buffers behind the floppy controller
-    std::string cartridgeFile;    // the plugged cartridge, relative to `directory` or absolute; empty: none
+    DiskImages disks;  // drive A..D buffers behind the floppy controller
+    std::string
+        cartridgeFile;  // the plugged cartridge, relative to `directory` or absolute; empty: none
     std::string directory = ".";  // where ROM files and media are read and written
 
-    RewindRing rewind;                          // the last minute, for going back (off until enabled)
+    RewindRing rewind;  // the last minute, for going back (off until enabled)
     SliceClock clock;
     std::unique_ptr<SessionRecorder> recorder;  // the session being recorded, or none
     std::unique_ptr<SessionPlayer> player;      // the session being played, or none
-
 };
 
 // A machine on the heap (it is large), not yet cold-started.

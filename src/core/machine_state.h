@@ -62,9 +62,9 @@ struct LoopValues {
     int32_t forcedIntRequest = 0;
     int32_t framePeriod = 62500;
     int32_t sliceCycles = 0;
-    int32_t frameCounter = 0;   // T-states since the last frame-interrupt decision
-    int64_t sliceCount = 0;     // slices since the speed readout last took it
-    int64_t totalCycles = 0;    // T-states since the machine was built (runner, benchmarks)
+    int32_t frameCounter = 0;  // T-states since the last frame-interrupt decision
+    int64_t sliceCount = 0;    // slices since the speed readout last took it
+    int64_t totalCycles = 0;   // T-states since the machine was built (runner, benchmarks)
     int32_t soundIntCounter = 0;
 };
 
@@ -108,7 +108,7 @@ struct MachineState {
     LoopValues loop;
     FloppyState floppy;
     WaveBuffer wave{};
-    int32_t reservedA = 0;   // snapshot words that nothing else uses, kept through load/save
+    int32_t reservedA = 0;  // snapshot words that nothing else uses, kept through load/save
     int32_t reservedB = 0;
 };
 static_assert(std::is_trivially_copyable_v<MachineState>);

@@ -18,49 +18,49 @@ uint32_t decodeRead(const Machine& m, int address) {
 
     if (a < 0x4000) {
         switch (p2 & 0x18) {
-            case 0x00: return a + 0x18000;   // SYS
-            case 0x08: return a + 0x14000;   // CART
-            case 0x10: return a;             // U0
-            default: return a + 0xC000;      // U3
+            case 0x00: return a + 0x18000;  // SYS
+            case 0x08: return a + 0x14000;  // CART
+            case 0x10: return a;            // U0
+            default: return a + 0xC000;     // U3
         }
     }
     if (a < 0x8000) {
         if ((p2 & 0x04) == 0) {
-            return a;                        // U1
+            return a;  // U1
         }
         if constexpr (kFullBuild) {
             static constexpr uint32_t bankBase[4] = {0xC000, 0x1C000, 0x20000, 0x24000};
             return a + bankBase[p15 & 0x03];
         }
-        return a + 0xC000;                   // VID0
+        return a + 0xC000;  // VID0
     }
     if (a < 0xC000) {
         if (p2 & 0x20) {
-            return a;                        // U2
+            return a;  // U2
         }
         if constexpr (kFullBuild) {
             static constexpr uint32_t bankBase[4] = {0x8000, 0x18000, 0x1C000, 0x20000};
             return a + bankBase[(p15 & 0x0C) >> 2];
         }
-        return a + 0x8000;                   // VID0
+        return a + 0x8000;  // VID0
     }
     switch (p2 & 0xC0) {
-        case 0x00: return a + 0x8000;        // CART
-        case 0x40: return a + 0xC000;        // SYS
-        case 0x80: return a;                 // U3
-        default: break;                      // EXT and the expansion-slot windows
+        case 0x00: return a + 0x8000;  // CART
+        case 0x40: return a + 0xC000;  // SYS
+        case 0x80: return a;           // U3
+        default: break;                // EXT and the expansion-slot windows
     }
     if (a >= 0xE000 || !kFullBuild) {
-        return a + 0x10000;                  // EXT ROM (small build: 0xC000-0xDFFF never mapped)
+        return a + 0x10000;  // EXT ROM (small build: 0xC000-0xDFFF never mapped)
     }
     switch (p3 & 0xC0) {
-        case 0x40: return a + 0x22000;       // IOM1
-        case 0x80: return a + 0x24000;       // IOM2
-        case 0xC0: return a + 0x26000;       // IOM3
-        default: break;                      // slot 0: the HBF interface
+        case 0x40: return a + 0x22000;  // IOM1
+        case 0x80: return a + 0x24000;  // IOM2
+        case 0xC0: return a + 0x26000;  // IOM3
+        default: break;                 // slot 0: the HBF interface
     }
     if (a >= 0xD000) {
-        return a + 0x21000;                  // HBF RAM, the first 4 KB of IOM1
+        return a + 0x21000;  // HBF RAM, the first 4 KB of IOM1
     }
     static constexpr uint32_t hbfPage[4] = {0x2C000, 0x2D000, 0x2E000, 0x2F000};
     return a + hbfPage[(p24 & 0x30) >> 4];
@@ -97,7 +97,8 @@ void readBlock(const Machine& m, int32_t address, std::size_t count, uint8_t* in
     address &= 0xFFFF;
     while (count > 0) {
         const std::size_t inPage = std::min<std::size_t>(count, 0x1000 - (address & 0xFFF));
-        const uint8_t* from = m.state.memory.bytes.data() + m.state.pages.read[address >> 12] + (address & 0xFFF);
+        const uint8_t* from =
+            m.state.memory.bytes.data() + m.state.pages.read[address >> 12] + (address & 0xFFF);
         std::memcpy(into, from, inPage);
         into += inPage;
         count -= inPage;

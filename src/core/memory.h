@@ -38,7 +38,8 @@ inline int readByte(Machine& m, int32_t& address) {
 
 inline void writeByte(Machine& m, int32_t& address, int value) {
     correctAddress(address);
-    m.state.memory.bytes[m.state.pages.write[address >> 12] + (address & 0xFFF)] = static_cast<uint8_t>(value);
+    m.state.memory.bytes[m.state.pages.write[address >> 12] + (address & 0xFFF)] =
+        static_cast<uint8_t>(value);
 }
 
 // The same accesses for an address that the caller computes (operands, HL, IX + d, SP + 1):
@@ -50,7 +51,8 @@ inline int readWrapped(const Machine& m, int32_t address) {
 
 inline void writeWrapped(Machine& m, int32_t address, int value) {
     address &= 0xFFFF;
-    m.state.memory.bytes[m.state.pages.write[address >> 12] + (address & 0xFFF)] = static_cast<uint8_t>(value);
+    m.state.memory.bytes[m.state.pages.write[address >> 12] + (address & 0xFFF)] =
+        static_cast<uint8_t>(value);
 }
 
 // What readWrapped gives for `count` consecutive addresses from `address` (0..0xFFFF, wrapping

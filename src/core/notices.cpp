@@ -6,9 +6,10 @@
 namespace k8 {
 
 void postNotice(Notices& notices, NoticeKind kind, std::string title, std::string text) {
-    const auto same = std::find_if(notices.queue.begin(), notices.queue.end(), [&](const Notice& queued) {
-        return queued.kind == kind && queued.title == title && queued.text == text;
-    });
+    const auto same =
+        std::find_if(notices.queue.begin(), notices.queue.end(), [&](const Notice& queued) {
+            return queued.kind == kind && queued.title == title && queued.text == text;
+        });
     if (same != notices.queue.end()) {
         same->count += 1;
     } else if (notices.queue.size() < Notices::kNoticeLimit) {
@@ -26,7 +27,8 @@ std::string noticeText(const Notice& notice) {
 }
 
 std::string droppedNoticesText(int64_t dropped) {
-    return std::to_string(dropped) + (dropped == 1 ? " more message" : " more messages") + " not shown";
+    return std::to_string(dropped) + (dropped == 1 ? " more message" : " more messages") +
+           " not shown";
 }
 
 }  // namespace k8

@@ -17,15 +17,15 @@
 namespace k8 {
 
 enum class NoticeKind {
-    ErrorBox,     // a message box with an error icon and an OK button: title and text
-    InfoBox,      // a message box with an OK button and no error icon ("Multiple FDD select")
+    ErrorBox,  // a message box with an error icon and an OK button: title and text
+    InfoBox,   // a message box with an OK button and no error icon ("Multiple FDD select")
 };
 
 struct Notice {
     NoticeKind kind = NoticeKind::ErrorBox;
     std::string title;
     std::string text;
-    int64_t count = 1;   // how many times it was posted since the front end last looked
+    int64_t count = 1;  // how many times it was posted since the front end last looked
 };
 
 struct Notices {

@@ -63,8 +63,9 @@ bool SessionPlayer::applyDue(Machine& m) {
         if (event.kind == SessionEventKind::End) {
             done_ = true;
             if (stateCheck(m.state) != static_cast<uint32_t>(event.value)) {
-                problem_ = "The playback did not end on the recorded state: the machine went another way "
-                           "(another ROM set or cartridge, say).";
+                problem_ =
+                    "The playback did not end on the recorded state: the machine went another way "
+                    "(another ROM set or cartridge, say).";
             }
         }
     }
@@ -81,18 +82,10 @@ void SessionPlayer::lostStep(const SessionEvent& event) {
 void SessionPlayer::apply(Machine& m, const SessionEvent& event) {
     const std::vector<uint8_t> bytes = unpacked(event.bytes);
     switch (event.kind) {
-        case SessionEventKind::KeyDown:
-            keyDown(m.state.keys, event.code);
-            return;
-        case SessionEventKind::KeyUp:
-            keyUp(m.state.keys, event.code);
-            return;
-        case SessionEventKind::Option:
-            setOption(m.settings, event.code, event.value);
-            return;
-        case SessionEventKind::WarmReset:
-            warmReset(m);
-            return;
+        case SessionEventKind::KeyDown: keyDown(m.state.keys, event.code); return;
+        case SessionEventKind::KeyUp: keyUp(m.state.keys, event.code); return;
+        case SessionEventKind::Option: setOption(m.settings, event.code, event.value); return;
+        case SessionEventKind::WarmReset: warmReset(m); return;
         case SessionEventKind::ColdStart:
             applyStateDifference(m, std::span(bytes).first(kStateBytes));
             if (bytes.size() > kStateBytes) {
@@ -100,20 +93,11 @@ void SessionPlayer::apply(Machine& m, const SessionEvent& event) {
             }
             m.rewind.clear();
             return;
-        case SessionEventKind::LoadCassette:
-            putCassetteProgram(m, bytes);
-            return;
-        case SessionEventKind::LoadSnapshot:
-            applySnapshot(m, bytes);
-            return;
-        case SessionEventKind::EnterLoop:
-            enterEmulation(m);
-            return;
-        case SessionEventKind::Edit:
-            applyStateDifference(m, bytes);
-            return;
-        case SessionEventKind::End:
-            return;
+        case SessionEventKind::LoadCassette: putCassetteProgram(m, bytes); return;
+        case SessionEventKind::LoadSnapshot: applySnapshot(m, bytes); return;
+        case SessionEventKind::EnterLoop: enterEmulation(m); return;
+        case SessionEventKind::Edit: applyStateDifference(m, bytes); return;
+        case SessionEventKind::End: return;
     }
 }
 
@@ -143,7 +127,8 @@ SliceResult playbackSlice(Machine& m, SliceHost& host) {
     LoopValues& loop = m.state.loop;
     // Points inside the pass: instruction by instruction up to each.
     for (SessionPoint next = player.nextPoint();
-         next.slice == player.pointNow(m).slice && next.cycles <= kSliceLength && loop.sliceCycles <= kSliceLength;
+         next.slice == player.pointNow(m).slice && next.cycles <= kSliceLength &&
+         loop.sliceCycles <= kSliceLength;
          next = player.nextPoint()) {
         while (loop.sliceCycles < next.cycles) {
             runStep(m);

@@ -47,9 +47,7 @@ bool commonOut(Machine& m, int port, int value) {
         case 0x60:
         case 0x61:
         case 0x62:
-        case 0x63:
-            latch(m, port, value);
-            return true;
+        case 0x63: latch(m, port, value); return true;
         case 0x06:
             // The volume samples and every later reader see the new video mode and volume.
             latch(m, port, value);
@@ -59,11 +57,8 @@ bool commonOut(Machine& m, int port, int value) {
             latch(m, port, value);
             m.state.crtc[kCrtcSelect] = value & 0x1F;
             return true;
-        case 0x71:
-            writeCrtcData(m, value);
-            return true;
-        default:
-            return false;
+        case 0x71: writeCrtcData(m, value); return true;
+        default: return false;
     }
 }
 
@@ -76,21 +71,15 @@ void fullOut(Machine& m, int port, int value) {
         case 0x07:
         case 0x58:
         case 0x59:
-        case 0x5B:
-            latch(m, port, value);
-            return;
+        case 0x5B: latch(m, port, value); return;
         case 0x0F:
         case 0x18:
             latch(m, port, value);
             refreshPaging(m);
             return;
-        case 0x50:
-            m.notices.tapeBlinks++;
-            return;
-        case 0x5A:
-            return;
-        default:
-            break;
+        case 0x50: m.notices.tapeBlinks++; return;
+        case 0x5A: return;
+        default: break;
     }
     if constexpr (kFullBuild) {
         switch (port) {
@@ -187,7 +176,8 @@ int portIn(Machine& m, int port) {
         default: break;
     }
     if (answer.unhandled) {
-        addLine(m.logs.portRead, "in: " + std::to_string(port) + " - " + std::to_string(answer.value));
+        addLine(m.logs.portRead,
+                "in: " + std::to_string(port) + " - " + std::to_string(answer.value));
     }
     return answer.value;
 }

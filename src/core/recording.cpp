@@ -54,9 +54,11 @@ void SessionRecorder::note(SessionEventKind kind, std::span<const uint8_t> bytes
     add(std::move(event));
 }
 
-void SessionRecorder::noteEdit(SessionEventKind kind, const MachineState& before, std::span<const uint8_t> driveA) {
+void SessionRecorder::noteEdit(SessionEventKind kind, const MachineState& before,
+                               std::span<const uint8_t> driveA) {
     std::vector<uint8_t> bytes = stateDifference(before, m_.state);
-    const bool unchanged = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
+    const bool unchanged =
+        std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
     if (kind == SessionEventKind::Edit && unchanged) {
         return;
     }

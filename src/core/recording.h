@@ -28,7 +28,8 @@ public:
     void keyChanged(int code, bool down) override;
     void note(SessionEventKind kind, std::span<const uint8_t> bytes = {});
     // A change made by hand: the packed XOR of the state before and now, when they differ.
-    void noteEdit(SessionEventKind kind, const MachineState& before, std::span<const uint8_t> driveA = {});
+    void noteEdit(SessionEventKind kind, const MachineState& before,
+                  std::span<const uint8_t> driveA = {});
     void noteOptions();
     SessionFile finish();
 

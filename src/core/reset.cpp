@@ -20,7 +20,8 @@ constexpr std::size_t kCartridgeSize = 0x4000;
 // to end the session: the cartridge is unplugged, CART stays zero and a box names the file.
 void loadCartridge(Machine& m) {
     uint8_t* cart = m.state.memory.bytes.data() + kCart;
-    const std::error_code error = readFilePrefix(pathIn(m.directory, m.cartridgeFile), cart, kCartridgeSize);
+    const std::error_code error =
+        readFilePrefix(pathIn(m.directory, m.cartridgeFile), cart, kCartridgeSize);
     if (!error) {
         return;
     }
@@ -88,7 +89,8 @@ RomLoadResult loadRomSet(Machine& m) {
                 {"proba.dsk", driveA.data(), kDiskImageBytes},
             };
             for (const Source& source : floppy) {
-                if (readFilePrefix(pathIn(m.directory, source.name), source.destination, source.size)) {
+                if (readFilePrefix(pathIn(m.directory, source.name), source.destination,
+                                   source.size)) {
                     return {false, source.name};
                 }
             }
@@ -109,8 +111,9 @@ RomLoadResult coldStart(Machine& m) {
         // What the cold start read: the ROM set and cartridge land in the state, the disk image
         // in drive A's buffer.
         const bool readDisk = kFullBuild && m.settings.floppy;
-        m.recorder->noteEdit(SessionEventKind::ColdStart, *before,
-                             readDisk ? std::span<const uint8_t>(m.disks[0]) : std::span<const uint8_t>());
+        m.recorder->noteEdit(
+            SessionEventKind::ColdStart, *before,
+            readDisk ? std::span<const uint8_t>(m.disks[0]) : std::span<const uint8_t>());
     }
     return loaded;
 }

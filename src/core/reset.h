@@ -13,7 +13,7 @@ inline constexpr const char* kRomFileError = "Rom File error: ";
 
 struct RomLoadResult {
     bool ok = true;
-    std::string failedFile;   // the file that stopped the loading (for the runner's message)
+    std::string failedFile;  // the file that stopped the loading (for the runner's message)
 };
 
 // The ROM set: file names by slot for the model in use.

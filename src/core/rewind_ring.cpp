@@ -14,8 +14,12 @@ constexpr std::size_t kBlockWords = 32;
 // What a kept difference costs besides its words: the vector and the allocator's bookkeeping.
 constexpr std::size_t kDifferenceOverhead = 48;
 
-uint8_t* bytesOf(MachineState& state) { return reinterpret_cast<uint8_t*>(&state); }
-const uint8_t* bytesOf(const MachineState& state) { return reinterpret_cast<const uint8_t*>(&state); }
+uint8_t* bytesOf(MachineState& state) {
+    return reinterpret_cast<uint8_t*>(&state);
+}
+const uint8_t* bytesOf(const MachineState& state) {
+    return reinterpret_cast<const uint8_t*>(&state);
+}
 
 uint64_t wordAt(const uint8_t* bytes, std::size_t word) {
     uint64_t value;
@@ -82,7 +86,7 @@ void RewindRing::capture(const MachineState& state) {
     const uint8_t* now = bytesOf(state);
     uint8_t* kept = bytesOf(*newest_);
     std::vector<uint64_t> difference;
-    std::size_t runAt = 0;   // where the open run's header sits, when a run is open
+    std::size_t runAt = 0;  // where the open run's header sits, when a run is open
     bool runOpen = false;
     for (std::size_t block = 0; block < kWords; block += kBlockWords) {
         const std::size_t end = std::min(block + kBlockWords, kWords);
@@ -111,7 +115,8 @@ void RewindRing::capture(const MachineState& state) {
     differences_.push_back(std::move(difference));
     // kRewindSlices states: the newest one and the differences to the older ones.
     while (!differences_.empty() &&
-           (differences_.size() >= static_cast<std::size_t>(kRewindSlices) || bytes_ > kRewindBudget)) {
+           (differences_.size() >= static_cast<std::size_t>(kRewindSlices) ||
+            bytes_ > kRewindBudget)) {
         forgetOldest();
     }
 }

@@ -37,7 +37,8 @@ constexpr std::array kOptions = {
 };
 
 bool knownOption(int id) {
-    return std::any_of(kOptions.begin(), kOptions.end(), [id](const RecordedOption& o) { return o.id == id; });
+    return std::any_of(kOptions.begin(), kOptions.end(),
+                       [id](const RecordedOption& o) { return o.id == id; });
 }
 
 class Writer {
@@ -130,7 +131,8 @@ public:
             fail("it unpacks to more than a session can hold");
             return {};
         }
-        const bool whole = block.size == 0 ? packedSize == 0 : unpackBytes(bytes, block.size).has_value();
+        const bool whole =
+            block.size == 0 ? packedSize == 0 : unpackBytes(bytes, block.size).has_value();
         if (!whole) {
             fail(std::string(what) + " is damaged");
             return {};
@@ -160,7 +162,8 @@ void readEventBytes(Reader& in, SessionEvent& event) {
     switch (event.kind) {
         case SessionEventKind::ColdStart:
             if constexpr (kFullBuild) {
-                event.bytes = in.packed(either(kStateBytes, kStateBytes + kDiskBufferSize), "a cold start");
+                event.bytes =
+                    in.packed(either(kStateBytes, kStateBytes + kDiskBufferSize), "a cold start");
             } else {
                 event.bytes = in.packed(exactly(kStateBytes), "a cold start");
             }
@@ -174,9 +177,7 @@ void readEventBytes(Reader& in, SessionEvent& event) {
         case SessionEventKind::LoadSnapshot:
             event.bytes = in.packed(oneUpTo(kSnapshotLimit), "a snapshot load");
             return;
-        default:
-            event.bytes = in.packed(exactly(0), "an event");
-            return;
+        default: event.bytes = in.packed(exactly(0), "an event"); return;
     }
 }
 
@@ -305,8 +306,8 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
     session.program = in.text();
     if (!in.failed() && version > kSessionVersion) {
         result.problem = "This session was recorded by a later version of " + session.program +
-                         " (file version " + std::to_string(version) + "); this program reads version " +
-                         std::to_string(kSessionVersion) + ".";
+                         " (file version " + std::to_string(version) +
+                         "); this program reads version " + std::to_string(kSessionVersion) + ".";
         return result;
     }
     if (!in.failed() && session.program != kProgramName) {

@@ -115,10 +115,10 @@ std::span<const RecordedOption> recordedOptions();
 struct SessionFile {
     std::string program = kProgramName;
     bool fullZ80 = false;
-    std::vector<std::pair<uint8_t, int32_t>> options;   // id, value
+    std::vector<std::pair<uint8_t, int32_t>> options;  // id, value
     PackedBytes startState;
     PackedBytes driveA;
-    std::vector<SessionEvent> events;                    // the end event last
+    std::vector<SessionEvent> events;  // the end event last
 };
 
 PackedBytes packedOf(std::span<const uint8_t> bytes);
@@ -130,7 +130,7 @@ std::vector<uint8_t> encodeSession(const SessionFile& session);
 struct SessionReadResult {
     bool ok = false;
     SessionFile session;
-    std::string problem;   // what is wrong with the file, for the user
+    std::string problem;  // what is wrong with the file, for the user
 };
 SessionReadResult decodeSession(std::span<const uint8_t> bytes);
 

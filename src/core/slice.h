@@ -1,8 +1,8 @@
 #pragma once
 // One timing slice, the unit in which every front end runs the machine.
 //
-// A slice is the emulation pass (instructions until loop.sliceCycles goes above 125,000 T-states or a
-// stop holds) followed by the slice work, always in this order:
+// A slice is the emulation pass (instructions until loop.sliceCycles goes above 125,000 T-states or
+// a stop holds) followed by the slice work, always in this order:
 //
 //   before        beforeRunning: the rewind ring and a session being recorded take note
 //   pass          runPass (runPassUntilPc when a PC is watched)
@@ -47,11 +47,11 @@ public:
 };
 
 enum class SliceResult {
-    Ended,       // the slice and its work are done: run the next one
-    Stopped,     // Step by step or BreakPoint stopped the pass; the slice work waits
-    ReachedPc,   // the watched PC was reached; the slice work waits
-    Quit,        // the front end asked to end during the slice
-    PlaybackEnded,   // the session being played reached its end (or lost step): endPlayback
+    Ended,          // the slice and its work are done: run the next one
+    Stopped,        // Step by step or BreakPoint stopped the pass; the slice work waits
+    ReachedPc,      // the watched PC was reached; the slice work waits
+    Quit,           // the front end asked to end during the slice
+    PlaybackEnded,  // the session being played reached its end (or lost step): endPlayback
 };
 
 // What comes before the machine runs on: a slice that starts here is kept in the rewind ring, and

@@ -17,10 +17,11 @@ constexpr std::size_t kCpuAt = offsetof(MachineState, cpu);
 constexpr std::size_t kHaltedAt = kCpuAt + offsetof(CpuState, halted);
 constexpr std::size_t kEiDelayAt = kCpuAt + offsetof(CpuState, eiDelay);
 constexpr std::size_t kPrefixAt = kCpuAt + offsetof(CpuState, prefix);
-constexpr std::size_t kSliceCountAt = offsetof(MachineState, loop) + offsetof(LoopValues, sliceCount);
+constexpr std::size_t kSliceCountAt =
+    offsetof(MachineState, loop) + offsetof(LoopValues, sliceCount);
 
 constexpr int32_t kLongestFramePeriod = 17 * 0xFFFF;
-constexpr int32_t kLongestInstruction = 1000;   // the T-states a step may hold, generously
+constexpr int32_t kLongestInstruction = 1000;  // the T-states a step may hold, generously
 constexpr int64_t kLongestRun = int64_t{1} << 62;
 
 // A bool or enum cell as one byte: 0 or 1, or the enum's first value when out of its range.
@@ -32,7 +33,9 @@ void boundByteCells(std::vector<uint8_t>& bytes) {
     }
 }
 
-int32_t bit(int32_t value) { return value != 0 ? 1 : 0; }
+int32_t bit(int32_t value) {
+    return value != 0 ? 1 : 0;
+}
 
 template <typename T>
 T clamped(T value, T low, T high) {
@@ -142,7 +145,8 @@ uint32_t stateCheck(const MachineState& state) {
 std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::vector<uint8_t> packed(size);
-    compress2(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
+    compress2(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
+              Z_DEFAULT_COMPRESSION);
     packed.resize(size);
     return packed;
 }

@@ -16,9 +16,9 @@ namespace k8 {
 namespace {
 
 constexpr std::array<const char*, 18> kCrtCaptions = {
-    "char\\col", "char\\col*", "H sync",   "HV width", "rows\\screen", "---",
-    "row\\screen*", "V sync",  "interlace", "row\\chrow", "Cursor IT", "---",
-    "H memory", "L memory", "H cursor", "L cursor", "H pen", "L pen",
+    "char\\col",    "char\\col*", "H sync",    "HV width",   "rows\\screen", "---",
+    "row\\screen*", "V sync",     "interlace", "row\\chrow", "Cursor IT",    "---",
+    "H memory",     "L memory",   "H cursor",  "L cursor",   "H pen",        "L pen",
 };
 
 // Text stays readable on any background: white on dark colours, black on light ones.
@@ -80,7 +80,8 @@ void refreshCpu(DebugView& view, const Machine& m) {
     view.interrupt = cellOn("INT", m.state.loop.intRequest != 0 ? kAlarmRed : kIndicatorOff);
     view.iff1 = valueCell(m.state.cpu.iff1);
     view.pc = valueCell(m.state.cpu.pc);
-    view.mnemonic = cellOn(mnemonicOf(embeddedMnemonicTable(), m.state.cpu.opcode, ""), kButtonFace);
+    view.mnemonic =
+        cellOn(mnemonicOf(embeddedMnemonicTable(), m.state.cpu.opcode, ""), kButtonFace);
 }
 
 void refreshMemoryBank(DebugView& view, const Machine& m) {
@@ -90,8 +91,10 @@ void refreshMemoryBank(DebugView& view, const Machine& m) {
     view.pages[2] = indicatorGroup({"VID", "U2"}, (p2 >> 5) & 1);
     view.pages[3] = indicatorGroup({"CART", "SYS", "U3", "EXT"}, (p2 >> 6) & 3);
     view.videoBank = indicatorGroup({"VID0", "VID1", "VID2", "VID3"}, m.state.latches[0x0F] & 3);
-    view.expansionSlot = indicatorGroup({"IOM0", "IOM1", "IOM2", "IOM3"}, (m.state.latches[0x03] >> 6) & 3);
-    view.floppyRomBank = indicatorGroup({"HBF0", "HBF1", "HBF2", "HBF3"}, (m.state.latches[0x18] >> 4) & 3);
+    view.expansionSlot =
+        indicatorGroup({"IOM0", "IOM1", "IOM2", "IOM3"}, (m.state.latches[0x03] >> 6) & 3);
+    view.floppyRomBank =
+        indicatorGroup({"HBF0", "HBF1", "HBF2", "HBF3"}, (m.state.latches[0x18] >> 4) & 3);
     if (((p2 >> 6) & 3) == 3) {
         view.extText = cellOn(bytesAsText({readWrapped(m, 0xC000), readWrapped(m, 0xC001),
                                            readWrapped(m, 0xC002), readWrapped(m, 0xC003)}),

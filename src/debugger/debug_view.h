@@ -35,11 +35,11 @@ namespace k8 {
 inline constexpr Rgb kIndicatorOn{0, 255, 0};
 inline constexpr Rgb kIndicatorOff{0, 0, 0};
 inline constexpr Rgb kAlarmRed{255, 0, 0};
-inline constexpr Rgb kButtonFace{240, 240, 240};     // the system's button-face colour
-inline constexpr Rgb kCaptionBlue{192, 192, 255};    // the CRT captions of R8, R10, R12, R13
-inline constexpr Rgb kCaptionGrey{128, 128, 128};    // every other CRT caption
-inline constexpr Rgb kWindowGrey{192, 192, 192};     // the window background
-inline constexpr Rgb kMessageLogPink{255, 192, 192}; // the message log's background
+inline constexpr Rgb kButtonFace{240, 240, 240};      // the system's button-face colour
+inline constexpr Rgb kCaptionBlue{192, 192, 255};     // the CRT captions of R8, R10, R12, R13
+inline constexpr Rgb kCaptionGrey{128, 128, 128};     // every other CRT caption
+inline constexpr Rgb kWindowGrey{192, 192, 192};      // the window background
+inline constexpr Rgb kMessageLogPink{255, 192, 192};  // the message log's background
 inline constexpr Rgb kBlackText{0, 0, 0};
 inline constexpr Rgb kWhiteText{255, 255, 255};
 inline constexpr Rgb kGreenText{0, 255, 0};
@@ -58,8 +58,8 @@ struct IndicatorGroup {
 };
 
 struct CrtRow {
-    Cell caption;   // "char\col", "char\col*", ... with its caption colour
-    Cell value;     // hexByte of the register
+    Cell caption;  // "char\col", "char\col*", ... with its caption colour
+    Cell value;    // hexByte of the register
 };
 
 // One point of the waveform view (180 x 29 pixels); points beyond the picture are clipped by
@@ -80,17 +80,17 @@ struct DebugView {
     Cell sliceTime{"", kIndicatorOff, kGreenText};
     // "Memory Bank" panel: pages 0..3, then the three rows below them
     std::array<IndicatorGroup, 4> pages;
-    IndicatorGroup videoBank;       // VID0..VID3 seen in page 1
-    IndicatorGroup expansionSlot;   // IOM0..IOM3
-    IndicatorGroup floppyRomBank;   // HBF0..HBF3
-    Cell extText;                   // the bytes at 0xC000..0xC003 while page 3 shows EXT
-    Cell hbfRomText;                // the first four bytes of the HBF ROM image
+    IndicatorGroup videoBank;      // VID0..VID3 seen in page 1
+    IndicatorGroup expansionSlot;  // IOM0..IOM3
+    IndicatorGroup floppyRomBank;  // HBF0..HBF3
+    Cell extText;                  // the bytes at 0xC000..0xC003 while page 3 shows EXT
+    Cell hbfRomText;               // the first four bytes of the HBF ROM image
     // "CAS" panel
     Cell tapeA;
     Cell tapeB;
     // "FDD" panel
     Cell hbf;
-    std::array<Cell, 4> drives;     // "A".."D"
+    std::array<Cell, 4> drives;  // "A".."D"
     std::array<Cell, 4> track;
     std::array<Cell, 4> sector;
     // "CRT" panel
@@ -107,7 +107,7 @@ struct DebugView {
     Cell volume;
     Cell outEnable;
     Cell counter;
-    std::vector<WavePoint> waveform;   // 441 points: the start, then i = 0..439
+    std::vector<WavePoint> waveform;  // 441 points: the start, then i = 0..439
 };
 
 // The panel refresh: every field above from the machine's state.

@@ -69,7 +69,8 @@ void loadMnemonicTable(MnemonicTable& table, std::string_view source) {
     for (std::size_t start = text.find('>'); start != std::string_view::npos;
          start = text.find('>', start + 1)) {
         for (std::size_t end = start + 3; end < text.size() && text[end] != '\r'; ++end) {
-            if (text[end] == ' ' && isUpperHexDigit(text[end - 1]) && isUpperHexDigit(text[end - 2])) {
+            if (text[end] == ' ' && isUpperHexDigit(text[end - 1]) &&
+                isUpperHexDigit(text[end - 2])) {
                 table.byKey.try_emplace(std::string(text.substr(start + 1, end - start - 1)),
                                         textAt(text, start));
             }

@@ -4,8 +4,8 @@
 //
 // The text is written from the opcode facts (cpu/opcode_facts.h) at build time by
 // tools/mnemonic_table: lines ">" + key + spaces to column 13 + mnemonic, CR LF between them,
-// ">end of file" last. A lookup finds the first ">" + prefix + hexByte(opcode) + " " in the text and
-// takes at most 50 characters from 7 past the ">", cut at CR and trimmed. The map built at load
+// ">end of file" last. A lookup finds the first ">" + prefix + hexByte(opcode) + " " in the text
+// and takes at most 50 characters from 7 past the ">", cut at CR and trimmed. The map built at load
 // time gives the same for every key without a space or CR, in constant time; only a prefix text
 // holding one of those needs the search through the text.
 

@@ -24,9 +24,10 @@ MonitorLines monitorLines(const Machine& m) {
     const CpuState& cpu = m.state.cpu;
     return {
         "AF:" + hexWord(pair(cpu.a, packFlags(cpu.f))) + ",BC:" + hexWord(pair(cpu.b, cpu.c)) +
-            ",DE:" + hexWord(pair(cpu.d, cpu.e)) + ",HL:" + hexWord(pair(cpu.h, cpu.l)) + "|SZ-H-PNC",
-        "IX:" + hexWord(cpu.ix) + ",IY:" + hexWord(cpu.iy) + ",SP:" + hexWord(cpu.sp) + ",I:" + hexByte(cpu.i) +
-            "    " + flagString(cpu.f),
+            ",DE:" + hexWord(pair(cpu.d, cpu.e)) + ",HL:" + hexWord(pair(cpu.h, cpu.l)) +
+            "|SZ-H-PNC",
+        "IX:" + hexWord(cpu.ix) + ",IY:" + hexWord(cpu.iy) + ",SP:" + hexWord(cpu.sp) +
+            ",I:" + hexByte(cpu.i) + "    " + flagString(cpu.f),
         std::string(65, '-'),
         hexWord(cpu.pc) + "   " + mnemonicOf(embeddedMnemonicTable(), cpu.opcode, ""),
     };

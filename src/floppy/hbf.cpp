@@ -22,8 +22,19 @@ constexpr uint8_t kUnloadedBuffer = 0x00;
 
 // The WD179x command groups by their published encoding; the first row whose masked value
 // matches decides.
-enum class Command { Restore, Seek, Step, StepIn, StepOut, ReadSector, WriteSector,
-                     ReadAddress, ForceInterrupt, ReadTrack, WriteTrack };
+enum class Command {
+    Restore,
+    Seek,
+    Step,
+    StepIn,
+    StepOut,
+    ReadSector,
+    WriteSector,
+    ReadAddress,
+    ForceInterrupt,
+    ReadTrack,
+    WriteTrack
+};
 
 struct CommandRow {
     int mask;
@@ -52,7 +63,7 @@ const CommandRow& commandOf(int value) {
             return row;
         }
     }
-    return kCommands[0];   // not reached: the rows cover every byte
+    return kCommands[0];  // not reached: the rows cover every byte
 }
 
 // The slot of the selected drive; 4 when none is (a stray value is treated as none).
@@ -64,9 +75,9 @@ int slotOf(const FloppyState& floppy) {
 // The byte that Read Sector fetches: always from drive A's buffer, whichever drive is selected.
 uint8_t readSectorByte(const Machine& m, int slot) {
     const FloppyState& floppy = m.state.floppy;
-    const int64_t offset = (int64_t{floppy.track[slot]} * kSectorsPerTrack + floppy.sector[slot]) *
-                               kSectorBytes +
-                           int64_t{floppy.side[slot]} * kSecondSideOffset;
+    const int64_t offset =
+        (int64_t{floppy.track[slot]} * kSectorsPerTrack + floppy.sector[slot]) * kSectorBytes +
+        int64_t{floppy.side[slot]} * kSecondSideOffset;
     if (offset >= kDiskBufferSize) {
         return kBeyondImage;
     }
@@ -101,12 +112,8 @@ void writeCommandReg(Machine& m, int value) {
     const int slot = slotOf(floppy);
     const CommandRow& row = commandOf(value & 0xFF);
     switch (row.command) {
-        case Command::Restore:
-            floppy.track[slot] = 0;
-            break;
-        case Command::ReadSector:
-            floppy.data[slot] = readSectorByte(m, slot);
-            break;
+        case Command::Restore: floppy.track[slot] = 0; break;
+        case Command::ReadSector: floppy.data[slot] = readSectorByte(m, slot); break;
         default:
             // The model moves no head, writes nothing and raises neither DRQ nor INTRQ.
             break;

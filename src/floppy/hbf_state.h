@@ -9,12 +9,12 @@
 
 namespace k8 {
 
-constexpr int kDiskBufferSize = 1024000;   // one drive buffer
-constexpr int kDiskImageBytes = 0x5A000;   // bytes of "proba.dsk" taken into drive A
-constexpr int kNoDrive = 4;                // CurrentDrive when no select bit is set
+constexpr int kDiskBufferSize = 1024000;  // one drive buffer
+constexpr int kDiskImageBytes = 0x5A000;  // bytes of "proba.dsk" taken into drive A
+constexpr int kNoDrive = 4;               // CurrentDrive when no select bit is set
 
 struct FloppyState {
-    int32_t currentDrive = 0;              // 0..3 = A..D, 4 = none
+    int32_t currentDrive = 0;  // 0..3 = A..D, 4 = none
     // Registers per slot 0..4; slot 4 catches writes made while no drive is selected.
     std::array<uint8_t, 5> track{};
     std::array<uint8_t, 5> sector{};

@@ -49,8 +49,9 @@ bool loadCasPath(Machine& m, const std::filesystem::path& path) {
     noteInput(m, SessionEventKind::LoadCassette, bytes);
     const std::uintmax_t program = read.length - kCassetteHeaderSize;
     if (program > kProgramRoom) {
-        addLine(m.logs.message, "Cassette program too long: " + std::to_string(program - kProgramRoom) +
-                                    " bytes past the end of memory not loaded");
+        addLine(m.logs.message,
+                "Cassette program too long: " + std::to_string(program - kProgramRoom) +
+                    " bytes past the end of memory not loaded");
     }
     return true;
 }
@@ -61,7 +62,8 @@ void saveCas(Machine& m, const std::string& name) {
     if (!path) {
         return;
     }
-    const int start = readWrapped(m, kCassetteStartWord) + 256 * readWrapped(m, kCassetteStartWord + 1);
+    const int start =
+        readWrapped(m, kCassetteStartWord) + 256 * readWrapped(m, kCassetteStartWord + 1);
     const std::size_t programEnd = kCassetteHeaderSize + (0x10000 - start);
     // The new content starts from the old file's bytes, so its header and an older, longer tail
     // are kept. Only a regular file is read, never a link's target; anything else there that
@@ -74,8 +76,8 @@ void saveCas(Machine& m, const std::string& name) {
                              : error == std::errc::no_such_file_or_directory;
     if (!oldRead) {
         postNotice(m.notices, NoticeKind::ErrorBox, "Error",
-                   "Cannot save \"" + file + "\": the file there cannot be read (" + error.message() +
-                       "). The old file is kept.");
+                   "Cannot save \"" + file + "\": the file there cannot be read (" +
+                       error.message() + "). The old file is kept.");
         return;
     }
     KeptTail tail;
@@ -87,7 +89,8 @@ void saveCas(Machine& m, const std::string& name) {
     }
     readBlock(m, start, 0x10000 - start, content.data() + kCassetteHeaderSize);
     if (replaceFile(m, file, content, tail) && notKept > 0) {
-        addLine(m.logs.message, "Cassette file " + file + ": the old file's " + std::to_string(notKept) +
+        addLine(m.logs.message, "Cassette file " + file + ": the old file's " +
+                                    std::to_string(notKept) +
                                     " bytes past the longest cassette not kept");
     }
 }

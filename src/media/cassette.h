@@ -25,8 +25,8 @@
 namespace k8 {
 
 constexpr int kCassetteHeaderSize = 144;
-constexpr int kCassetteKeptHeader = 44;       // the part of the header the writer writes back
-constexpr int kCassetteStartWord = 0x1722;    // where the TVC system keeps the first address to save
+constexpr int kCassetteKeptHeader = 44;     // the part of the header the writer writes back
+constexpr int kCassetteStartWord = 0x1722;  // where the TVC system keeps the first address to save
 constexpr const char* kCassetteExtension = ".cas";
 
 // The program bytes of a cassette into MemoryImage from 0x19EF, as many as fit (a session's

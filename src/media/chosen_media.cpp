@@ -64,7 +64,8 @@ MediaKind mediaKindOf(const std::filesystem::path& path) {
 ChosenMedia openChosenMedia(Machine& m, const std::filesystem::path& path) {
     const MediaKind kind = mediaKindOf(path);
     if (kind == MediaKind::Unknown) {
-        postError(m, quoted(path) + " is no cassette (.cas), snapshot (.tvs) or cartridge (.crt) file.");
+        postError(
+            m, quoted(path) + " is no cassette (.cas), snapshot (.tvs) or cartridge (.crt) file.");
         return ChosenMedia::Failed;
     }
     if (!readFileBytes(path, 0).readable) {
@@ -74,12 +75,13 @@ ChosenMedia openChosenMedia(Machine& m, const std::filesystem::path& path) {
     switch (kind) {
         case MediaKind::Cassette:
             if constexpr (!kFullBuild) {
-                restoreDefaultSnapshot(m);   // as the small program's Load cas starts
+                restoreDefaultSnapshot(m);  // as the small program's Load cas starts
             }
             return loadCasPath(m, path) ? ChosenMedia::Loaded : ChosenMedia::Failed;
         case MediaKind::Snapshot:
             if (isTheDefaultSnapshotFile(m, path)) {
-                return loadSnapshot(m, kDefaultSnapshotName) ? ChosenMedia::Loaded : ChosenMedia::Failed;
+                return loadSnapshot(m, kDefaultSnapshotName) ? ChosenMedia::Loaded
+                                                             : ChosenMedia::Failed;
             }
             if (!loadSnapshotPath(m, path)) {
                 postError(m, kSnapshotNotValid);
@@ -88,8 +90,7 @@ ChosenMedia openChosenMedia(Machine& m, const std::filesystem::path& path) {
             return ChosenMedia::Loaded;
         case MediaKind::Cartridge:
             return plugCartridgePath(m, path) ? ChosenMedia::CartridgePlugged : ChosenMedia::Failed;
-        case MediaKind::Unknown:
-            break;
+        case MediaKind::Unknown: break;
     }
     return ChosenMedia::Failed;
 }

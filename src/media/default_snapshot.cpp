@@ -1,7 +1,7 @@
 #include "media/default_snapshot.h"
 
-#include "core/slice.h"
 #include "core/reset.h"
+#include "core/slice.h"
 #include "media/snapshot.h"
 
 namespace k8 {

@@ -20,7 +20,7 @@ namespace k8 {
 constexpr const char* kDefaultSnapshotName = "alap.tvs";
 constexpr std::size_t kDefaultSnapshotMemoryBlock = 131073;
 constexpr std::size_t kDefaultSnapshotSize = 131672;
-constexpr int kDefaultSnapshotSlices = 50;   // 2 emulated seconds of 40 ms slices
+constexpr int kDefaultSnapshotSlices = 50;  // 2 emulated seconds of 40 ms slices
 
 // The default snapshot's bytes, or nothing when the ROM set cannot be read. The live machine is
 // not touched.

@@ -27,7 +27,8 @@ bool matches(const std::string& pattern, const std::string& name) {
         if (p < pattern.size() && pattern[p] == '*') {
             starAt = p++;
             resumeAt = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || lowered(pattern[p]) == lowered(name[n]))) {
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || lowered(pattern[p]) == lowered(name[n]))) {
             ++p;
             ++n;
         } else if (starAt != std::string::npos) {
@@ -45,10 +46,12 @@ bool matches(const std::string& pattern, const std::string& name) {
 
 bool lessWithoutCase(const std::string& left, const std::string& right) {
     const auto byLowered = [](char a, char b) { return lowered(a) < lowered(b); };
-    if (std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(), byLowered)) {
+    if (std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                     byLowered)) {
         return true;
     }
-    if (std::lexicographical_compare(right.begin(), right.end(), left.begin(), left.end(), byLowered)) {
+    if (std::lexicographical_compare(right.begin(), right.end(), left.begin(), left.end(),
+                                     byLowered)) {
         return false;
     }
     return left < right;
@@ -121,7 +124,8 @@ FileBytes readFileBytes(const std::filesystem::path& path, std::size_t limit) {
     return result;
 }
 
-bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes, const KeptTail& tail) {
+bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> bytes,
+                 const KeptTail& tail) {
     const std::optional<std::filesystem::path> target = mediaPath(m, name);
     if (!target) {
         return false;
@@ -135,11 +139,11 @@ bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> b
     // A file of ours keeps its permissions (never a setuid bit); a link's target and another
     // user's file give nothing, and the new file has the umask's mode.
     const std::optional<unsigned> permissions = permissionsOfOwnFile(*target);
-    const bool written =
-        replacement && replacement->write(bytes.data(), bytes.size(), error) &&
-        (tail.file == nullptr || replacement->copyFrom(*tail.file, tail.offset, tail.length, error)) &&
-        (!permissions || replacement->setPermissions(*permissions, error)) &&
-        replacement->commit(*target, error);
+    const bool written = replacement && replacement->write(bytes.data(), bytes.size(), error) &&
+                         (tail.file == nullptr ||
+                          replacement->copyFrom(*tail.file, tail.offset, tail.length, error)) &&
+                         (!permissions || replacement->setPermissions(*permissions, error)) &&
+                         replacement->commit(*target, error);
     if (!written) {
         postWriteError(m, name, error);
         return false;

@@ -38,17 +38,17 @@ std::vector<std::string> listMediaFiles(const std::string& directory, const std:
 // What reading a whole media file found. Any path: only a regular file is read (a FIFO or a
 // device is no media file and is not waited for), at most `limit` bytes of it.
 struct FileBytes {
-    bool readable = false;          // a regular file that could be read
-    std::uintmax_t length = 0;      // its full length
-    std::vector<uint8_t> bytes;     // its first bytes, at most the limit asked for
-    std::error_code error;          // why it is not readable
+    bool readable = false;       // a regular file that could be read
+    std::uintmax_t length = 0;   // its full length
+    std::vector<uint8_t> bytes;  // its first bytes, at most the limit asked for
+    std::error_code error;       // why it is not readable
 };
 FileBytes readFileBytes(const std::filesystem::path& path, std::size_t limit);
 
 // Bytes of an old file that follow the new content (a cassette is never shortened), copied
 // without holding them all.
 struct KeptTail {
-    const ReadableFile* file = nullptr;   // none: nothing follows
+    const ReadableFile* file = nullptr;  // none: nothing follows
     std::uintmax_t offset = 0;
     std::uintmax_t length = 0;
 };

@@ -36,13 +36,14 @@
 namespace k8 {
 
 constexpr int kSnapshotHeaderSize = 599;
-constexpr int kSnapshotSize = kSnapshotHeaderSize + kMemoryImageSize;   // 246,360 or 131,671
+constexpr int kSnapshotSize = kSnapshotHeaderSize + kMemoryImageSize;  // 246,360 or 131,671
 constexpr const char* kSnapshotExtension = ".tvs";
 constexpr const char* kSnapshotNotValid = "Snapshot not valid!";
 
 // The file's bytes for the machine as it stands, with a memory block of `memoryBlock` bytes
 // (bytes past the end of MemoryImage are zero).
-std::vector<uint8_t> serialiseSnapshot(const Machine& m, std::size_t memoryBlock = kMemoryImageSize);
+std::vector<uint8_t> serialiseSnapshot(const Machine& m,
+                                       std::size_t memoryBlock = kMemoryImageSize);
 
 // Restores the machine from a snapshot's bytes. False (and nothing changed) when the magic is
 // not there.

@@ -65,7 +65,8 @@ void synthesiseTone(Machine& m, int frequency, int amplitude) {
 void loadWaveTemplate(Machine& m) {
     const std::span<const uint8_t> bytes = resource("wave_template.wav");
     m.state.wave.fill(0);
-    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), m.state.wave.size()), m.state.wave.begin());
+    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), m.state.wave.size()),
+                m.state.wave.begin());
 }
 
 void writeVolumeSamples(Machine& m, int value) {
@@ -100,7 +101,8 @@ void clearWave(Machine& m) {
 }
 
 void clearWave(WaveBuffer& wave) {
-    std::fill(wave.begin() + kWaveDataOffset, wave.begin() + kWaveDataOffset + kLastClearedSample + 1, kSilence);
+    std::fill(wave.begin() + kWaveDataOffset,
+              wave.begin() + kWaveDataOffset + kLastClearedSample + 1, kSilence);
 }
 
 }  // namespace k8

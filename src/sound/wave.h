@@ -8,7 +8,8 @@ namespace k8 {
 
 // Copies the embedded 992-byte template into m.state.wave.
 void loadWaveTemplate(Machine& m);
-// Port 0x06 write (after the latch is stored): 16 samples of the volume level at loop.sliceCycles/142.
+// Port 0x06 write (after the latch is stored): 16 samples of the volume level at
+// loop.sliceCycles/142.
 void writeVolumeSamples(Machine& m, int value);
 // The slice's sound. Returns true when the block in m.state.wave is to be played: the front
 // end then hands a copy of the 890 samples to its audio output.

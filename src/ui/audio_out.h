@@ -53,7 +53,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<SoundStream> stream_;
     int playRequests_ = 0;
-    std::atomic<int> volume_{100};   // read by the audio thread
+    std::atomic<int> volume_{100};  // read by the audio thread
 };
 
 // The length of a slice under `plan`, in microseconds: the later of the two deadlines; 0 for an

@@ -11,12 +11,12 @@
 namespace k8::ui {
 
 struct CommandLine {
-    std::optional<int> scale;   // 1..4
+    std::optional<int> scale;  // 1..4
     bool fullScreen = false;
     QString file;
     bool showHelp = false;
-    QString helpText;   // the usage, for --help
-    QString error;      // what is wrong with the command line; empty when nothing
+    QString helpText;  // the usage, for --help
+    QString error;     // what is wrong with the command line; empty when nothing
 };
 
 // `arguments` as QCoreApplication::arguments() gives them (the program's name first).

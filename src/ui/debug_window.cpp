@@ -24,8 +24,8 @@ QColor qColour(const Rgb& rgb) {
 constexpr int kCellHeight = 16;
 constexpr int kLogCount = 4;
 
-const char* const kSoundCaptions[6] = {"Sound IT", "Reset", "Pitch", "Volume", " Out Enable",
-                                       " Counter"};
+const char* const kSoundCaptions[6] = {"Sound IT", "Reset",       "Pitch",
+                                       "Volume",   " Out Enable", " Counter"};
 
 }  // namespace
 
@@ -163,7 +163,8 @@ DebugWindow::DebugWindow(Emulator& emulator)
                 [this] { editMachine(m_, [this] { m_.state.loop.intRequest = 1; }); });
     }
     if (QPushButton* nmi = button("NMI")) {
-        connect(nmi, &QPushButton::clicked, this, [this] { editMachine(m_, [this] { nonMaskableInterrupt(); }); });
+        connect(nmi, &QPushButton::clicked, this,
+                [this] { editMachine(m_, [this] { nonMaskableInterrupt(); }); });
     }
 
     // Until the first refresh the mnemonic cell shows its placeholder.
@@ -191,8 +192,11 @@ void DebugWindow::nameControls() {
     const struct {
         const char* caption;
         const char* name;
-    } buttons[] = {{"Warm RESET", "Command1"}, {"Cold RESET", "Command11"}, {"Start", "Command3"},
-                   {"INT", "Command5"},        {"NMI", "Command6"}};
+    } buttons[] = {{"Warm RESET", "Command1"},
+                   {"Cold RESET", "Command11"},
+                   {"Start", "Command3"},
+                   {"INT", "Command5"},
+                   {"NMI", "Command6"}};
     for (const auto& entry : buttons) {
         if (QPushButton* found = button(entry.caption)) {
             found->setObjectName(entry.name);
@@ -229,8 +233,7 @@ QLabel* DebugWindow::caption(QWidget* parent, const QString& text, int x, int y,
     return label;
 }
 
-QPushButton* DebugWindow::addButton(QWidget* parent, const QString& text, int x, int y,
-                                    int width) {
+QPushButton* DebugWindow::addButton(QWidget* parent, const QString& text, int x, int y, int width) {
     auto* pushButton = new QPushButton(text, parent);
     pushButton->setGeometry(x, y, width, 22);
     if (text == "Clear") {
@@ -284,9 +287,8 @@ void DebugWindow::buildCpuPanel(QWidget* cpu, bool full) {
             [this](bool on) { m_.settings.breakpoint = on; });
     bpAddress_ = new QLineEdit("0", cpu);
     bpAddress_->setGeometry(112, 200, 87, 20);
-    connect(bpAddress_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_.settings.bpAddress = breakPointValue(text);
-    });
+    connect(bpAddress_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_.settings.bpAddress = breakPointValue(text); });
     caption(cpu, "CPU Speed", 10, 236, 120);
     buildSpeedBar(cpu, 10, 256, 189);
 }

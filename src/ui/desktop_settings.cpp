@@ -67,7 +67,8 @@ const char* programName() {
 }
 
 DesktopSettings readDesktopSettings() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, programName());
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
+                             programName());
     DesktopSettings read;
     read.scale = intIn(settings, "view/scale", 1, 1, kMaxScale);
     read.fullScreen = settings.value("view/fullScreen", false).toBool();

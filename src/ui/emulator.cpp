@@ -199,8 +199,8 @@ void Emulator::pace(Machine&) {
         // phase then spins to 4 x s: sleeping precisely to shortly before the later of the two
         // ends the wait at the same time with the host idle.
         const double target = std::max(plan.sleepUntilUs, plan.spinUntilUs - kSpinMarginUs);
-        std::this_thread::sleep_until(
-            sliceStart_ + std::chrono::microseconds(static_cast<int64_t>(target)));
+        std::this_thread::sleep_until(sliceStart_ +
+                                      std::chrono::microseconds(static_cast<int64_t>(target)));
     }
     double measured = 0;
     if (plan.spinUntilUs > 0) {
@@ -254,8 +254,8 @@ void Emulator::showNotices() {
     const int64_t dropped = std::exchange(notices.dropped, 0);
     for (const Notice& notice : queue) {
         const bool info = notice.kind == NoticeKind::InfoBox;
-        showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical,
-                notice.title, noticeText(notice));
+        showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical, notice.title,
+                noticeText(notice));
     }
     if (dropped > 0) {
         showBox(main_.get(), QMessageBox::Information, "Messages", droppedNoticesText(dropped));
@@ -263,8 +263,7 @@ void Emulator::showNotices() {
 }
 
 double Emulator::elapsedUs() const {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() -
-                                                     sliceStart_)
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sliceStart_)
         .count();
 }
 

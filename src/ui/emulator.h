@@ -62,11 +62,11 @@ public:
     int run();
 
     // Commands of the menus and the debug window.
-    void coldStart();      // Reset2, Cold RESET: a stopped loop is entered again
-    void warmReset();      // Reset, Warm RESET
-    void start();          // Start: enters the loop when it is stopped
-    void setDebugShown(bool shown);   // the Debug mark: both debug windows
-    void quit(int status = 0);        // closing the main window: StopWave, then the end
+    void coldStart();                // Reset2, Cold RESET: a stopped loop is entered again
+    void warmReset();                // Reset, Warm RESET
+    void start();                    // Start: enters the loop when it is stopped
+    void setDebugShown(bool shown);  // the Debug mark: both debug windows
+    void quit(int status = 0);       // closing the main window: StopWave, then the end
 
     // The loop has been entered and has not stopped.
     bool isRunning() const { return running_; }
@@ -112,7 +112,7 @@ private:
     AudioOut audio_;
     Gamepads gamepads_;
     std::chrono::steady_clock::time_point sliceStart_;
-    double measuredSliceUs_ = 0;   // the last slice's time, as the pacing measured it
+    double measuredSliceUs_ = 0;  // the last slice's time, as the pacing measured it
     bool running_ = false;
     bool debugPlaced_ = false;
     DesktopSettings desktop_;

@@ -157,7 +157,8 @@ void FilePanel::pressAction() {
             loaded = loadCrt(m_, file);
         }
         if (loaded && !file.empty()) {
-            emit fileLoaded(QDir(QString::fromStdString(m_.directory)).absoluteFilePath(QString::fromStdString(file)));
+            emit fileLoaded(QDir(QString::fromStdString(m_.directory))
+                                .absoluteFilePath(QString::fromStdString(file)));
         }
     }
     cancel();
@@ -177,12 +178,8 @@ void FilePanel::keyPressEvent(QKeyEvent* event) {
             }
             pressAction();
             break;
-        case Qt::Key_Escape:
-            cancel();
-            break;
-        default:
-            QGroupBox::keyPressEvent(event);
-            return;
+        case Qt::Key_Escape: cancel(); break;
+        default: QGroupBox::keyPressEvent(event); return;
     }
     event->accept();
 }

@@ -23,10 +23,8 @@ void applyJoystick(Machine& m, const JoystickState& before, const JoystickState&
         bool JoystickState::*held;
         int virtualKey;
     } keys[] = {
-        {&JoystickState::left, vk::Left},
-        {&JoystickState::right, vk::Right},
-        {&JoystickState::down, vk::Down},
-        {&JoystickState::up, vk::Up},
+        {&JoystickState::left, vk::Left}, {&JoystickState::right, vk::Right},
+        {&JoystickState::down, vk::Down}, {&JoystickState::up, vk::Up},
         {&JoystickState::fire, vk::F1},
     };
     for (const auto& key : keys) {

@@ -19,8 +19,8 @@ QPixmap drawLogo() {
     QPixmap logo(160, 60);
     logo.fill(Qt::black);
     QPainter painter(&logo);
-    const QColor bars[] = {Qt::blue, Qt::red, Qt::magenta, Qt::green, Qt::cyan, Qt::yellow,
-                           Qt::white, Qt::darkGray};
+    const QColor bars[] = {Qt::blue, Qt::red,    Qt::magenta, Qt::green,
+                           Qt::cyan, Qt::yellow, Qt::white,   Qt::darkGray};
     for (int k = 0; k < 8; ++k) {
         painter.fillRect(k * 20, 46, 20, 14, bars[k]);
     }
@@ -84,8 +84,8 @@ HelpPanel::HelpPanel(QWidget* focusTarget, QWidget* parent)
     logo->setGeometry(16, 12, 160, 60);
     logo->setScaledContents(true);
     auto* icon = new QLabel(this);
-    icon->setPixmap(QPixmap(":/kestrel8/icon.png").scaled(56, 56, Qt::KeepAspectRatio,
-                                                          Qt::SmoothTransformation));
+    icon->setPixmap(QPixmap(":/kestrel8/icon.png")
+                        .scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     icon->setGeometry(500, 14, 56, 56);
     icon->setScaledContents(true);
 

@@ -23,13 +23,16 @@ What this emulator does
 - session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the playback)
 )";
 
-constexpr const char* kEnglishDebuggerFull = R"(- a built-in debugger (Options / Debug): machine state, logs, breakpoint, single step
+constexpr const char* kEnglishDebuggerFull =
+    R"(- a built-in debugger (Options / Debug): machine state, logs, breakpoint, single step
 )";
 
-constexpr const char* kEnglishDebuggerSmall = R"(- a built-in debugger (Options / Debug): machine state, sound and the message log
+constexpr const char* kEnglishDebuggerSmall =
+    R"(- a built-in debugger (Options / Debug): machine state, sound and the message log
 )";
 
-constexpr const char* kEnglishFloppy = R"(- the TVC64+ model and a partial HBF floppy interface with the disk image proba.dsk
+constexpr const char* kEnglishFloppy =
+    R"(- the TVC64+ model and a partial HBF floppy interface with the disk image proba.dsk
 )";
 
 constexpr const char* kEnglishMiddle = R"(
@@ -46,10 +49,12 @@ Choose File / Load cas, click the file in the list and press Open (or double-cli
 File / Load Snap restores a whole machine. The name alap.tvs stands for the machine at rest: choosing it makes that machine anew (a cold start with the ROM files of the working directory, run for two seconds), writes it into alap.tvs in the working directory and restores it.
 )";
 
-constexpr const char* kEnglishDefaultSnapshotFull = R"(The file panel lists only the files that are there, so alap.tvs appears in the list once a file of that name exists: save any snapshot once with File / Save Snap under the name alap; from then on choosing alap.tvs always restores the machine at rest.
+constexpr const char* kEnglishDefaultSnapshotFull =
+    R"(The file panel lists only the files that are there, so alap.tvs appears in the list once a file of that name exists: save any snapshot once with File / Save Snap under the name alap; from then on choosing alap.tvs always restores the machine at rest.
 )";
 
-constexpr const char* kEnglishDefaultSnapshotSmall = R"(File / Load cas restores the machine at rest first, so alap.tvs appears in the Load Snap list after the first Load cas.
+constexpr const char* kEnglishDefaultSnapshotSmall =
+    R"(File / Load cas restores the machine at rest first, so alap.tvs appears in the Load Snap list after the first Load cas.
 )";
 
 constexpr const char* kEnglishDesktop = R"(
@@ -79,7 +84,8 @@ The characters of the Typing mode are those of the free firmware's keys: capital
 
 constexpr const char* kEnglishTypingF9 = " \\ |";
 
-constexpr const char* kEnglishTypingEnd = R"(. Other characters ($ & ; ` and the accented letters) type nothing. With original ROM images the TVC's keys carry Hungarian labels, and some of them give other characters.
+constexpr const char* kEnglishTypingEnd =
+    R"(. Other characters ($ & ; ` and the accented letters) type nothing. With original ROM images the TVC's keys carry Hungarian labels, and some of them give other characters.
 File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long; a line break is Enter, and a box says how many characters had no TVC key.
 TVC keys without a PC counterpart:
   ESC = End           ALT = F5            joystick fire = F1
@@ -98,7 +104,8 @@ constexpr const char* kEnglishOwnRomsFull =
     " (and for the TVC64+ model TVC22_D6.rom, TVC22_D4.rom and TVC22_D7.rom, for the floppy "
     "interface hbf.rom)";
 
-constexpr const char* kEnglishClosing = R"( in the working directory in place of the free files and choose Reset2.
+constexpr const char* kEnglishClosing =
+    R"( in the working directory in place of the free files and choose Reset2.
 
 Thanks to everyone who kept the TVC and its documents alive.
 
@@ -106,7 +113,8 @@ Versions
 1.0   the 64 KB machine, sound, cassette and snapshot files, debugger
 )";
 
-constexpr const char* kEnglishVersionFull = R"(1.11b the floppy interface, the TVC64+ model, the full Z80 option
+constexpr const char* kEnglishVersionFull =
+    R"(1.11b the floppy interface, the TVC64+ model, the full Z80 option
 )";
 
 constexpr const char* kHungarianIntro = R"(
@@ -128,13 +136,16 @@ Amit az emulátor tud
 - munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja)
 )";
 
-constexpr const char* kHungarianDebuggerFull = R"(- beépített nyomkövető (Options / Debug): gépállapot, naplók, töréspont, léptetés
+constexpr const char* kHungarianDebuggerFull =
+    R"(- beépített nyomkövető (Options / Debug): gépállapot, naplók, töréspont, léptetés
 )";
 
-constexpr const char* kHungarianDebuggerSmall = R"(- beépített nyomkövető (Options / Debug): gépállapot, hang és az üzenetnapló
+constexpr const char* kHungarianDebuggerSmall =
+    R"(- beépített nyomkövető (Options / Debug): gépállapot, hang és az üzenetnapló
 )";
 
-constexpr const char* kHungarianFloppy = R"(- a TVC64+ modell és részben a HBF floppy-csatoló a proba.dsk lemezképpel
+constexpr const char* kHungarianFloppy =
+    R"(- a TVC64+ modell és részben a HBF floppy-csatoló a proba.dsk lemezképpel
 )";
 
 constexpr const char* kHungarianMiddle = R"(
@@ -151,10 +162,12 @@ File / Load cas, a listában kattints a fájlra és nyomd meg az Open gombot (va
 A File / Load Snap egy egész gépállapotot tölt vissza. Az alap.tvs név a nyugalmi gépet jelenti: kiválasztásakor az emulátor újra elkészíti (hidegindítás a munkakönyvtár ROM-fájljaival, két másodperc futás), a munkakönyvtár alap.tvs fájljába írja és visszatölti.
 )";
 
-constexpr const char* kHungarianDefaultSnapshotFull = R"(A fájlpanel csak a meglévő fájlokat mutatja, így az alap.tvs akkor jelenik meg a listában, ha már van ilyen nevű fájl: ments egyszer bármilyen pillanatképet a File / Save Snap paranccsal alap néven; ettől kezdve az alap.tvs kiválasztása mindig a nyugalmi gépet adja vissza.
+constexpr const char* kHungarianDefaultSnapshotFull =
+    R"(A fájlpanel csak a meglévő fájlokat mutatja, így az alap.tvs akkor jelenik meg a listában, ha már van ilyen nevű fájl: ments egyszer bármilyen pillanatképet a File / Save Snap paranccsal alap néven; ettől kezdve az alap.tvs kiválasztása mindig a nyugalmi gépet adja vissza.
 )";
 
-constexpr const char* kHungarianDefaultSnapshotSmall = R"(A File / Load cas előbb a nyugalmi gépet tölti vissza, így az első Load cas után az alap.tvs megjelenik a Load Snap listájában.
+constexpr const char* kHungarianDefaultSnapshotSmall =
+    R"(A File / Load cas előbb a nyugalmi gépet tölti vissza, így az első Load cas után az alap.tvs megjelenik a Load Snap listájában.
 )";
 
 constexpr const char* kHungarianDesktop = R"(
@@ -184,7 +197,8 @@ A Typing mód karakterei a szabad firmware billentyűiéi: nagybetűk Shift nél
 
 constexpr const char* kHungarianTypingF9 = " \\ |";
 
-constexpr const char* kHungarianTypingEnd = R"(. Más karakter ($ & ; ` és az ékezetes betűk) nem ír semmit. Eredeti ROM-képekkel a TVC billentyűin magyar feliratok állnak, és némelyikük más karaktert ad.
+constexpr const char* kHungarianTypingEnd =
+    R"(. Más karakter ($ & ; ` és az ékezetes betűk) nem ír semmit. Eredeti ROM-képekkel a TVC billentyűin magyar feliratok állnak, és némelyikük más karaktert ad.
 A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje.
 A PC-n nem található TVC billentyűk:
   ESC = End           ALT = F5            botkormány tűz = F1
@@ -193,7 +207,8 @@ A PC-n nem található TVC billentyűk:
 
 constexpr const char* kHungarianF9 = "  \\ = F9\n";
 
-constexpr const char* kHungarianEnd = R"(  @ = számbillentyűzet /   * = számbillentyűzet *   - = számbillentyűzet -
+constexpr const char* kHungarianEnd =
+    R"(  @ = számbillentyűzet /   * = számbillentyűzet *   - = számbillentyűzet -
   DEL = Backspace     botkormány = kurzorbillentyűk (vagy egy játékvezérlő irányai és alsó gombja)
 
 Firmware
@@ -203,7 +218,8 @@ constexpr const char* kHungarianOwnRomsFull =
     " (a TVC64+ modellhez a TVC22_D6.rom, TVC22_D4.rom és TVC22_D7.rom, a floppy-csatolóhoz a "
     "hbf.rom fájlt)";
 
-constexpr const char* kHungarianClosing = R"( a munkakönyvtárba a szabad fájlok helyére, és válaszd a Reset2 menüt.
+constexpr const char* kHungarianClosing =
+    R"( a munkakönyvtárba a szabad fájlok helyére, és válaszd a Reset2 menüt.
 
 Köszönet mindenkinek, aki életben tartotta a TVC-t és a leírásait.
 

@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "media/cartridge.h"
 #include "ui/emulator.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
-#include "media/cartridge.h"
 #include "ui/screen_picture.h"
 #include "ui/ui_resources.h"
 #include "video/colour.h"
@@ -301,11 +301,21 @@ void MainWindow::refreshTitle() {
     setWindowTitle(title);
 }
 
-void MainWindow::loadCas() { filePanel_->openFor(FileCommand::LoadCas); }
-void MainWindow::saveCas() { filePanel_->openFor(FileCommand::SaveCas); }
-void MainWindow::loadSnap() { filePanel_->openFor(FileCommand::LoadSnap); }
-void MainWindow::saveSnap() { filePanel_->openFor(FileCommand::SaveSnap); }
-void MainWindow::loadCrt() { filePanel_->openFor(FileCommand::LoadCrt); }
+void MainWindow::loadCas() {
+    filePanel_->openFor(FileCommand::LoadCas);
+}
+void MainWindow::saveCas() {
+    filePanel_->openFor(FileCommand::SaveCas);
+}
+void MainWindow::loadSnap() {
+    filePanel_->openFor(FileCommand::LoadSnap);
+}
+void MainWindow::saveSnap() {
+    filePanel_->openFor(FileCommand::SaveSnap);
+}
+void MainWindow::loadCrt() {
+    filePanel_->openFor(FileCommand::LoadCrt);
+}
 
 void MainWindow::unload() {
     unloadCrt(m_);

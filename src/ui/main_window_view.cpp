@@ -103,7 +103,7 @@ void MainWindow::setScale(int scale) {
     scale_ = std::clamp(scale, 1, kMaxScale);
     scaleGroup_->actions()[scale_ - 1]->setChecked(true);
     if (fullScreen_) {
-        return;   // the window's scale comes back when full screen ends
+        return;  // the window's scale comes back when full screen ends
     }
     applyClientScale(scale_);
     stage_->setFixedSize(client_->size());

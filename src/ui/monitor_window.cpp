@@ -11,8 +11,8 @@ constexpr int kMargin = 4;
 }
 
 MonitorWindow::MonitorWindow(Machine& m)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::CustomizeWindowHint),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       m_(m),
       lines_(monitorLines(m)) {
     setObjectName("assmon");

@@ -9,7 +9,7 @@ namespace {
 
 struct OptionRow {
     OptionItem item;
-    bool fullOnly;   // the small program's Options menu has no Floppy and no TVC64+
+    bool fullOnly;  // the small program's Options menu has no Floppy and no TVC64+
 };
 
 constexpr std::array kOptionRows = {

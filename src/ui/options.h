@@ -11,10 +11,10 @@ namespace k8::ui {
 
 // A check-mark item of the Options or Patch menu.
 struct OptionItem {
-    const char* menu;         // "Options" or "Patch"
-    const char* caption;      // exactly as the menu shows it
-    bool Settings::*mark;     // the setting the mark stands for
-    bool hidden;              // in the menu but not shown
+    const char* menu;      // "Options" or "Patch"
+    const char* caption;   // exactly as the menu shows it
+    bool Settings::*mark;  // the setting the mark stands for
+    bool hidden;           // in the menu but not shown
 };
 
 // The items of both menus in menu order; the small build's Options menu has only "Screen BW",

@@ -9,7 +9,8 @@ void RecentFiles::setPaths(const QStringList& paths) {
     paths_.clear();
     for (const QString& path : paths) {
         const QString clean = QDir::cleanPath(path);
-        if (QDir::isAbsolutePath(clean) && !paths_.contains(clean) && paths_.size() < kRecentFileCount) {
+        if (QDir::isAbsolutePath(clean) && !paths_.contains(clean) &&
+            paths_.size() < kRecentFileCount) {
             paths_.append(clean);
         }
     }

@@ -14,15 +14,16 @@
 #include "core/session_file.h"
 #include "media/media_files.h"
 #include "ui/emulator.h"
-#include "ui/screen_picture.h"
 #include "ui/main_window.h"
+#include "ui/screen_picture.h"
 
 namespace k8::ui {
 
 SessionActions::SessionActions(Emulator& emulator) : emulator_(emulator), m_(emulator.machine()) {
     MainWindow& window = emulator.mainWindow();
     QMenu* file = window.menuBarEntry("File")->menu();
-    connect(file->addAction("-------------"), &QAction::triggered, this, [&window] { window.focusPicture(); });
+    connect(file->addAction("-------------"), &QAction::triggered, this,
+            [&window] { window.focusPicture(); });
     record_ = file->addAction("Record session\u2026");
     stop_ = file->addAction("Stop recording");
     play_ = file->addAction("Play session\u2026");
@@ -137,9 +138,9 @@ bool SessionActions::eventFilter(QObject* watched, QEvent* event) {
 void SessionActions::chooseRecordName() {
     MainWindow& window = emulator_.mainWindow();
     bool chosen = false;
-    const QString name = QInputDialog::getText(&window, "Record session",
-                                               "Name of the recording (saved as NAME.k8r):",
-                                               QLineEdit::Normal, QString(), &chosen);
+    const QString name = QInputDialog::getText(
+        &window, "Record session", "Name of the recording (saved as NAME.k8r):", QLineEdit::Normal,
+        QString(), &chosen);
     if (chosen) {
         record(name);
     }
@@ -149,14 +150,16 @@ void SessionActions::chooseRecordName() {
 void SessionActions::choosePlayFile() {
     MainWindow& window = emulator_.mainWindow();
     QStringList files;
-    for (const std::string& name : listMediaFiles(m_.directory, std::string("*") + kSessionExtension)) {
+    for (const std::string& name :
+         listMediaFiles(m_.directory, std::string("*") + kSessionExtension)) {
         files.append(QString::fromStdString(name));
     }
     if (files.isEmpty()) {
         error("There is no session recording (.k8r) in the working directory.");
     } else {
         bool chosen = false;
-        const QString file = QInputDialog::getItem(&window, "Play session", "Recording:", files, 0, false, &chosen);
+        const QString file =
+            QInputDialog::getItem(&window, "Play session", "Recording:", files, 0, false, &chosen);
         if (chosen) {
             play(file);
         }

@@ -84,7 +84,7 @@ private:
     struct Segment {
         std::array<uint8_t, kBlockSamples> samples;
         int length;
-        bool block;   // a machine block (false: silence in front of a stream)
+        bool block;  // a machine block (false: silence in front of a stream)
     };
 
     // Machine samples that a pull of one device buffer reads, and the level a stream starts at.
@@ -106,13 +106,13 @@ private:
     ClockRate machine_;
     ClockRate device_;
     std::deque<Segment> segments_;
-    int readIndex_ = 0;   // in the front segment
-    double phase_ = 0;    // between the sample at readIndex_ and the next, 0 <= phase_ < 1
+    int readIndex_ = 0;  // in the front segment
+    double phase_ = 0;   // between the sample at readIndex_ and the next, 0 <= phase_ < 1
     int queued_ = 0;
     bool playing_ = false;
-    bool ranDry_ = false;      // it stopped playing because the queue was empty
-    int dryOutput_ = 0;        // device samples of rest level since then
-    double slicePeriodUs_ = 0;   // of the last paced block; 0 after an unpaced one
+    bool ranDry_ = false;       // it stopped playing because the queue was empty
+    int dryOutput_ = 0;         // device samples of rest level since then
+    double slicePeriodUs_ = 0;  // of the last paced block; 0 after an unpaced one
     double lastPush_ = 0;
     double lastPull_ = 0;
     int margin_ = kMinMarginSamples;

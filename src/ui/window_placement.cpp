@@ -8,17 +8,16 @@
 namespace k8::ui {
 
 QPoint placedInside(const QRect& frame, const QRect& available) {
-    const int x = std::max(available.left(),
-                           std::min(frame.left(), available.right() + 1 - frame.width()));
-    const int y = std::max(available.top(),
-                           std::min(frame.top(), available.bottom() + 1 - frame.height()));
+    const int x =
+        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
+    const int y =
+        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
     return {x, y};
 }
 
 void placeWindow(QWidget& window, const QPoint& wanted, const QMargins& frameMargins) {
-    const QSize frameSize = window.isVisible()
-                                ? window.frameGeometry().size()
-                                : window.size().grownBy(frameMargins);
+    const QSize frameSize =
+        window.isVisible() ? window.frameGeometry().size() : window.size().grownBy(frameMargins);
     QScreen* screen = QGuiApplication::screenAt(wanted);
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();

@@ -11,7 +11,7 @@ using BytePixels = std::array<Rgb, 8>;
 
 constexpr int kVideoBankOffsets[4] = {kVid0, 0x20000, 0x24000, 0x28000};
 // Small build: a line that would start here or above starts at the beginning of VID0.
-constexpr int64_t kSmallLineLimit = kVid0 + kTvcLines * kTvcLineBytes;   // 0x13C00
+constexpr int64_t kSmallLineLimit = kVid0 + kTvcLines * kTvcLineBytes;  // 0x13C00
 
 std::array<int64_t, kTvcLines> lineStarts(const Machine& m) {
     std::array<int64_t, kTvcLines> starts{};
@@ -115,15 +115,9 @@ void renderSixteenColourFrame(const Machine& m, ScreenBits& bits) {
 
 void renderFrame(const Machine& m, ScreenBits& bits) {
     switch (m.state.latches[0x06] & 3) {
-    case 0:
-        renderTwoColourFrame(m, bits);
-        break;
-    case 1:
-        renderFourColourFrame(m, bits);
-        break;
-    default:
-        renderSixteenColourFrame(m, bits);
-        break;
+        case 0: renderTwoColourFrame(m, bits); break;
+        case 1: renderFourColourFrame(m, bits); break;
+        default: renderSixteenColourFrame(m, bits); break;
     }
 }
 

@@ -30,7 +30,7 @@ namespace k8 {
 constexpr int kScreenWidth = 512;
 constexpr int kScreenHeight = 480;
 constexpr int kScreenRowBytes = kScreenWidth * 4;
-constexpr int kScreenBitsSize = kScreenRowBytes * kScreenHeight;   // 983,040
+constexpr int kScreenBitsSize = kScreenRowBytes * kScreenHeight;  // 983,040
 constexpr int kTvcLines = 240;
 constexpr int kTvcLineBytes = 64;
 

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr std::size_t kMnemonicColumn = 13;
-constexpr std::size_t kLongestMnemonic = 19;   // characters; the apostrophe of 08 is 3 bytes
+constexpr std::size_t kLongestMnemonic = 19;  // characters; the apostrophe of 08 is 3 bytes
 
 std::string keyOf(const k8::OpcodeFact& fact) {
     char digits[3];
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < k8::kOpcodeFactCount; ++k) {
         const k8::OpcodeFact& fact = facts[k];
         if (fact.kind == k8::OpcodeKind::Prefix || fact.mnemonic.empty()) {
-            continue;   // the prefix bytes are the prefix lines above
+            continue;  // the prefix bytes are the prefix lines above
         }
         const std::size_t apostrophe = fact.mnemonic.find("\u2019") != std::string::npos ? 2 : 0;
         if (fact.mnemonic.size() > kLongestMnemonic + apostrophe) {

@@ -43,7 +43,8 @@ bool serveBdos(const BareMachine& m, std::ostream& out) {
 
 }  // namespace
 
-int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out, std::ostream& err) {
+int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
+                    std::ostream& err) {
     // Only the bytes that fit below the BDOS are ever used: no more is read, whatever the file.
     std::vector<uint8_t> program(kMemoryTop - kProgramStart);
     std::error_code error;

@@ -23,9 +23,9 @@ using Words = std::vector<std::string>;
 
 enum class Status {
     Ok,
-    ExpectFailed,   // exit 1
-    ScriptError,    // exit 2, the message names the problem (a bad line, an output file not written)
-    Fatal,          // exit 1: the machine cannot go on (a ROM file error)
+    ExpectFailed,  // exit 1
+    ScriptError,   // exit 2, the message names the problem (a bad line, an output file not written)
+    Fatal,         // exit 1: the machine cannot go on (a ROM file error)
 };
 
 struct Result {
@@ -33,8 +33,12 @@ struct Result {
     std::string message;
 };
 
-inline Result ok() { return {}; }
-inline Result scriptError(std::string message) { return {Status::ScriptError, std::move(message)}; }
+inline Result ok() {
+    return {};
+}
+inline Result scriptError(std::string message) {
+    return {Status::ScriptError, std::move(message)};
+}
 
 struct Runner;
 
@@ -92,11 +96,12 @@ bool splitWords(const std::string& line, Words& words);
 std::string fileName(const std::string& word);
 
 // Registration, one function per concern.
-void registerMachineCommands(Runner& runner);   // cold warm set poke pokei print mnemonic log expect
-void registerRunCommands(Runner& runner);       // run step out in key type, loop variables
-void registerMediaCommands(Runner& runner);     // load-snap save-snap load-cas save-cas load-crt unload
-void registerPictureCommands(Runner& runner);   // screenshot, the --wav sink
-void registerSessionCommands(Runner& runner);   // record replay rewind; enables the rewind ring
+void registerMachineCommands(Runner& runner);  // cold warm set poke pokei print mnemonic log expect
+void registerRunCommands(Runner& runner);      // run step out in key type, loop variables
+void registerMediaCommands(
+    Runner& runner);  // load-snap save-snap load-cas save-cas load-crt unload
+void registerPictureCommands(Runner& runner);  // screenshot, the --wav sink
+void registerSessionCommands(Runner& runner);  // record replay rewind; enables the rewind ring
 
 // One slice as the run commands run it: unpaced, its sound to the audio sink, then the
 // after-slice hooks.

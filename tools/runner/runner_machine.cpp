@@ -86,8 +86,8 @@ void addRegisters(Runner& runner) {
         uint8_t Flags::*flag;
     };
     static const NamedFlag flags[] = {
-        {"fs", &Flags::s}, {"fz", &Flags::z},   {"f5", &Flags::f5}, {"fh", &Flags::h},
-        {"f3", &Flags::f3}, {"fpv", &Flags::pv}, {"fn", &Flags::n}, {"fc", &Flags::c},
+        {"fs", &Flags::s},  {"fz", &Flags::z},   {"f5", &Flags::f5}, {"fh", &Flags::h},
+        {"f3", &Flags::f3}, {"fpv", &Flags::pv}, {"fn", &Flags::n},  {"fc", &Flags::c},
     };
     for (const NamedFlag& named : flags) {
         runner.variables[named.name] = flagCell(&CpuState::f, named.flag);
@@ -126,7 +126,9 @@ void addIndexed(Runner& runner) {
         },
     };
     runner.indexed["img"] = {
-        [](Runner& r, int64_t index) { return std::to_string(r.machine->state.memory.bytes[index]); },
+        [](Runner& r, int64_t index) {
+            return std::to_string(r.machine->state.memory.bytes[index]);
+        },
         [](Runner& r, int64_t index, int64_t value) {
             if (!isByte(value)) return false;
             r.machine->state.memory.bytes[index] = static_cast<uint8_t>(value);
@@ -345,9 +347,9 @@ Result logCommand(Runner& runner, const Words& args) {
         return scriptError("log needs one of message, out, in, floppy");
     }
     DebugLogs& logs = runner.machine->logs;
-    const LogList* log = args[0] == "message" ? &logs.message
-                         : args[0] == "out"   ? &logs.portWrite
-                         : args[0] == "in"    ? &logs.portRead
+    const LogList* log = args[0] == "message"  ? &logs.message
+                         : args[0] == "out"    ? &logs.portWrite
+                         : args[0] == "in"     ? &logs.portRead
                          : args[0] == "floppy" ? &logs.floppy
                                                : nullptr;
     if (log == nullptr) {

@@ -112,12 +112,14 @@ int runScript(k8::runner::Runner& runner, std::FILE* script, const std::string& 
             return 0;
         }
         if (read == LineRead::Failed) {
-            std::cerr << "cannot read script " << scriptName << ": " << std::strerror(errno) << "\n";
+            std::cerr << "cannot read script " << scriptName << ": " << std::strerror(errno)
+                      << "\n";
             return 2;
         }
         ++lineNumber;
         if (read == LineRead::TooLong) {
-            std::cerr << "line " << lineNumber << ": longer than " << kLongestLine << " characters\n";
+            std::cerr << "line " << lineNumber << ": longer than " << kLongestLine
+                      << " characters\n";
             return 2;
         }
         if (!text.empty() && text.back() == '\r') {
@@ -184,7 +186,8 @@ int main(int argc, char** argv) {
     } else {
         std::FILE* script = std::fopen(line.script.c_str(), "rb");
         if (script == nullptr) {
-            std::cerr << "cannot read script " << line.script << ": " << std::strerror(errno) << "\n";
+            std::cerr << "cannot read script " << line.script << ": " << std::strerror(errno)
+                      << "\n";
             return 2;
         }
         status = runScript(runner, script, line.script);

@@ -21,14 +21,16 @@ using MediaAction = std::function<void(Machine&, const std::string&)>;
 Command mediaCommand(const std::string& commandName, MediaAction action) {
     return [commandName, action](Runner& r, const Words& args) {
         if (args.size() > 1) {
-            return scriptError(commandName + " takes one file name (in double quotes if it has blanks)");
+            return scriptError(commandName +
+                               " takes one file name (in double quotes if it has blanks)");
         }
         Machine& m = machineOf(r);
         const std::size_t before = m.notices.queue.size();
         action(m, args.empty() ? std::string() : fileName(args[0]));
         for (std::size_t k = before; k < m.notices.queue.size(); ++k) {
             const Notice& notice = m.notices.queue[k];
-            *r.err << (notice.title.empty() ? "" : notice.title + ": ") << noticeText(notice) << "\n";
+            *r.err << (notice.title.empty() ? "" : notice.title + ": ") << noticeText(notice)
+                   << "\n";
         }
         m.notices.queue.resize(before);
         return ok();

@@ -53,7 +53,8 @@ std::vector<uint8_t> pictureRgb(const Machine& m, bool withBorder, int& width, i
 Result screenshot(Runner& runner, const Words& args) {
     const bool withBorder = args.size() == 2 && args[1] == "border";
     if ((args.size() != 1 && !withBorder) || fileName(args[0]).empty()) {
-        return scriptError("usage: screenshot FILE.png [border] (a name with blanks in double quotes)");
+        return scriptError(
+            "usage: screenshot FILE.png [border] (a name with blanks in double quotes)");
     }
     int width = 0;
     int height = 0;

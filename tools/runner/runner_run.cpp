@@ -28,7 +28,7 @@ constexpr int64_t kDefaultUntilSlices = 1000;
 constexpr int64_t kMaxTypeSlices = 1500;
 
 struct LoopState {
-    bool entered = true;   // the main program enters the loop after its cold start
+    bool entered = true;  // the main program enters the loop after its cold start
 };
 using LoopStatePtr = std::shared_ptr<LoopState>;
 
@@ -104,7 +104,8 @@ Result runCommand(Runner& runner, LoopState& loop, const Words& args) {
 Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
     int64_t address = 0;
     int64_t slices = 0;
-    const bool wellFormed = (args.size() == 1 || args.size() == 2) && args[0].rfind("pc=", 0) == 0 &&
+    const bool wellFormed = (args.size() == 1 || args.size() == 2) &&
+                            args[0].rfind("pc=", 0) == 0 &&
                             numberInRange(args[0].substr(3), 0, 0xFFFF, address) &&
                             countArgument(args, 1, kDefaultUntilSlices, slices);
     if (!wellFormed) {
@@ -123,12 +124,13 @@ Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
             if (m.state.cpu.pc == address) {
                 return ok();
             }
-            return {Status::ExpectFailed, "pc=" + std::to_string(address) + " not reached: stopped at pc=" +
-                                              std::to_string(m.state.cpu.pc)};
+            return {Status::ExpectFailed,
+                    "pc=" + std::to_string(address) +
+                        " not reached: stopped at pc=" + std::to_string(m.state.cpu.pc)};
         }
     }
-    return {Status::ExpectFailed,
-            "pc=" + std::to_string(address) + " not reached in " + std::to_string(slices) + " slices"};
+    return {Status::ExpectFailed, "pc=" + std::to_string(address) + " not reached in " +
+                                      std::to_string(slices) + " slices"};
 }
 
 // step [N]: N whole instructions, the slice work done wherever the pass would do it. A stop
@@ -157,7 +159,8 @@ Result stepCommand(Runner& runner, LoopState& loop, const Words& args) {
 Result outCommand(Runner& runner, const Words& args) {
     int64_t port = 0;
     int64_t value = 0;
-    if (args.size() != 2 || !numberInRange(args[0], 0, 0xFFFF, port) || !numberInRange(args[1], 0, 255, value)) {
+    if (args.size() != 2 || !numberInRange(args[0], 0, 0xFFFF, port) ||
+        !numberInRange(args[1], 0, 255, value)) {
         return scriptError("out needs a port and a byte");
     }
     portOut(machineOf(runner), static_cast<int>(port), static_cast<int>(value));
@@ -175,7 +178,8 @@ Result inCommand(Runner& runner, const Words& args) {
 
 Result keyCommand(Runner& runner, const Words& args) {
     int64_t code = 0;
-    if (args.size() != 2 || (args[0] != "down" && args[0] != "up") || !numberInRange(args[1], 0, 255, code)) {
+    if (args.size() != 2 || (args[0] != "down" && args[0] != "up") ||
+        !numberInRange(args[1], 0, 255, code)) {
         return scriptError("key needs down or up and a virtual-key code");
     }
     if (args[0] == "down") {
@@ -339,8 +343,12 @@ void registerRunCommands(Runner& runner) {
         }
         return runCommand(r, *loop, args);
     };
-    runner.commands["step"] = [loop](Runner& r, const Words& args) { return stepCommand(r, *loop, args); };
-    runner.commands["type"] = [loop](Runner& r, const Words& args) { return typeCommand(r, *loop, args); };
+    runner.commands["step"] = [loop](Runner& r, const Words& args) {
+        return stepCommand(r, *loop, args);
+    };
+    runner.commands["type"] = [loop](Runner& r, const Words& args) {
+        return typeCommand(r, *loop, args);
+    };
     runner.commands["out"] = outCommand;
     runner.commands["in"] = inCommand;
     runner.commands["key"] = keyCommand;

@@ -63,7 +63,7 @@ bool splitWords(const std::string& line, Words& words) {
             if (end == std::string::npos) {
                 return false;
             }
-            word = line.substr(i, end - i + 1);   // keeps its quotes: commands see it was quoted
+            word = line.substr(i, end - i + 1);  // keeps its quotes: commands see it was quoted
             i = end + 1;
         } else {
             while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {

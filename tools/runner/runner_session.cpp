@@ -113,8 +113,8 @@ Result rewindCommand(Runner& runner, const Words& args) {
     Machine& m = machineOf(runner);
     const int reach = rewindReach(m);
     if (slices > reach) {
-        return scriptError("rewind can go back at most " + std::to_string(reach) + " slices here, not " +
-                           std::to_string(slices));
+        return scriptError("rewind can go back at most " + std::to_string(reach) +
+                           " slices here, not " + std::to_string(slices));
     }
     rewindMachine(m, static_cast<int>(slices));
     return ok();
@@ -140,7 +140,9 @@ Command recordedAsEdit(Command command) {
 
 void registerSessionCommands(Runner& runner) {
     const SessionStatePtr session = std::make_shared<SessionState>();
-    runner.commands["record"] = [session](Runner& r, const Words& args) { return recordCommand(r, *session, args); };
+    runner.commands["record"] = [session](Runner& r, const Words& args) {
+        return recordCommand(r, *session, args);
+    };
     runner.commands["replay"] = replayCommand;
     runner.commands["rewind"] = rewindCommand;
     for (const char* name : kEditCommands) {

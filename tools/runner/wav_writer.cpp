@@ -55,12 +55,12 @@ void WavWriter::writeHeader() {
     putText(&header[8], "WAVE");
     putText(&header[12], "fmt ");
     putLittleEndian(&header[16], 16, 4);
-    putLittleEndian(&header[20], 1, 2);             // PCM
-    putLittleEndian(&header[22], 1, 2);             // mono
+    putLittleEndian(&header[20], 1, 2);  // PCM
+    putLittleEndian(&header[22], 1, 2);  // mono
     putLittleEndian(&header[24], kSampleRate, 4);
-    putLittleEndian(&header[28], kSampleRate, 4);   // bytes per second: one byte a sample
-    putLittleEndian(&header[32], 1, 2);             // block alignment
-    putLittleEndian(&header[34], 8, 2);             // bits per sample
+    putLittleEndian(&header[28], kSampleRate, 4);  // bytes per second: one byte a sample
+    putLittleEndian(&header[32], 1, 2);            // block alignment
+    putLittleEndian(&header[34], 8, 2);            // bits per sample
     putText(&header[36], "data");
     putLittleEndian(&header[40], dataBytes_, 4);
     check(std::fseek(file_, 0, SEEK_SET) == 0) &&
@@ -72,7 +72,8 @@ void WavWriter::append(const uint8_t* samples, int count) {
         return;
     }
     const auto size = static_cast<std::size_t>(count);
-    check(std::fseek(file_, 0, SEEK_END) == 0) && check(std::fwrite(samples, 1, size, file_) == size);
+    check(std::fseek(file_, 0, SEEK_END) == 0) &&
+        check(std::fwrite(samples, 1, size, file_) == size);
     dataBytes_ += static_cast<uint32_t>(count);
 }
 
