@@ -27,6 +27,13 @@
 // completed instruction and one for each prefix byte that the unprefixed executor consumes; the
 // CB after DD or FD counts none. An unprefixed instruction counts 1, every prefixed one 2.
 //
+// Halted. A full Z80 that has run a HALT is halted (cpu.halted): every call here is then an
+// internal no-operation (idleWhileHalted) until an interrupt or NMI (interrupts.h) ends it.
+//
+// Marks. Every call begins by moving the marks of the instruction before up (beginInstruction,
+// cpu_state.h): what the full Z80 needs to know of the instruction before (Q for SCF and CCF)
+// and the boundary of the one just completed (the EI delay, LD A,I and LD A,R).
+//
 // The two CPU modes (bus.fullZ80()) part in a few places only, each a plain test of the mode:
 //   - opcodes that the faithful CPU passes over (passOverUnemulated) are run by the full Z80:
 //     SLL, the IXH/IXL/IYH/IYL forms, the indexed bit forms that copy into a register, the ED
@@ -35,6 +42,7 @@
 //   - the port address: the faithful CPU passes n or C alone, the full Z80 A or B in the high
 //     byte; OUTI into the latch (faithful) or through the port layer (full);
 //   - HALT, the EI delay, RETI, the five unofficial DD forms of the faithful CPU;
+//   - the Q latch of SCF and CCF, the flags of a repeating block instruction;
 //   - interrupt acceptance and the NMI (interrupts.h).
 //
 // The common case, one unprefixed opcode, is inline so that the loops that run instructions
@@ -60,21 +68,30 @@ inline uint8_t fetchAtPc(Bus bus) {
     return static_cast<uint8_t>(bus.read(c.pc));
 }
 
-// The bytes after a prefix byte (and an instruction entered with a prefix state pending).
+// The bytes after a prefix byte.
 template <CpuBus Bus>
 void executePrefixedBytes(Bus bus);
+
+// The full Z80 halted: an internal no-operation of 4 T-states and one R count. PC stays past the
+// HALT and cpu.opcode on it.
+inline void idleWhileHalted(CpuState& c) {
+    c.cycles += 4;
+    countFetch(c);
+}
 
 template <CpuBus Bus>
 inline void executeInstruction(Bus bus) {
     CpuState& c = bus.cpu();
-    if (c.prefix == Prefix::None) [[likely]] {
-        c.opcode = fetchAtPc(bus);
-        executeUnprefixed(bus);
-        if (c.prefix == Prefix::None) [[likely]] {
-            return;
-        }
+    beginInstruction(c);
+    if (c.halted && bus.fullZ80()) [[unlikely]] {
+        idleWhileHalted(c);
+        return;
     }
-    executePrefixedBytes(bus);
+    c.opcode = fetchAtPc(bus);
+    executeUnprefixed(bus);
+    if (c.prefix != Prefix::None) [[unlikely]] {
+        executePrefixedBytes(bus);
+    }
 }
 
 }  // namespace k8

@@ -14,13 +14,28 @@ namespace {
 // A block instruction's end of iteration: when it repeats PC goes back onto the ED byte (so the
 // loop fetches the instruction again in its next step) with 21 T-states, else past it with 16.
 // An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands on 0xFFFF.
-inline void blockStep(CpuState& c, bool repeats) {
+// An iteration that repeats also leaves MEMPTR on the byte after the ED and, on the full Z80,
+// bits 5 and 3 of F from PC's high byte (bits 13 and 11 of the instruction's address) in place of
+// the single-step rule; the last iteration keeps that rule.
+template <CpuBus Bus>
+inline void blockStep(Bus bus, bool repeats) {
+    CpuState& c = bus.cpu();
     if (repeats) {
         c.pc = (c.pc - 1) & 0xFFFF;
+        c.memptr = (c.pc + 1) & 0xFFFF;
+        setBits5And3(bus, c.pc >> 8);
         complete(c, 21);
     } else {
         completeAfter(c, 1, 16);
     }
+}
+
+// The single-step rule of bits 5 and 3 for the block loads and compares: bit 3 from bit 3 of n,
+// bit 5 from bit 1 (full Z80 only).
+template <CpuBus Bus>
+inline void setBlockBits5And3(Bus bus, int n) {
+    const int bits = n & 0xFF;
+    setBits5And3(bus, ((bits << 4) & 0x20) | (bits & 0x08));
 }
 
 // LDI, LDD, LDIR, LDDR (step +1 or -1).
@@ -38,16 +53,8 @@ void blockLoad(Bus bus, int step, bool repeating) {
     c.f.h = 0;
     c.f.n = 0;
     c.f.pv = bc != 0;
-    if (bus.fullZ80()) {
-        const int n = v + c.a;
-        c.f.f3 = (n >> 3) & 1;
-        c.f.f5 = (n >> 1) & 1;
-    }
-    const bool repeats = repeating && bc != 0;
-    if (repeats) {
-        c.memptr = c.pc;   // the address after the ED byte
-    }
-    blockStep(c, repeats);
+    setBlockBits5And3(bus, v + c.a);
+    blockStep(bus, repeating && bc != 0);
 }
 
 // CPI, CPD, CPIR, CPDR: S, Z and H of A - (HL), N = 1, C kept.
@@ -65,16 +72,8 @@ void blockCompare(Bus bus, int step, bool repeating) {
     setHL(c, hl + step);
     setBC(c, bc);
     c.memptr = (c.memptr + step) & 0xFFFF;
-    if (bus.fullZ80()) {
-        const int n = r - c.f.h;
-        c.f.f3 = (n >> 3) & 1;
-        c.f.f5 = (n >> 1) & 1;
-    }
-    const bool repeats = repeating && bc != 0 && r != 0;
-    if (repeats) {
-        c.memptr = c.pc;
-    }
-    blockStep(c, repeats);
+    setBlockBits5And3(bus, r - c.f.h);
+    blockStep(bus, repeating && bc != 0 && r != 0);
 }
 
 // The flags of the full Z80's block I/O: from the byte moved, the new B and the sum k of the
@@ -90,6 +89,37 @@ void blockIoFlags(Bus bus, int v, int k) {
     c.f.pv = parityTable[(k & 7) ^ c.b];
 }
 
+// A repeating INIR, INDR, OTIR or OTDR iteration changes H and P/V of the single-step rule: the
+// silicon goes on computing with B while it winds PC back. v is the byte moved, B the value
+// after the decrement, C the carry of the single-step rule.
+template <CpuBus Bus>
+void repeatingIoFlags(Bus bus, int v) {
+    CpuState& c = bus.cpu();
+    const int b = c.b;
+    int parity = 0;
+    if (c.f.c == 0) {
+        parity = parityTable[b & 7];
+        c.f.h = 0;
+    } else if ((v & 0x80) != 0) {
+        parity = parityTable[(b - 1) & 7];
+        c.f.h = (b & 0x0F) == 0x00;
+    } else {
+        parity = parityTable[(b + 1) & 7];
+        c.f.h = (b & 0x0F) == 0x0F;
+    }
+    c.f.pv ^= parity ^ 1;
+}
+
+// The end of a block I/O iteration: it repeats while B is not 0.
+template <CpuBus Bus>
+void blockIoStep(Bus bus, int v, bool repeating) {
+    const bool repeats = repeating && bus.cpu().b != 0;
+    if (repeats) {
+        repeatingIoFlags(bus, v);
+    }
+    blockStep(bus, repeats);
+}
+
 // INI, IND, INIR, INDR (full Z80 only).
 template <CpuBus Bus>
 void blockIn(Bus bus, int step, bool repeating) {
@@ -101,7 +131,7 @@ void blockIn(Bus bus, int step, bool repeating) {
     c.b = (c.b - 1) & 0xFF;
     setHL(c, pairHL(c) + step);
     blockIoFlags(bus, v, v + ((c.c + step) & 0xFF));
-    blockStep(c, repeating && c.b != 0);
+    blockIoStep(bus, v, repeating);
 }
 
 // OUTI, OUTD, OTIR, OTDR on the full Z80: through portOut, B decremented before the port
@@ -116,7 +146,7 @@ void blockOut(Bus bus, int step, bool repeating) {
     bus.out(bc, v);
     setHL(c, pairHL(c) + step);
     blockIoFlags(bus, v, v + c.l);
-    blockStep(c, repeating && c.b != 0);
+    blockIoStep(bus, v, repeating);
 }
 
 // The faithful OUTI: the byte goes straight into the latch of port C, with none of the port's
@@ -131,7 +161,8 @@ void faithfulOuti(Bus bus) {
     completeAfter(c, 1, 16);
 }
 
-// LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2.
+// LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2. The full Z80 marks the instruction:
+// an interrupt accepted right after it clears P/V again (interrupts.h).
 template <CpuBus Bus>
 void loadAWithFlags(Bus bus, int v) {
     CpuState& c = bus.cpu();
@@ -141,6 +172,9 @@ void loadAWithFlags(Bus bus, int v) {
     c.f.n = 0;
     c.f.pv = c.iff2 != 0;
     setBits5And3(bus, v);
+    if (bus.fullZ80()) {
+        c.marks = kMarkFlagsWritten | kMarkLoadedIOrR;
+    }
 }
 
 template <CpuBus Bus>

@@ -126,16 +126,18 @@ inline void exchangeRegisters(CpuState& c) {
     }
 }
 
-// SCF and CCF. On the full Z80 bits 5 and 3 become A's ORed into the old ones: what the silicon
-// gives after an instruction that left the flags alone. (After one that set them, a real NMOS
-// Z80 shows A's bits alone; that internal Q latch is not modelled.)
+// SCF and CCF. On the full Z80 bits 5 and 3 become those of (Q xor F) or A, Q being the latch
+// that the instruction before left (cpu_state.h): after one that wrote F, Q = F and A's bits
+// alone show; after one that did not, Q = 0 and A's bits are ORed into the old ones.
 template <CpuBus Bus>
 inline void setCarry(Bus bus, int carry, int halfCarry) {
-    Flags& f = bus.cpu().f;
-    f.c = static_cast<uint8_t>(carry);
-    f.h = static_cast<uint8_t>(halfCarry);
-    f.n = 0;
-    setBits5And3(bus, bus.cpu().a | packFlagsExact(f));
+    CpuState& c = bus.cpu();
+    const int f = packFlagsExact(c.f);
+    const int q = (c.previousMarks & kMarkFlagsWritten) != 0 ? f : 0;
+    c.f.c = static_cast<uint8_t>(carry);
+    c.f.h = static_cast<uint8_t>(halfCarry);
+    c.f.n = 0;
+    setBits5And3(bus, (q ^ f) | c.a);
 }
 
 }  // namespace
@@ -518,7 +520,7 @@ void executeUnprefixed(Bus bus) {
             c.iff1 = 1;
             c.iff2 = 1;
             if (bus.fullZ80()) {
-                c.eiDelay = true;
+                c.marks = kMarkEnabledInterrupts;
             }
             completeUnprefixed(c, 1, 4);
             return;

@@ -9,7 +9,8 @@
 //  - the decimal adjust: the faithful CPU follows its own table (kDaaTable), gap included, the
 //    full Z80 the complete rule.
 // MEMPTR (the internal WZ register) is kept up to date in both modes; only the full Z80 lets it
-// show (in the bits 5 and 3 of BIT n,(HL)).
+// show (in the bits 5 and 3 of BIT n,(HL)). The full Z80 also marks every instruction that
+// writes F (setBits5And3), for the Q latch that SCF and CCF read.
 
 #include "cpu/bus.h"
 #include "cpu/parity_table.h"
@@ -65,12 +66,15 @@ inline int operandWord(Bus bus) {
     return bus.read(bus.cpu().pc + 1) | (bus.read(bus.cpu().pc + 2) << 8);
 }
 
-// Bits 5 and 3 of F from v, in the full Z80 mode only.
+// Bits 5 and 3 of F from v, in the full Z80 mode only. Every instruction that computes flags
+// sets these two, so this is also where the full Z80 marks that F was written (the Q latch).
 template <CpuBus Bus>
 inline void setBits5And3(Bus bus, int v) {
     if (bus.fullZ80()) {
-        bus.cpu().f.f5 = (v >> 5) & 1;
-        bus.cpu().f.f3 = (v >> 3) & 1;
+        CpuState& c = bus.cpu();
+        c.f.f5 = (v >> 5) & 1;
+        c.f.f3 = (v >> 3) & 1;
+        c.marks = kMarkFlagsWritten;
     }
 }
 
