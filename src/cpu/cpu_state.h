@@ -51,26 +51,15 @@ struct CpuState {
     // until an interrupt or NMI. The faithful CPU waits on the HALT: PC on it, every step runs it
     // again.
     bool halted = false;
-    // The full Z80's instruction marks (kMarkFlagsWritten ...): of the instruction running or the
-    // one last completed, and of the one before it.
-    uint8_t marks = 0;
-    uint8_t previousMarks = 0;
+    uint8_t marks = 0;      // what the last instruction left (kMarkFlagsWritten ...)
 };
 
-// What an instruction leaves behind for the next one and for the interrupt boundary after it, in
-// the full Z80 mode (CpuState::marks). Every instruction begins with none, the marks of the one
-// before kept in previousMarks (beginInstruction). The three kinds come from distinct
-// instructions, so each marking instruction stores its whole set at once: a flag writer
-// kMarkFlagsWritten, EI kMarkEnabledInterrupts, LD A,I and LD A,R both of theirs.
+// What an instruction leaves behind for the next one and for the interrupt boundary after it
+// (CpuState::marks): every instruction stores its whole set as it completes, most of them none.
+// Only the full Z80 reads them: SCF and CCF the Q latch, its interrupt boundary the other two.
 inline constexpr uint8_t kMarkFlagsWritten = 0x01;       // it wrote F: the Q latch holds F
 inline constexpr uint8_t kMarkEnabledInterrupts = 0x02;  // EI: no interrupt at the next boundary
 inline constexpr uint8_t kMarkLoadedIOrR = 0x04;         // LD A,I or LD A,R: see interrupts.h
-
-// Plain stores, no read-modify-write of one byte: the step that follows does not wait for them.
-inline void beginInstruction(CpuState& c) {
-    c.previousMarks = c.marks;
-    c.marks = 0;
-}
 
 // One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays.
 inline void countFetch(CpuState& c) { c.r = (c.r & 0x80) | ((c.r + 1) & 0x7F); }

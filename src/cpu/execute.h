@@ -7,11 +7,12 @@
 // or a little above. For DDCB and FDCB, PC stands on the displacement byte and the opcode is the
 // byte after it.
 //
-// Prefix state (cpu.prefix). None between instructions. A prefix byte in the unprefixed
-// executor (CB, DD, ED, FD) moves PC past it and sets the state; CB after DD or FD moves PC onto
-// the displacement and sets DDCB or FDCB. The loop below fetches again until an executor
-// completes the instruction and empties the state, so every prefix byte and the final opcode
-// run in one call, and a snapshot, a reset or the debugger never see a state other than None.
+// Prefix state (cpu.prefix). None between instructions: executeInstruction is only entered
+// there. A prefix byte in the unprefixed executor (CB, DD, ED, FD) moves PC past it, sets the
+// state and hands over to executePrefixedBytes; CB after DD or FD moves PC onto the displacement
+// and sets DDCB or FDCB. executePrefixedBytes fetches again until an executor completes the
+// instruction and empties the state, so every prefix byte and the final opcode run in one call,
+// and a snapshot, a reset or the debugger never see a state other than None.
 //
 // Executors (executors.h): executeUnprefixed, executeBitInstruction (CB),
 // executeExtendedInstruction (ED), executeIxInstruction (DD), executeIyInstruction (FD),
@@ -30,9 +31,9 @@
 // Halted. A full Z80 that has run a HALT is halted (cpu.halted): every call here is then an
 // internal no-operation (idleWhileHalted) until an interrupt or NMI (interrupts.h) ends it.
 //
-// Marks. Every call begins by moving the marks of the instruction before up (beginInstruction,
-// cpu_state.h): what the full Z80 needs to know of the instruction before (Q for SCF and CCF)
-// and the boundary of the one just completed (the EI delay, LD A,I and LD A,R).
+// Marks. Every instruction, as it completes, stores in cpu.marks what it leaves for the next one
+// (cpu_state.h): whether it wrote F (the Q latch of SCF and CCF), EI, LD A,I or LD A,R (for the
+// full Z80's interrupt boundary). A halted step and an interrupt entry leave none.
 //
 // The two CPU modes (bus.fullZ80()) part in a few places only, each a plain test of the mode:
 //   - opcodes that the faithful CPU passes over (passOverUnemulated) are run by the full Z80:
@@ -46,7 +47,8 @@
 //   - interrupt acceptance and the NMI (interrupts.h).
 //
 // The common case, one unprefixed opcode, is inline so that the loops that run instructions
-// (the emulation pass, the exerciser) call executeUnprefixed directly.
+// (the emulation pass, the exerciser) call executeUnprefixed directly; a prefix byte goes on
+// from there.
 
 #include "cpu/executors.h"
 
@@ -68,7 +70,7 @@ inline uint8_t fetchAtPc(Bus bus) {
     return static_cast<uint8_t>(bus.read(c.pc));
 }
 
-// The bytes after a prefix byte.
+// The bytes after a prefix byte, called by the unprefixed executor once it has consumed one.
 template <CpuBus Bus>
 void executePrefixedBytes(Bus bus);
 
@@ -77,21 +79,18 @@ void executePrefixedBytes(Bus bus);
 inline void idleWhileHalted(CpuState& c) {
     c.cycles += 4;
     countFetch(c);
+    c.marks = 0;
 }
 
 template <CpuBus Bus>
 inline void executeInstruction(Bus bus) {
     CpuState& c = bus.cpu();
-    beginInstruction(c);
     if (c.halted && bus.fullZ80()) [[unlikely]] {
         idleWhileHalted(c);
         return;
     }
     c.opcode = fetchAtPc(bus);
     executeUnprefixed(bus);
-    if (c.prefix != Prefix::None) [[unlikely]] {
-        executePrefixedBytes(bus);
-    }
 }
 
 }  // namespace k8

@@ -11,7 +11,7 @@ namespace k8 {
 
 namespace {
 
-// A block instruction's end of iteration: when it repeats PC goes back onto the ED byte (so the
+// A block instruction's end of iteration (every one writes F): when it repeats PC goes back onto the ED byte (so the
 // loop fetches the instruction again in its next step) with 21 T-states, else past it with 16.
 // An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands on 0xFFFF.
 // An iteration that repeats also leaves MEMPTR on the byte after the ED and, on the full Z80,
@@ -24,9 +24,9 @@ inline void blockStep(Bus bus, bool repeats) {
         c.pc = (c.pc - 1) & 0xFFFF;
         c.memptr = (c.pc + 1) & 0xFFFF;
         setBits5And3(bus, c.pc >> 8);
-        complete(c, 21);
+        complete(c, 21, kMarkFlagsWritten);
     } else {
-        completeAfter(c, 1, 16);
+        completeAfter(c, 1, 16, kMarkFlagsWritten);
     }
 }
 
@@ -158,11 +158,11 @@ void faithfulOuti(Bus bus) {
     bus.storeOutiLatch(c.c, bus.read(hl));
     c.b = dec8(bus, c.b);
     setHL(c, hl + 1);
-    completeAfter(c, 1, 16);
+    completeAfter(c, 1, 16, kMarkFlagsWritten);
 }
 
-// LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2. The full Z80 marks the instruction:
-// an interrupt accepted right after it clears P/V again (interrupts.h).
+// LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2. Their marks: on the full Z80 an
+// interrupt accepted right after one clears P/V again (interrupts.h).
 template <CpuBus Bus>
 void loadAWithFlags(Bus bus, int v) {
     CpuState& c = bus.cpu();
@@ -172,10 +172,8 @@ void loadAWithFlags(Bus bus, int v) {
     c.f.n = 0;
     c.f.pv = c.iff2 != 0;
     setBits5And3(bus, v);
-    if (bus.fullZ80()) {
-        c.marks = kMarkFlagsWritten | kMarkLoadedIOrR;
-    }
 }
+constexpr uint8_t kLoadAMarks = kMarkFlagsWritten | kMarkLoadedIOrR;
 
 template <CpuBus Bus>
 void storeWord(Bus bus, int value) {
@@ -215,7 +213,7 @@ void executeExtendedInstruction(Bus bus) {
     switch (op) {
         case 0x40: case 0x48: case 0x50: case 0x58: case 0x60: case 0x68: case 0x78:
             reg8(c, (op >> 3) & 7) = inPortC(bus);
-            completeAfter(c, 1, 12);
+            completeAfter(c, 1, 12, kMarkFlagsWritten);
             return;
         case 0x41: case 0x49: case 0x51: case 0x59: case 0x61: case 0x69: case 0x79:
             bus.out(portOfC(bus), reg8(c, (op >> 3) & 7));
@@ -225,7 +223,7 @@ void executeExtendedInstruction(Bus bus) {
         case 0x70:   // IN F,(C): the flags only
             if (!full) break;
             inPortC(bus);
-            completeAfter(c, 1, 12);
+            completeAfter(c, 1, 12, kMarkFlagsWritten);
             return;
         case 0x71:   // OUT (C),0
             if (!full) break;
@@ -233,14 +231,14 @@ void executeExtendedInstruction(Bus bus) {
             c.memptr = (pairBC(c) + 1) & 0xFFFF;
             completeAfter(c, 1, 12);
             return;
-        case 0x42: sbc16(bus, pairBC(c)); completeAfter(c, 1, 15); return;
-        case 0x52: sbc16(bus, pairDE(c)); completeAfter(c, 1, 15); return;
-        case 0x62: sbc16(bus, pairHL(c)); completeAfter(c, 1, 15); return;
-        case 0x72: sbc16(bus, c.sp); completeAfter(c, 1, 15); return;
-        case 0x4A: adc16(bus, pairBC(c)); completeAfter(c, 1, 15); return;
-        case 0x5A: adc16(bus, pairDE(c)); completeAfter(c, 1, 15); return;
-        case 0x6A: adc16(bus, pairHL(c)); completeAfter(c, 1, 15); return;
-        case 0x7A: adc16(bus, c.sp); completeAfter(c, 1, 15); return;
+        case 0x42: sbc16(bus, pairBC(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x52: sbc16(bus, pairDE(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x62: sbc16(bus, pairHL(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x72: sbc16(bus, c.sp); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x4A: adc16(bus, pairBC(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x5A: adc16(bus, pairDE(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x6A: adc16(bus, pairHL(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x7A: adc16(bus, c.sp); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
         case 0x43: storeWord(bus, pairBC(c)); return;
         case 0x53: storeWord(bus, pairDE(c)); return;
         case 0x63: storeWord(bus, pairHL(c)); return;
@@ -256,7 +254,7 @@ void executeExtendedInstruction(Bus bus) {
             const int v = c.a;
             c.a = 0;
             sub8(bus, v);
-            completeAfter(c, 1, 8);
+            completeAfter(c, 1, 8, kMarkFlagsWritten);
             return;
         }
         case 0x55: case 0x5D: case 0x65: case 0x6D: case 0x75: case 0x7D:
@@ -281,13 +279,13 @@ void executeExtendedInstruction(Bus bus) {
             completeAfter(c, 1, 9);
             c.r = c.a;   // all eight bits, after this instruction's own count
             return;
-        case 0x57: loadAWithFlags(bus, c.i); completeAfter(c, 1, 9); return;
+        case 0x57: loadAWithFlags(bus, c.i); completeAfter(c, 1, 9, kLoadAMarks); return;
         case 0x5F:
-            completeAfter(c, 1, 9);   // A takes R as it is after both fetches
+            completeAfter(c, 1, 9, kLoadAMarks);   // A takes R as it is after both fetches
             loadAWithFlags(bus, c.r);
             return;
-        case 0x67: digitRight(bus); completeAfter(c, 1, 18); return;
-        case 0x6F: digitLeft(bus); completeAfter(c, 1, 18); return;
+        case 0x67: digitRight(bus); completeAfter(c, 1, 18, kMarkFlagsWritten); return;
+        case 0x6F: digitLeft(bus); completeAfter(c, 1, 18, kMarkFlagsWritten); return;
         case 0xA0: blockLoad(bus, 1, false); return;
         case 0xA8: blockLoad(bus, -1, false); return;
         case 0xB0: blockLoad(bus, 1, true); return;

@@ -80,6 +80,7 @@ inline void executeHalt(Bus bus) {
     CpuState& c = bus.cpu();
     c.cycles += 4;
     countFetch(c);
+    c.marks = 0;
     if (bus.fullZ80()) {
         c.pc += 1;
         c.halted = true;
