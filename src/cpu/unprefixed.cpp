@@ -138,8 +138,8 @@ inline void exchangeRegisters(CpuState& c) {
 template <CpuBus Bus>
 inline void setCarry(Bus bus, int carry, int halfCarry) {
     CpuState& c = bus.cpu();
-    const int f = packFlagsExact(c.f);
-    const int q = qLatch(c);
+    const int f = (c.f.f5 << 5) | (c.f.f3 << 3);   // of F and Q, only bits 5 and 3 show
+    const int q = (c.marks & kMarkFlagsWritten) != 0 ? f : 0;
     c.f.c = static_cast<uint8_t>(carry);
     c.f.h = static_cast<uint8_t>(halfCarry);
     c.f.n = 0;
@@ -148,8 +148,11 @@ inline void setCarry(Bus bus, int carry, int halfCarry) {
 
 }  // namespace
 
+// Flattened: every shared operation inlined into its case, so that the commonest path of the CPU
+// makes no call and needs no stack frame of its own (only OUT (n),A and IN A,(n), kept out of
+// line, and the prefixed bytes, another file's, are jumped to).
 template <CpuBus Bus>
-void executeUnprefixed(Bus bus) {
+[[gnu::flatten]] void executeUnprefixed(Bus bus) {
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     switch (op) {
