@@ -11,9 +11,10 @@ namespace k8 {
 
 namespace {
 
-// A block instruction's end of iteration (every one writes F): when it repeats PC goes back onto the ED byte (so the
-// loop fetches the instruction again in its next step) with 21 T-states, else past it with 16.
-// An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands on 0xFFFF.
+// A block instruction's end of iteration (every one writes F): when it repeats PC goes back onto
+// the ED byte (so the loop fetches the instruction again in its next step) with 21 T-states, else
+// past it with 16. An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands
+// on 0xFFFF.
 // An iteration that repeats also leaves MEMPTR on the byte after the ED and, on the full Z80,
 // bits 5 and 3 of F from PC's high byte (bits 13 and 11 of the instruction's address) in place of
 // the single-step rule; the last iteration keeps that rule.
