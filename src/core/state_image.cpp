@@ -15,7 +15,6 @@ namespace {
 // Byte offsets of the cells whose bytes a file could fill with a value their type cannot hold.
 constexpr std::size_t kCpuAt = offsetof(MachineState, cpu);
 constexpr std::size_t kHaltedAt = kCpuAt + offsetof(CpuState, halted);
-constexpr std::size_t kEiDelayAt = kCpuAt + offsetof(CpuState, eiDelay);
 constexpr std::size_t kPrefixAt = kCpuAt + offsetof(CpuState, prefix);
 constexpr std::size_t kSliceCountAt =
     offsetof(MachineState, loop) + offsetof(LoopValues, sliceCount);
@@ -27,7 +26,6 @@ constexpr int64_t kLongestRun = int64_t{1} << 62;
 // A bool or enum cell as one byte: 0 or 1, or the enum's first value when out of its range.
 void boundByteCells(std::vector<uint8_t>& bytes) {
     bytes[kHaltedAt] = bytes[kHaltedAt] != 0 ? 1 : 0;
-    bytes[kEiDelayAt] = bytes[kEiDelayAt] != 0 ? 1 : 0;
     if (bytes[kPrefixAt] > static_cast<uint8_t>(Prefix::FDCB)) {
         bytes[kPrefixAt] = static_cast<uint8_t>(Prefix::None);
     }

@@ -18,6 +18,9 @@ namespace k8 {
 
 namespace {
 
+// The rotates and shifts (opcodes 0x00-0x3F) write F; RES and SET leave it.
+inline uint8_t marksOfRow(int op) { return op < 0x40 ? kMarkFlagsWritten : 0; }
+
 // DD CB d op and FD CB d op: on entry PC stands on d and the opcode is the byte after it.
 template <CpuBus Bus>
 inline void indexedBitInstruction(Bus bus, int xy) {
@@ -41,7 +44,7 @@ inline void indexedBitInstruction(Bus bus, int xy) {
         case 1:
             bitTest(bus, v, row);
             setBits5And3(bus, address >> 8);
-            completeAfter(c, 2, 20);
+            completeAfter(c, 2, 20, kMarkFlagsWritten);
             return;
         case 2: result = resBit(v, row); break;
         default: result = setBit(v, row); break;
@@ -50,7 +53,7 @@ inline void indexedBitInstruction(Bus bus, int xy) {
     if (code != 6) {
         reg8(c, code) = result;
     }
-    completeAfter(c, 2, 23);
+    completeAfter(c, 2, 23, marksOfRow(op));
 }
 
 }  // namespace
@@ -79,7 +82,7 @@ void executeBitInstruction(Bus bus) {
                 setBits5And3(bus, c.memptr >> 8);
                 tStates = 12;
             }
-            completeAfter(c, 1, tStates);
+            completeAfter(c, 1, tStates, kMarkFlagsWritten);
             return;
         case 2: result = resBit(v, row); break;
         default: result = setBit(v, row); break;
@@ -89,7 +92,7 @@ void executeBitInstruction(Bus bus) {
     } else {
         reg8(c, code) = result;
     }
-    completeAfter(c, 1, tStates);
+    completeAfter(c, 1, tStates, marksOfRow(op));
 }
 
 template <CpuBus Bus>

@@ -46,11 +46,20 @@ struct CpuState {
     Prefix prefix = Prefix::None;
     int32_t cycles = 0;
 
-    // Used only in the full Z80 mode.
-    int32_t memptr = 0;     // the internal WZ register
-    bool halted = false;    // HALT holds PC until an interrupt
-    bool eiDelay = false;   // the instruction after EI accepts no interrupt
+    int32_t memptr = 0;     // the internal WZ register (it shows only in the full Z80 mode)
+    // At a HALT. The full Z80 is halted: PC past the HALT, every step an internal no-operation
+    // until an interrupt or NMI. The faithful CPU waits on the HALT: PC on it, every step runs it
+    // again.
+    bool halted = false;
+    uint8_t marks = 0;      // what the last instruction left (kMarkFlagsWritten ...)
 };
+
+// What an instruction leaves behind for the next one and for the interrupt boundary after it
+// (CpuState::marks): every instruction stores its whole set as it completes, most of them none.
+// Only the full Z80 reads them: SCF and CCF the Q latch, its interrupt boundary the other two.
+inline constexpr uint8_t kMarkFlagsWritten = 0x01;       // it wrote F: the Q latch holds F
+inline constexpr uint8_t kMarkEnabledInterrupts = 0x02;  // EI: no interrupt at the next boundary
+inline constexpr uint8_t kMarkLoadedIOrR = 0x04;         // LD A,I or LD A,R: see interrupts.h
 
 // One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays.
 inline void countFetch(CpuState& c) { c.r = (c.r & 0x80) | ((c.r + 1) & 0x7F); }
@@ -63,6 +72,12 @@ inline int packFlags(const Flags& f) {
 // F packed with bits 5 and 3 as the cells hold them (the full Z80 mode's PUSH AF).
 inline int packFlagsExact(const Flags& f) {
     return f.s * 128 + f.z * 64 + f.f5 * 32 + f.h * 16 + f.f3 * 8 + f.pv * 4 + f.n * 2 + f.c;
+}
+
+// The Q latch of the silicon, as the boundary after the last instruction sees it: F when that
+// instruction wrote the flags, else 0.
+inline int qLatch(const CpuState& c) {
+    return (c.marks & kMarkFlagsWritten) != 0 ? packFlagsExact(c.f) : 0;
 }
 
 // POP AF: every cell takes its bit, bits 5 and 3 included.

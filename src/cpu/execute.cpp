@@ -10,7 +10,7 @@ void executePrefixedBytes(Bus bus) {
     CpuState& c = bus.cpu();
     do {
         switch (c.prefix) {
-            case Prefix::None: c.opcode = fetchAtPc(bus); executeUnprefixed(bus); break;
+            case Prefix::None: return;
             case Prefix::CB: c.opcode = fetchAtPc(bus); executeBitInstruction(bus); break;
             case Prefix::ED: c.opcode = fetchAtPc(bus); executeExtendedInstruction(bus); break;
             case Prefix::DD: c.opcode = fetchAtPc(bus); executeIxInstruction(bus); break;

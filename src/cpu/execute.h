@@ -7,11 +7,12 @@
 // or a little above. For DDCB and FDCB, PC stands on the displacement byte and the opcode is the
 // byte after it.
 //
-// Prefix state (cpu.prefix). None between instructions. A prefix byte in the unprefixed
-// executor (CB, DD, ED, FD) moves PC past it and sets the state; CB after DD or FD moves PC onto
-// the displacement and sets DDCB or FDCB. The loop below fetches again until an executor
-// completes the instruction and empties the state, so every prefix byte and the final opcode
-// run in one call, and a snapshot, a reset or the debugger never see a state other than None.
+// Prefix state (cpu.prefix). None between instructions: executeInstruction is only entered
+// there. A prefix byte in the unprefixed executor (CB, DD, ED, FD) moves PC past it, sets the
+// state and hands over to executePrefixedBytes; CB after DD or FD moves PC onto the displacement
+// and sets DDCB or FDCB. executePrefixedBytes fetches again until an executor completes the
+// instruction and empties the state, so every prefix byte and the final opcode run in one call,
+// and a snapshot, a reset or the debugger never see a state other than None.
 //
 // Executors (executors.h): executeUnprefixed, executeBitInstruction (CB),
 // executeExtendedInstruction (ED), executeIxInstruction (DD), executeIyInstruction (FD),
@@ -27,6 +28,13 @@
 // completed instruction and one for each prefix byte that the unprefixed executor consumes; the
 // CB after DD or FD counts none. An unprefixed instruction counts 1, every prefixed one 2.
 //
+// Halted. A full Z80 that has run a HALT is halted (cpu.halted): every call here is then an
+// internal no-operation (idleWhileHalted) until an interrupt or NMI (interrupts.h) ends it.
+//
+// Marks. Every instruction, as it completes, stores in cpu.marks what it leaves for the next one
+// (cpu_state.h): whether it wrote F (the Q latch of SCF and CCF), EI, LD A,I or LD A,R (for the
+// full Z80's interrupt boundary). A halted step and an interrupt entry leave none.
+//
 // The two CPU modes (bus.fullZ80()) part in a few places only, each a plain test of the mode:
 //   - opcodes that the faithful CPU passes over (passOverUnemulated) are run by the full Z80:
 //     SLL, the IXH/IXL/IYH/IYL forms, the indexed bit forms that copy into a register, the ED
@@ -35,10 +43,12 @@
 //   - the port address: the faithful CPU passes n or C alone, the full Z80 A or B in the high
 //     byte; OUTI into the latch (faithful) or through the port layer (full);
 //   - HALT, the EI delay, RETI, the five unofficial DD forms of the faithful CPU;
+//   - the Q latch of SCF and CCF, the flags of a repeating block instruction;
 //   - interrupt acceptance and the NMI (interrupts.h).
 //
 // The common case, one unprefixed opcode, is inline so that the loops that run instructions
-// (the emulation pass, the exerciser) call executeUnprefixed directly.
+// (the emulation pass, the exerciser) call executeUnprefixed directly; a prefix byte goes on
+// from there.
 
 #include "cpu/executors.h"
 
@@ -60,21 +70,27 @@ inline uint8_t fetchAtPc(Bus bus) {
     return static_cast<uint8_t>(bus.read(c.pc));
 }
 
-// The bytes after a prefix byte (and an instruction entered with a prefix state pending).
+// The bytes after a prefix byte, called by the unprefixed executor once it has consumed one.
 template <CpuBus Bus>
 void executePrefixedBytes(Bus bus);
+
+// The full Z80 halted: an internal no-operation of 4 T-states and one R count. PC stays past the
+// HALT and cpu.opcode on it.
+inline void idleWhileHalted(CpuState& c) {
+    c.cycles += 4;
+    countFetch(c);
+    c.marks = 0;
+}
 
 template <CpuBus Bus>
 inline void executeInstruction(Bus bus) {
     CpuState& c = bus.cpu();
-    if (c.prefix == Prefix::None) [[likely]] {
-        c.opcode = fetchAtPc(bus);
-        executeUnprefixed(bus);
-        if (c.prefix == Prefix::None) [[likely]] {
-            return;
-        }
+    if (c.halted && bus.fullZ80()) [[unlikely]] {
+        idleWhileHalted(c);
+        return;
     }
-    executePrefixedBytes(bus);
+    c.opcode = fetchAtPc(bus);
+    executeUnprefixed(bus);
 }
 
 }  // namespace k8

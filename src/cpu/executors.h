@@ -2,9 +2,10 @@
 // The seven opcode executors, one per prefix state. Each takes the byte in bus.cpu().opcode (PC on
 // it; for DDCB and FDCB, PC on the displacement byte and the opcode the byte after it) and does
 // exactly one of three things:
-//  1. consumes a prefix byte: PC + 1, the prefix state grows, no T-states;
+//  1. consumes a prefix byte: PC + 1, the prefix state grows, no T-states (the unprefixed
+//     executor then runs the bytes after it: executePrefixedBytes, execute.h);
 //  2. completes an instruction: its effect, its T-states added to cycles, PC on the next
-//     instruction or the jump target, R advanced, the prefix state emptied;
+//     instruction or the jump target, R advanced, the prefix state emptied, its marks stored;
 //  3. passes over an opcode it does not emulate (passOverUnemulated): reported through the bus,
 //     then completed as a one-byte, 2 T-state instruction.
 // In the full Z80 mode (bus.fullZ80()) case 3 never happens: every opcode is a Zilog

@@ -11,16 +11,32 @@ namespace k8 {
 
 namespace {
 
-// A block instruction's end of iteration: when it repeats PC goes back onto the ED byte (so the
-// loop fetches the instruction again in its next step) with 21 T-states, else past it with 16.
-// An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands on 0xFFFF.
-inline void blockStep(CpuState& c, bool repeats) {
+// A block instruction's end of iteration (every one writes F): when it repeats PC goes back onto
+// the ED byte (so the loop fetches the instruction again in its next step) with 21 T-states, else
+// past it with 16. An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands
+// on 0xFFFF.
+// An iteration that repeats also leaves MEMPTR on the byte after the ED and, on the full Z80,
+// bits 5 and 3 of F from PC's high byte (bits 13 and 11 of the instruction's address) in place of
+// the single-step rule; the last iteration keeps that rule.
+template <CpuBus Bus>
+inline void blockStep(Bus bus, bool repeats) {
+    CpuState& c = bus.cpu();
     if (repeats) {
         c.pc = (c.pc - 1) & 0xFFFF;
-        complete(c, 21);
+        c.memptr = (c.pc + 1) & 0xFFFF;
+        setBits5And3(bus, c.pc >> 8);
+        complete(c, 21, kMarkFlagsWritten);
     } else {
-        completeAfter(c, 1, 16);
+        completeAfter(c, 1, 16, kMarkFlagsWritten);
     }
+}
+
+// The single-step rule of bits 5 and 3 for the block loads and compares: bit 3 from bit 3 of n,
+// bit 5 from bit 1 (full Z80 only).
+template <CpuBus Bus>
+inline void setBlockBits5And3(Bus bus, int n) {
+    const int bits = n & 0xFF;
+    setBits5And3(bus, ((bits << 4) & 0x20) | (bits & 0x08));
 }
 
 // LDI, LDD, LDIR, LDDR (step +1 or -1).
@@ -38,16 +54,8 @@ void blockLoad(Bus bus, int step, bool repeating) {
     c.f.h = 0;
     c.f.n = 0;
     c.f.pv = bc != 0;
-    if (bus.fullZ80()) {
-        const int n = v + c.a;
-        c.f.f3 = (n >> 3) & 1;
-        c.f.f5 = (n >> 1) & 1;
-    }
-    const bool repeats = repeating && bc != 0;
-    if (repeats) {
-        c.memptr = c.pc;   // the address after the ED byte
-    }
-    blockStep(c, repeats);
+    setBlockBits5And3(bus, v + c.a);
+    blockStep(bus, repeating && bc != 0);
 }
 
 // CPI, CPD, CPIR, CPDR: S, Z and H of A - (HL), N = 1, C kept.
@@ -65,16 +73,8 @@ void blockCompare(Bus bus, int step, bool repeating) {
     setHL(c, hl + step);
     setBC(c, bc);
     c.memptr = (c.memptr + step) & 0xFFFF;
-    if (bus.fullZ80()) {
-        const int n = r - c.f.h;
-        c.f.f3 = (n >> 3) & 1;
-        c.f.f5 = (n >> 1) & 1;
-    }
-    const bool repeats = repeating && bc != 0 && r != 0;
-    if (repeats) {
-        c.memptr = c.pc;
-    }
-    blockStep(c, repeats);
+    setBlockBits5And3(bus, r - c.f.h);
+    blockStep(bus, repeating && bc != 0 && r != 0);
 }
 
 // The flags of the full Z80's block I/O: from the byte moved, the new B and the sum k of the
@@ -90,6 +90,37 @@ void blockIoFlags(Bus bus, int v, int k) {
     c.f.pv = parityTable[(k & 7) ^ c.b];
 }
 
+// A repeating INIR, INDR, OTIR or OTDR iteration changes H and P/V of the single-step rule: the
+// silicon goes on computing with B while it winds PC back. v is the byte moved, B the value
+// after the decrement, C the carry of the single-step rule.
+template <CpuBus Bus>
+void repeatingIoFlags(Bus bus, int v) {
+    CpuState& c = bus.cpu();
+    const int b = c.b;
+    int parity = 0;
+    if (c.f.c == 0) {
+        parity = parityTable[b & 7];
+        c.f.h = 0;
+    } else if ((v & 0x80) != 0) {
+        parity = parityTable[(b - 1) & 7];
+        c.f.h = (b & 0x0F) == 0x00;
+    } else {
+        parity = parityTable[(b + 1) & 7];
+        c.f.h = (b & 0x0F) == 0x0F;
+    }
+    c.f.pv ^= parity ^ 1;
+}
+
+// The end of a block I/O iteration: it repeats while B is not 0.
+template <CpuBus Bus>
+void blockIoStep(Bus bus, int v, bool repeating) {
+    const bool repeats = repeating && bus.cpu().b != 0;
+    if (repeats) {
+        repeatingIoFlags(bus, v);
+    }
+    blockStep(bus, repeats);
+}
+
 // INI, IND, INIR, INDR (full Z80 only).
 template <CpuBus Bus>
 void blockIn(Bus bus, int step, bool repeating) {
@@ -101,7 +132,7 @@ void blockIn(Bus bus, int step, bool repeating) {
     c.b = (c.b - 1) & 0xFF;
     setHL(c, pairHL(c) + step);
     blockIoFlags(bus, v, v + ((c.c + step) & 0xFF));
-    blockStep(c, repeating && c.b != 0);
+    blockIoStep(bus, v, repeating);
 }
 
 // OUTI, OUTD, OTIR, OTDR on the full Z80: through portOut, B decremented before the port
@@ -116,7 +147,7 @@ void blockOut(Bus bus, int step, bool repeating) {
     bus.out(bc, v);
     setHL(c, pairHL(c) + step);
     blockIoFlags(bus, v, v + c.l);
-    blockStep(c, repeating && c.b != 0);
+    blockIoStep(bus, v, repeating);
 }
 
 // The faithful OUTI: the byte goes straight into the latch of port C, with none of the port's
@@ -128,10 +159,11 @@ void faithfulOuti(Bus bus) {
     bus.storeOutiLatch(c.c, bus.read(hl));
     c.b = dec8(bus, c.b);
     setHL(c, hl + 1);
-    completeAfter(c, 1, 16);
+    completeAfter(c, 1, 16, kMarkFlagsWritten);
 }
 
-// LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2.
+// LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2. Their marks: on the full Z80 an
+// interrupt accepted right after one clears P/V again (interrupts.h).
 template <CpuBus Bus>
 void loadAWithFlags(Bus bus, int v) {
     CpuState& c = bus.cpu();
@@ -142,6 +174,7 @@ void loadAWithFlags(Bus bus, int v) {
     c.f.pv = c.iff2 != 0;
     setBits5And3(bus, v);
 }
+constexpr uint8_t kLoadAMarks = kMarkFlagsWritten | kMarkLoadedIOrR;
 
 template <CpuBus Bus>
 void storeWord(Bus bus, int value) {
@@ -181,7 +214,7 @@ void executeExtendedInstruction(Bus bus) {
     switch (op) {
         case 0x40: case 0x48: case 0x50: case 0x58: case 0x60: case 0x68: case 0x78:
             reg8(c, (op >> 3) & 7) = inPortC(bus);
-            completeAfter(c, 1, 12);
+            completeAfter(c, 1, 12, kMarkFlagsWritten);
             return;
         case 0x41: case 0x49: case 0x51: case 0x59: case 0x61: case 0x69: case 0x79:
             bus.out(portOfC(bus), reg8(c, (op >> 3) & 7));
@@ -191,7 +224,7 @@ void executeExtendedInstruction(Bus bus) {
         case 0x70:   // IN F,(C): the flags only
             if (!full) break;
             inPortC(bus);
-            completeAfter(c, 1, 12);
+            completeAfter(c, 1, 12, kMarkFlagsWritten);
             return;
         case 0x71:   // OUT (C),0
             if (!full) break;
@@ -199,14 +232,14 @@ void executeExtendedInstruction(Bus bus) {
             c.memptr = (pairBC(c) + 1) & 0xFFFF;
             completeAfter(c, 1, 12);
             return;
-        case 0x42: sbc16(bus, pairBC(c)); completeAfter(c, 1, 15); return;
-        case 0x52: sbc16(bus, pairDE(c)); completeAfter(c, 1, 15); return;
-        case 0x62: sbc16(bus, pairHL(c)); completeAfter(c, 1, 15); return;
-        case 0x72: sbc16(bus, c.sp); completeAfter(c, 1, 15); return;
-        case 0x4A: adc16(bus, pairBC(c)); completeAfter(c, 1, 15); return;
-        case 0x5A: adc16(bus, pairDE(c)); completeAfter(c, 1, 15); return;
-        case 0x6A: adc16(bus, pairHL(c)); completeAfter(c, 1, 15); return;
-        case 0x7A: adc16(bus, c.sp); completeAfter(c, 1, 15); return;
+        case 0x42: sbc16(bus, pairBC(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x52: sbc16(bus, pairDE(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x62: sbc16(bus, pairHL(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x72: sbc16(bus, c.sp); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x4A: adc16(bus, pairBC(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x5A: adc16(bus, pairDE(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x6A: adc16(bus, pairHL(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x7A: adc16(bus, c.sp); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
         case 0x43: storeWord(bus, pairBC(c)); return;
         case 0x53: storeWord(bus, pairDE(c)); return;
         case 0x63: storeWord(bus, pairHL(c)); return;
@@ -222,7 +255,7 @@ void executeExtendedInstruction(Bus bus) {
             const int v = c.a;
             c.a = 0;
             sub8(bus, v);
-            completeAfter(c, 1, 8);
+            completeAfter(c, 1, 8, kMarkFlagsWritten);
             return;
         }
         case 0x55: case 0x5D: case 0x65: case 0x6D: case 0x75: case 0x7D:
@@ -247,13 +280,13 @@ void executeExtendedInstruction(Bus bus) {
             completeAfter(c, 1, 9);
             c.r = c.a;   // all eight bits, after this instruction's own count
             return;
-        case 0x57: loadAWithFlags(bus, c.i); completeAfter(c, 1, 9); return;
+        case 0x57: loadAWithFlags(bus, c.i); completeAfter(c, 1, 9, kLoadAMarks); return;
         case 0x5F:
-            completeAfter(c, 1, 9);   // A takes R as it is after both fetches
+            completeAfter(c, 1, 9, kLoadAMarks);   // A takes R as it is after both fetches
             loadAWithFlags(bus, c.r);
             return;
-        case 0x67: digitRight(bus); completeAfter(c, 1, 18); return;
-        case 0x6F: digitLeft(bus); completeAfter(c, 1, 18); return;
+        case 0x67: digitRight(bus); completeAfter(c, 1, 18, kMarkFlagsWritten); return;
+        case 0x6F: digitLeft(bus); completeAfter(c, 1, 18, kMarkFlagsWritten); return;
         case 0xA0: blockLoad(bus, 1, false); return;
         case 0xA8: blockLoad(bus, -1, false); return;
         case 0xB0: blockLoad(bus, 1, true); return;

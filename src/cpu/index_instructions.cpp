@@ -52,11 +52,11 @@ template <CpuBus Bus>
     switch (op) {
         case 0x24: case 0x2C:
             writeHalf(c, xy, dst, inc8(bus, readHalf(c, xy, dst)));
-            completeAfter(c, 1, 8);
+            completeAfter(c, 1, 8, kMarkFlagsWritten);
             return;
         case 0x25: case 0x2D:
             writeHalf(c, xy, dst, dec8(bus, readHalf(c, xy, dst)));
-            completeAfter(c, 1, 8);
+            completeAfter(c, 1, 8, kMarkFlagsWritten);
             return;
         case 0x26: case 0x2E:
             writeHalf(c, xy, dst, operandByte(bus));
@@ -74,7 +74,7 @@ template <CpuBus Bus>
     // ADD ... CP with XYH or XYL.
     if (op >= 0x80 && op < 0xC0 && namesHalf(src)) {
         aluRow(bus, dst, readHalf(c, xy, src));
-        completeAfter(c, 1, 8);
+        completeAfter(c, 1, 8, kMarkFlagsWritten);
         return;
     }
     // No indexed form: the prefix alone, then the opcode as an unprefixed instruction.
@@ -82,7 +82,8 @@ template <CpuBus Bus>
     c.prefix = Prefix::None;
     if (op == 0xDD || op == 0xED || op == 0xFD) {
         // A further prefix byte starts the next step, so that a run of prefixes (memory full of
-        // DD, say) still ends every step after a few T-states.
+        // DD, say) still ends every step after a few T-states. The prefix alone wrote no F.
+        c.marks = 0;
         return;
     }
     executeUnprefixed(bus);
@@ -115,10 +116,10 @@ inline void indexedInstruction(Bus bus, int32_t& xy, bool afterDD) {
     };
 
     switch (op) {
-        case 0x09: xy = add16(bus, xy, pairBC(c)); completeAfter(c, 1, 15); return;
-        case 0x19: xy = add16(bus, xy, pairDE(c)); completeAfter(c, 1, 15); return;
-        case 0x29: xy = add16(bus, xy, xy); completeAfter(c, 1, 15); return;
-        case 0x39: xy = add16(bus, xy, c.sp); completeAfter(c, 1, 15); return;
+        case 0x09: xy = add16(bus, xy, pairBC(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x19: xy = add16(bus, xy, pairDE(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x29: xy = add16(bus, xy, xy); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
+        case 0x39: xy = add16(bus, xy, c.sp); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
         case 0x21: xy = operandWord(bus); completeAfter(c, 3, 14); return;
         case 0x22: {
             const int nn = operandWord(bus);
@@ -140,13 +141,13 @@ inline void indexedInstruction(Bus bus, int32_t& xy, bool afterDD) {
         case 0x34: {
             const int address = indexedAddress();
             bus.write(address, inc8(bus, bus.read(address)));
-            completeAfter(c, 2, 23);
+            completeAfter(c, 2, 23, kMarkFlagsWritten);
             return;
         }
         case 0x35: {
             const int address = indexedAddress();
             bus.write(address, dec8(bus, bus.read(address)));
-            completeAfter(c, 2, 23);
+            completeAfter(c, 2, 23, kMarkFlagsWritten);
             return;
         }
         case 0x36: {
@@ -165,7 +166,7 @@ inline void indexedInstruction(Bus bus, int32_t& xy, bool afterDD) {
             return;
         case 0x86: case 0x8E: case 0x96: case 0x9E: case 0xA6: case 0xAE: case 0xB6: case 0xBE:
             aluRow(bus, (op >> 3) & 7, bus.read(indexedAddress()));
-            completeAfter(c, 2, 19);
+            completeAfter(c, 2, 19, kMarkFlagsWritten);
             return;
         case 0xE1: xy = popWord(bus); completeAfter(c, 1, 14); return;
         case 0xE5: pushWord(bus, xy); completeAfter(c, 1, 15); return;

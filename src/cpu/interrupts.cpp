@@ -8,13 +8,13 @@ namespace k8 {
 
 namespace {
 
-// An accepted interrupt ends the wait at a HALT: when PC still stands on the HALT it waited at,
-// PC moves past it.
+// An accepted interrupt ends the wait at a HALT. The full Z80's PC is past the HALT already;
+// the faithful CPU's moves past it when it still stands on the HALT it waited at.
 void leaveHalt(Machine& m) {
     CpuState& c = m.state.cpu;
     if (c.halted) {
         c.halted = false;
-        if (readWrapped(m, c.pc) == 0x76) {
+        if (!m.settings.fullZ80 && readWrapped(m, c.pc) == 0x76) {
             c.pc = (c.pc + 1) & 0xFFFF;
         }
     }
@@ -50,6 +50,7 @@ void enterFullZ80(Machine& m, int target, int tStates) {
     c.memptr = target;
     c.cycles += tStates;
     countFetch(c);
+    c.marks = 0;
 }
 
 }  // namespace
@@ -60,6 +61,7 @@ void acceptInterrupt(Machine& m) {
     c.pc = 0x0038;
     c.cycles += 11;
     countFetch(c);
+    c.marks = 0;
 }
 
 void acceptFaithfulInterrupts(Machine& m) {
@@ -92,8 +94,7 @@ void acceptFullZ80Interrupt(Machine& m) {
     CpuState& c = m.state.cpu;
     LoopValues& loop = m.state.loop;
     acceptForcedInterrupt(m);
-    if (c.eiDelay) {
-        c.eiDelay = false;
+    if ((c.marks & kMarkEnabledInterrupts) != 0) {
         return;
     }
     if (loop.intRequest == 0 || c.iff1 == 0) {
@@ -102,6 +103,9 @@ void acceptFullZ80Interrupt(Machine& m) {
     loop.intRequest = 0;
     c.iff1 = 0;
     c.iff2 = 0;
+    if ((c.marks & kMarkLoadedIOrR) != 0) {
+        c.f.pv = 0;
+    }
     leaveHalt(m);
     if (c.im == 2) {
         const int vector = (c.i << 8) | 0xFF;

@@ -16,19 +16,24 @@
 //     - the entry (acceptInterrupt) pushes PC, jumps to 0x0038, adds 11 T-states and one R count.
 //   full Z80
 //     - the forced request as the faithful CPU takes it;
-//     - no interrupt right after EI (the EI delay lasts one instruction);
-//     - a request with IFF1 set: IFF1 = IFF2 = 0, the request cleared, then by IM
+//     - no interrupt right after EI (the EI delay lasts one instruction: kMarkEnabledInterrupts);
+//     - a request with IFF1 set: IFF1 = IFF2 = 0, the request cleared; right after LD A,I or
+//       LD A,R (kMarkLoadedIOrR) P/V is cleared, since the NMOS Z80 copies IFF2 into P/V late
+//       enough to see it reset by the acceptance; then by IM
 //         IM 0: the 0xFF on the bus executes as RST 38H, 13 T-states;
 //         IM 1: RST 38H, 13 T-states;
 //         IM 2: the vector word read at I * 256 + 0xFF, 19 T-states.
-//   In both modes an accepted interrupt ends the wait at a HALT: PC moves past the HALT it stands
-//   on, so the return address is the byte after it.
+//   In both modes an accepted interrupt ends the wait at a HALT, and the return address is the
+//   byte after the HALT: the faithful CPU moves PC past the HALT it stands on, the full Z80 is
+//   past it already. Every entry leaves no marks: the first instruction of the routine follows no
+//   instruction that wrote F.
 //
 // HALT (executeHalt, run by the unprefixed executor): 4 T-states and one R count each time.
 //   faithful CPU: PC moves past the HALT when NOHALT is on or a request is pending (enabled or
 //     not); otherwise PC stays on it, so the next step runs it again, and the CPU marks itself
 //     as waiting there.
-//   full Z80: the CPU halts; PC stays on the HALT until an interrupt takes it past.
+//   full Z80: PC moves past the HALT and the CPU halts: until an interrupt or NMI, every step is
+//     an internal no-operation (execute.h) of 4 T-states and one R count, PC unchanged.
 //
 // NMI (nonMaskableInterrupt, between two passes):
 //   faithful CPU: PC pushed and PC = 0x0066, nothing else: no T-states, IFF1 and IFF2 untouched.
@@ -55,7 +60,7 @@ inline void takeInterruptsAtBoundary(Machine& m) {
     const LoopValues& loop = m.state.loop;
     if (m.settings.fullZ80) [[unlikely]] {
         const bool forced = kFullBuild && loop.forcedIntRequest != 0;
-        if (loop.intRequest != 0 || forced || m.state.cpu.eiDelay) {
+        if (loop.intRequest != 0 || forced) {
             acceptFullZ80Interrupt(m);
         }
         return;
@@ -75,7 +80,9 @@ inline void executeHalt(Bus bus) {
     CpuState& c = bus.cpu();
     c.cycles += 4;
     countFetch(c);
+    c.marks = 0;
     if (bus.fullZ80()) {
+        c.pc += 1;
         c.halted = true;
     } else if (bus.noHalt() || bus.interruptRequested()) {
         c.pc += 1;
@@ -83,6 +90,13 @@ inline void executeHalt(Bus bus) {
     } else {
         c.halted = true;
     }
+}
+
+// The PC from which the CPU, started afresh without its halted state (a snapshot load), goes on
+// as it is going now: a halted full Z80's HALT, else PC itself.
+inline int32_t resumeAddress(const Machine& m) {
+    const CpuState& c = m.state.cpu;
+    return m.settings.fullZ80 && c.halted ? (c.pc - 1) & 0xFFFF : c.pc;
 }
 
 // The debug window's NMI button, in the mode the machine runs.

@@ -3,6 +3,7 @@
 
 #include "core/bare_machine.h"
 #include "core/tvc_bus.h"
+#include "cpu/execute.h"
 #include "cpu/executors.h"
 #include "cpu/interrupts.h"
 #include "cpu/z80_ops.h"
@@ -12,19 +13,24 @@ namespace k8 {
 namespace {
 
 // Ends a sequential instruction of `length` bytes and `tStates` T-states: PC past it, one R
-// count. Unlike completeAfter it leaves the prefix state alone: it is already empty here (or was
-// emptied by the DD/FD executor that handed the opcode over), and the commonest path of the CPU
-// saves the store.
-inline void completeUnprefixed(CpuState& c, int length, int tStates) {
+// count, the marks it leaves. Unlike completeAfter it leaves the prefix state alone: it is
+// already empty here (or was emptied by the DD/FD executor that handed the opcode over), and the
+// commonest path of the CPU saves the store.
+inline void completeUnprefixed(CpuState& c, int length, int tStates, uint8_t marks = 0) {
     c.pc += length;
     c.cycles += tStates;
     countFetch(c);
+    c.marks = marks;
 }
 
-inline void consumePrefix(CpuState& c, Prefix prefix) {
+// A prefix byte: PC past it, one R count, then the bytes after it in the same call.
+template <CpuBus Bus>
+inline void consumePrefix(Bus bus, Prefix prefix) {
+    CpuState& c = bus.cpu();
     c.pc += 1;
     countFetch(c);
     c.prefix = prefix;
+    executePrefixedBytes(bus);
 }
 
 template <CpuBus Bus>
@@ -126,22 +132,27 @@ inline void exchangeRegisters(CpuState& c) {
     }
 }
 
-// SCF and CCF. On the full Z80 bits 5 and 3 become A's ORed into the old ones: what the silicon
-// gives after an instruction that left the flags alone. (After one that set them, a real NMOS
-// Z80 shows A's bits alone; that internal Q latch is not modelled.)
+// SCF and CCF. On the full Z80 bits 5 and 3 become those of (Q xor F) or A, Q being the latch
+// that the instruction before left (cpu_state.h): after one that wrote F, Q = F and A's bits
+// alone show; after one that did not, Q = 0 and A's bits are ORed into the old ones.
 template <CpuBus Bus>
 inline void setCarry(Bus bus, int carry, int halfCarry) {
-    Flags& f = bus.cpu().f;
-    f.c = static_cast<uint8_t>(carry);
-    f.h = static_cast<uint8_t>(halfCarry);
-    f.n = 0;
-    setBits5And3(bus, bus.cpu().a | packFlagsExact(f));
+    CpuState& c = bus.cpu();
+    const int f = (c.f.f5 << 5) | (c.f.f3 << 3);   // of F and Q, only bits 5 and 3 show
+    const int q = (c.marks & kMarkFlagsWritten) != 0 ? f : 0;
+    c.f.c = static_cast<uint8_t>(carry);
+    c.f.h = static_cast<uint8_t>(halfCarry);
+    c.f.n = 0;
+    setBits5And3(bus, (q ^ f) | c.a);
 }
 
 }  // namespace
 
+// Flattened: every shared operation inlined into its case, so that the commonest path of the CPU
+// makes no call and needs no stack frame of its own (only OUT (n),A and IN A,(n), kept out of
+// line, and the prefixed bytes, another file's, are jumped to).
 template <CpuBus Bus>
-void executeUnprefixed(Bus bus) {
+[[gnu::flatten]] void executeUnprefixed(Bus bus) {
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     switch (op) {
@@ -320,120 +331,120 @@ void executeUnprefixed(Bus bus) {
         }
 
         // --- 8-bit arithmetic and logic ---
-        case 0x80: add8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0x81: add8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0x82: add8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0x83: add8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0x84: add8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0x85: add8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0x87: add8(bus, c.a); completeUnprefixed(c, 1, 4); return;
-        case 0x88: adc8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0x89: adc8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0x8A: adc8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0x8B: adc8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0x8C: adc8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0x8D: adc8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0x8F: adc8(bus, c.a); completeUnprefixed(c, 1, 4); return;
-        case 0x90: sub8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0x91: sub8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0x92: sub8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0x93: sub8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0x94: sub8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0x95: sub8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0x97: sub8(bus, c.a); completeUnprefixed(c, 1, 4); return;
-        case 0x98: sbc8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0x99: sbc8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0x9A: sbc8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0x9B: sbc8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0x9C: sbc8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0x9D: sbc8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0x9F: sbc8(bus, c.a); completeUnprefixed(c, 1, 4); return;
-        case 0xA0: and8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0xA1: and8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0xA2: and8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0xA3: and8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0xA4: and8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0xA5: and8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0xA7: and8(bus, c.a); completeUnprefixed(c, 1, 4); return;
-        case 0xA8: xor8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0xA9: xor8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0xAA: xor8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0xAB: xor8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0xAC: xor8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0xAD: xor8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0xAF: xor8(bus, c.a); completeUnprefixed(c, 1, 4); return;
-        case 0xB0: or8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0xB1: or8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0xB2: or8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0xB3: or8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0xB4: or8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0xB5: or8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0xB7: or8(bus, c.a); completeUnprefixed(c, 1, 4); return;
-        case 0xB8: cp8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0xB9: cp8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0xBA: cp8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0xBB: cp8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0xBC: cp8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0xBD: cp8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0xBF: cp8(bus, c.a); completeUnprefixed(c, 1, 4); return;
-        case 0x86: add8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7); return;
-        case 0x8E: adc8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7); return;
-        case 0x96: sub8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7); return;
-        case 0x9E: sbc8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7); return;
-        case 0xA6: and8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7); return;
-        case 0xAE: xor8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7); return;
-        case 0xB6: or8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7); return;
-        case 0xBE: cp8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7); return;
-        case 0xC6: add8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7); return;
-        case 0xCE: adc8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7); return;
-        case 0xD6: sub8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7); return;
-        case 0xDE: sbc8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7); return;
-        case 0xE6: and8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7); return;
-        case 0xEE: xor8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7); return;
-        case 0xF6: or8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7); return;
-        case 0xFE: cp8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7); return;
-        case 0x04: c.b = inc8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0x0C: c.c = inc8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0x14: c.d = inc8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0x1C: c.e = inc8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0x24: c.h = inc8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0x2C: c.l = inc8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0x3C: c.a = inc8(bus, c.a); completeUnprefixed(c, 1, 4); return;
-        case 0x05: c.b = dec8(bus, c.b); completeUnprefixed(c, 1, 4); return;
-        case 0x0D: c.c = dec8(bus, c.c); completeUnprefixed(c, 1, 4); return;
-        case 0x15: c.d = dec8(bus, c.d); completeUnprefixed(c, 1, 4); return;
-        case 0x1D: c.e = dec8(bus, c.e); completeUnprefixed(c, 1, 4); return;
-        case 0x25: c.h = dec8(bus, c.h); completeUnprefixed(c, 1, 4); return;
-        case 0x2D: c.l = dec8(bus, c.l); completeUnprefixed(c, 1, 4); return;
-        case 0x3D: c.a = dec8(bus, c.a); completeUnprefixed(c, 1, 4); return;
+        case 0x80: add8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x81: add8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x82: add8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x83: add8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x84: add8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x85: add8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x87: add8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x88: adc8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x89: adc8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x8A: adc8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x8B: adc8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x8C: adc8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x8D: adc8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x8F: adc8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x90: sub8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x91: sub8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x92: sub8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x93: sub8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x94: sub8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x95: sub8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x97: sub8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x98: sbc8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x99: sbc8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x9A: sbc8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x9B: sbc8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x9C: sbc8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x9D: sbc8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x9F: sbc8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xA0: and8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xA1: and8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xA2: and8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xA3: and8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xA4: and8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xA5: and8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xA7: and8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xA8: xor8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xA9: xor8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xAA: xor8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xAB: xor8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xAC: xor8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xAD: xor8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xAF: xor8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xB0: or8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xB1: or8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xB2: or8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xB3: or8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xB4: or8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xB5: or8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xB7: or8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xB8: cp8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xB9: cp8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xBA: cp8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xBB: cp8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xBC: cp8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xBD: cp8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0xBF: cp8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x86: add8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7, kMarkFlagsWritten); return;
+        case 0x8E: adc8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7, kMarkFlagsWritten); return;
+        case 0x96: sub8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7, kMarkFlagsWritten); return;
+        case 0x9E: sbc8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7, kMarkFlagsWritten); return;
+        case 0xA6: and8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7, kMarkFlagsWritten); return;
+        case 0xAE: xor8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7, kMarkFlagsWritten); return;
+        case 0xB6: or8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7, kMarkFlagsWritten); return;
+        case 0xBE: cp8(bus, bus.read(pairHL(c))); completeUnprefixed(c, 1, 7, kMarkFlagsWritten); return;
+        case 0xC6: add8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7, kMarkFlagsWritten); return;
+        case 0xCE: adc8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7, kMarkFlagsWritten); return;
+        case 0xD6: sub8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7, kMarkFlagsWritten); return;
+        case 0xDE: sbc8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7, kMarkFlagsWritten); return;
+        case 0xE6: and8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7, kMarkFlagsWritten); return;
+        case 0xEE: xor8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7, kMarkFlagsWritten); return;
+        case 0xF6: or8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7, kMarkFlagsWritten); return;
+        case 0xFE: cp8(bus, operandByte(bus)); completeUnprefixed(c, 2, 7, kMarkFlagsWritten); return;
+        case 0x04: c.b = inc8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x0C: c.c = inc8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x14: c.d = inc8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x1C: c.e = inc8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x24: c.h = inc8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x2C: c.l = inc8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x3C: c.a = inc8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x05: c.b = dec8(bus, c.b); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x0D: c.c = dec8(bus, c.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x15: c.d = dec8(bus, c.d); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x1D: c.e = dec8(bus, c.e); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x25: c.h = dec8(bus, c.h); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x2D: c.l = dec8(bus, c.l); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x3D: c.a = dec8(bus, c.a); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
         case 0x34: {
             const int hl = pairHL(c);
             bus.write(hl, inc8(bus, bus.read(hl)));
-            completeUnprefixed(c, 1, 11);
+            completeUnprefixed(c, 1, 11, kMarkFlagsWritten);
             return;
         }
         case 0x35: {
             const int hl = pairHL(c);
             bus.write(hl, dec8(bus, bus.read(hl)));
-            completeUnprefixed(c, 1, 11);
+            completeUnprefixed(c, 1, 11, kMarkFlagsWritten);
             return;
         }
-        case 0x27: decimalAdjust(bus); completeUnprefixed(c, 1, 4); return;
+        case 0x27: decimalAdjust(bus); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
         case 0x2F:
             c.a ^= 0xFF;
             c.f.h = 1;
             c.f.n = 1;
             setBits5And3(bus, c.a);
-            completeUnprefixed(c, 1, 4);
+            completeUnprefixed(c, 1, 4, kMarkFlagsWritten);
             return;
-        case 0x37: setCarry(bus, 1, 0); completeUnprefixed(c, 1, 4); return;
-        case 0x3F: setCarry(bus, !c.f.c, c.f.c); completeUnprefixed(c, 1, 4); return;
+        case 0x37: setCarry(bus, 1, 0); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x3F: setCarry(bus, !c.f.c, c.f.c); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
 
         // --- 16-bit arithmetic ---
-        case 0x09: setHL(c, add16(bus, pairHL(c), pairBC(c))); completeUnprefixed(c, 1, 11); return;
-        case 0x19: setHL(c, add16(bus, pairHL(c), pairDE(c))); completeUnprefixed(c, 1, 11); return;
-        case 0x29: setHL(c, add16(bus, pairHL(c), pairHL(c))); completeUnprefixed(c, 1, 11); return;
-        case 0x39: setHL(c, add16(bus, pairHL(c), c.sp)); completeUnprefixed(c, 1, 11); return;
+        case 0x09: setHL(c, add16(bus, pairHL(c), pairBC(c))); completeUnprefixed(c, 1, 11, kMarkFlagsWritten); return;
+        case 0x19: setHL(c, add16(bus, pairHL(c), pairDE(c))); completeUnprefixed(c, 1, 11, kMarkFlagsWritten); return;
+        case 0x29: setHL(c, add16(bus, pairHL(c), pairHL(c))); completeUnprefixed(c, 1, 11, kMarkFlagsWritten); return;
+        case 0x39: setHL(c, add16(bus, pairHL(c), c.sp)); completeUnprefixed(c, 1, 11, kMarkFlagsWritten); return;
         case 0x03: setBC(c, pairBC(c) + 1); completeUnprefixed(c, 1, 6); return;
         case 0x13: setDE(c, pairDE(c) + 1); completeUnprefixed(c, 1, 6); return;
         case 0x23: setHL(c, pairHL(c) + 1); completeUnprefixed(c, 1, 6); return;
@@ -444,10 +455,10 @@ void executeUnprefixed(Bus bus) {
         case 0x3B: c.sp = (c.sp - 1) & 0xFFFF; completeUnprefixed(c, 1, 6); return;
 
         // --- accumulator rotates ---
-        case 0x07: rotateAccumulator(bus, ((c.a << 1) | (c.a >> 7)) & 0xFF, c.a >> 7); completeUnprefixed(c, 1, 4); return;
-        case 0x0F: rotateAccumulator(bus, (c.a >> 1) | ((c.a & 1) << 7), c.a & 1); completeUnprefixed(c, 1, 4); return;
-        case 0x17: rotateAccumulator(bus, ((c.a << 1) | c.f.c) & 0xFF, c.a >> 7); completeUnprefixed(c, 1, 4); return;
-        case 0x1F: rotateAccumulator(bus, (c.a >> 1) | (c.f.c << 7), c.a & 1); completeUnprefixed(c, 1, 4); return;
+        case 0x07: rotateAccumulator(bus, ((c.a << 1) | (c.a >> 7)) & 0xFF, c.a >> 7); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x0F: rotateAccumulator(bus, (c.a >> 1) | ((c.a & 1) << 7), c.a & 1); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x17: rotateAccumulator(bus, ((c.a << 1) | c.f.c) & 0xFF, c.a >> 7); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
+        case 0x1F: rotateAccumulator(bus, (c.a >> 1) | (c.f.c << 7), c.a & 1); completeUnprefixed(c, 1, 4, kMarkFlagsWritten); return;
 
         // --- jumps, calls, returns ---
         case 0xC3: c.pc = operandWord(bus); c.memptr = c.pc; completeUnprefixed(c, 0, 10); return;
@@ -517,17 +528,14 @@ void executeUnprefixed(Bus bus) {
         case 0xFB:
             c.iff1 = 1;
             c.iff2 = 1;
-            if (bus.fullZ80()) {
-                c.eiDelay = true;
-            }
-            completeUnprefixed(c, 1, 4);
+            completeUnprefixed(c, 1, 4, kMarkEnabledInterrupts);
             return;
 
         // --- prefixes ---
-        case 0xCB: consumePrefix(c, Prefix::CB); return;
-        case 0xDD: consumePrefix(c, Prefix::DD); return;
-        case 0xED: consumePrefix(c, Prefix::ED); return;
-        case 0xFD: consumePrefix(c, Prefix::FD); return;
+        case 0xCB: consumePrefix(bus, Prefix::CB); return;
+        case 0xDD: consumePrefix(bus, Prefix::DD); return;
+        case 0xED: consumePrefix(bus, Prefix::ED); return;
+        case 0xFD: consumePrefix(bus, Prefix::FD); return;
     }
 }
 

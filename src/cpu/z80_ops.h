@@ -9,7 +9,8 @@
 //  - the decimal adjust: the faithful CPU follows its own table (kDaaTable), gap included, the
 //    full Z80 the complete rule.
 // MEMPTR (the internal WZ register) is kept up to date in both modes; only the full Z80 lets it
-// show (in the bits 5 and 3 of BIT n,(HL)).
+// show (in the bits 5 and 3 of BIT n,(HL)). Every instruction that writes F says so as it
+// completes (kMarkFlagsWritten), for the Q latch that the full Z80's SCF and CCF read.
 
 #include "cpu/bus.h"
 #include "cpu/parity_table.h"
@@ -32,17 +33,19 @@ inline constexpr int32_t CpuState::*kRegisterByCode[8] = {
     &CpuState::h, &CpuState::l, &CpuState::a, &CpuState::a};
 inline int32_t& reg8(CpuState& c, int code) { return c.*kRegisterByCode[code]; }
 
-// Ends an instruction: its T-states, one R count, the prefix state emptied.
-inline void complete(CpuState& c, int tStates) {
+// Ends an instruction: its T-states, one R count, the prefix state emptied, and the marks it
+// leaves (cpu_state.h): kMarkFlagsWritten for every instruction that wrote F, none for most.
+inline void complete(CpuState& c, int tStates, uint8_t marks = 0) {
     c.cycles += tStates;
     countFetch(c);
     c.prefix = Prefix::None;
+    c.marks = marks;
 }
 
 // Ends a sequential instruction: PC past its `length` bytes from the opcode, then complete.
-inline void completeAfter(CpuState& c, int length, int tStates) {
+inline void completeAfter(CpuState& c, int length, int tStates, uint8_t marks = 0) {
     c.pc += length;
-    complete(c, tStates);
+    complete(c, tStates, marks);
 }
 
 // An opcode that the faithful CPU does not emulate: reported through the bus, then completed as

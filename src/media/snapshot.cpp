@@ -8,6 +8,7 @@
 #include "core/notices.h"
 #include "core/recording.h"
 #include "core/reset.h"
+#include "cpu/interrupts.h"
 #include "media/default_snapshot.h"
 #include "media/media_files.h"
 
@@ -132,7 +133,7 @@ std::vector<uint8_t> serialiseSnapshot(const Machine& m, std::size_t memoryBlock
     saveFlags(bytes, kFlagsOffset, m.state.cpu.f);
     saveFlags(bytes, kAltFlagsOffset, m.state.cpu.fAlt);
     for (const auto& field : wordFields(m)) {
-        putWord(bytes, field.offset, *field.cell);
+        putWord(bytes, field.offset, field.cell == &m.state.cpu.pc ? resumeAddress(m) : *field.cell);
     }
     std::copy_n(m.state.latches.begin(), kPortLatchCount, bytes.begin() + kLatchOffset);
     for (int k = 0; k < static_cast<int>(m.state.crtc.size()); ++k) {
@@ -178,11 +179,11 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
         std::copy_n(bytes.begin() + kSnapshotHeaderSize, block, m.state.memory.bytes.begin());
     }
     // A snapshot is taken between two whole instructions: no prefix, no half-done step. A halted
-    // full Z80 sits on its HALT and simply halts again.
+    // full Z80 was saved on its HALT (resumeAddress) and simply halts again.
     cpu.prefix = Prefix::None;
     cpu.cycles = 0;
     cpu.halted = false;
-    cpu.eiDelay = false;
+    cpu.marks = 0;
     refreshPaging(m);
     // A loaded snapshot starts a new history for the rewind ring.
     m.rewind.clear();

@@ -97,11 +97,16 @@ TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
     c.im = 1;
     c.iff1 = c.iff2 = 1;
     c.sp = 0x9000;
+    c.a = 0x10;
+    c.r = 0;
     m->settings.nohalt = true;   // the full Z80 halts whatever the patch says
-    load(*m, {0x76, 0x00});
-    for (int k = 0; k < 3; ++k) {
+    load(*m, {0x76, 0x3C});      // HALT; INC A
+    for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(boundaryAndStep(*m), 4);
-        EXPECT_EQ(c.pc, kOrigin);
+        EXPECT_EQ(c.pc, kOrigin + 1) << "PC is past the HALT and stays there";
+        EXPECT_EQ(c.r, k) << "one R count for the HALT and for each no-operation after it";
+        EXPECT_EQ(c.a, 0x10) << "the byte after the HALT does not run";
+        EXPECT_EQ(c.opcode, 0x76);
         EXPECT_TRUE(c.halted);
     }
     m->state.loop.intRequest = 1;
@@ -119,7 +124,7 @@ TEST(FullZ80Interrupts, HaltWithInterruptsDisabledStaysHalted) {
     load(*m, {0x76});
     boundaryAndStep(*m);
     boundaryAndStep(*m);
-    EXPECT_EQ(m->state.cpu.pc, kOrigin);
+    EXPECT_EQ(m->state.cpu.pc, kOrigin + 1);
     EXPECT_TRUE(m->state.cpu.halted);
 }
 

@@ -107,16 +107,18 @@ TEST(PrefixedInstructions, JumpThroughIndexRegister) {
 TEST(PrefixedInstructions, DdCbHandsOverWithoutTStatesOrR) {
     auto m = bareMachine();
     load(*m, {0xDD, 0xCB, 0x01, 0xC6});
-    cpuOf(*m).r = 0;
-    cpuOf(*m).cycles = 0;
-    cpuOf(*m).opcode = 0xDD;
-    executeUnprefixed(BareBus{*m});
-    cpuOf(*m).opcode = 0xCB;
+    CpuState& c = cpuOf(*m);
+    // The state the DD leaves: PC on the CB, one R count, the prefix state DD.
+    c.pc = kOrigin + 1;
+    c.r = 1;
+    c.prefix = Prefix::DD;
+    c.cycles = 0;
+    c.opcode = 0xCB;
     executeIxInstruction(BareBus{*m});
-    EXPECT_EQ(cpuOf(*m).prefix, Prefix::DDCB);
-    EXPECT_EQ(cpuOf(*m).pc, kOrigin + 2) << "PC on d";
-    EXPECT_EQ(cpuOf(*m).cycles, 0);
-    EXPECT_EQ(cpuOf(*m).r, 1) << "only the DD counted";
+    EXPECT_EQ(c.prefix, Prefix::DDCB);
+    EXPECT_EQ(c.pc, kOrigin + 2) << "PC on d";
+    EXPECT_EQ(c.cycles, 0);
+    EXPECT_EQ(c.r, 1) << "the CB after DD counts none";
 }
 
 TEST(BitGroup, RotateMemoryWritesBack) {

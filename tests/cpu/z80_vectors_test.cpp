@@ -1,9 +1,10 @@
 // The outside suite of 1,356 single-instruction Z80 vectors (tests.in / tests.expected), run on
 // a bare machine in both CPU modes. The full Z80 must match every vector exactly, MEMPTR and
-// flag bits 5 and 3 included. The faithful CPU is compared without bits 5 and 3 and MEMPTR; it
-// departs from a Zilog Z80 on every opcode it does not emulate (by the opcode facts) and on the
-// vectors written below with the reason. Any other difference, and an expected departure that
-// matches after all, fails.
+// flag bits 5 and 3 included, but for the few where Fuse's expectations predate what is now known
+// of the silicon (kFullZ80Departures). The faithful CPU is compared without bits 5 and 3 and
+// MEMPTR; it departs from a Zilog Z80 on every opcode it does not emulate (by the opcode facts)
+// and on the vectors written below with the reason. Any other difference, and an expected
+// departure that matches after all, fails.
 
 #include <gtest/gtest.h>
 
@@ -167,9 +168,20 @@ std::string hex(int v) {
     return text.str();
 }
 
-// Runs one vector; returns its differences as text, empty when it matches. The faithful
-// comparison leaves out bits 5 and 3 of both flag registers and MEMPTR.
-std::string runVector(const Vector& v, bool fullZ80) {
+// What a comparison looks at: the bits of both flag registers, and MEMPTR or not.
+struct Comparison {
+    int flagBits;
+    bool memptr;
+};
+// The faithful CPU: without bits 5 and 3 and MEMPTR.
+constexpr Comparison kFaithfulComparison{0xD7, false};
+constexpr Comparison kFullComparison{0xFF, true};
+// A repeating block instruction where Fuse keeps the single-step rule: without bits 5, 4, 3 and 2
+// (F5, H, F3, P/V) and MEMPTR.
+constexpr Comparison kRepeatingBlockComparison{0xC3, false};
+
+// Runs one vector; returns its differences as text, empty when it matches.
+std::string runVector(const Vector& v, bool fullZ80, Comparison compare) {
     auto machine = bareMachine(fullZ80);
     BareMachine& m = *machine;
     loadState(m, v.in);
@@ -180,10 +192,14 @@ std::string runVector(const Vector& v, bool fullZ80) {
     }
 
     std::ostringstream diff;
-    const auto got = wordsOf(m.cpu);
-    const int wordCount = fullZ80 ? 13 : 12;
+    auto got = wordsOf(m.cpu);
+    // Fuse keeps a halted CPU's PC on its HALT; the full Z80, like the silicon, has it past.
+    if (fullZ80 && m.cpu.halted) {
+        got[11] = (got[11] - 1) & 0xFFFF;
+    }
+    const int wordCount = compare.memptr ? 13 : 12;
     for (int k = 0; k < wordCount; ++k) {
-        const int mask = (!fullZ80 && (k == 0 || k == 4)) ? 0xFFD7 : 0xFFFF;
+        const int mask = (k == 0 || k == 4) ? 0xFF00 | compare.flagBits : 0xFFFF;
         if ((got[k] & mask) != (v.out.words[k] & mask)) {
             diff << kWordNames[k] << " " << hex(got[k]) << " want " << hex(v.out.words[k]) << "; ";
         }
@@ -235,9 +251,19 @@ const Departure kFaithfulDepartures[] = {
          "eda3_11"},
 };
 
-std::map<std::string, std::string> faithfulDepartures() {
+// The vectors where the full Z80 departs from Fuse's expectations: iterations of CPDR, INIR,
+// INDR, OTIR and OTDR that repeat. Fuse gives them the flags and MEMPTR of a single step; the
+// silicon, as SingleStepTests records it (sst_vectors_test.cpp), takes bits 5 and 3 from PC and
+// MEMPTR = PC + 1, and the block I/O changes H and P/V too. They must match in every other cell.
+const Departure kFullZ80Departures[] = {
+    {"a repeating block iteration keeps the single-step flags and MEMPTR in Fuse",
+         "edb2_1 edb3_1 edb9_2 edba_1 edbb_1"},
+};
+
+template <std::size_t N>
+std::map<std::string, std::string> departuresByName(const Departure (&table)[N]) {
     std::map<std::string, std::string> byName;
-    for (const Departure& departure : kFaithfulDepartures) {
+    for (const Departure& departure : table) {
         std::istringstream names(departure.names);
         std::string name;
         while (names >> name) {
@@ -281,13 +307,13 @@ protected:
 };
 
 TEST_F(Z80Vectors, FaithfulCpuMatchesAllButItsExpectedDepartures) {
-    const auto departures = faithfulDepartures();
+    const auto departures = departuresByName(kFaithfulDepartures);
     int matched = 0;
     int departed = 0;
     std::set<std::string> seen;
     for (const Vector& v : vectors) {
         seen.insert(v.name);
-        const std::string diff = runVector(v, false);
+        const std::string diff = runVector(v, false, kFaithfulComparison);
         const auto written = departures.find(v.name);
         std::string reason = written == departures.end() ? "" : written->second;
         if (!factOfVector(v.name).faithful) {
@@ -310,14 +336,29 @@ TEST_F(Z80Vectors, FaithfulCpuMatchesAllButItsExpectedDepartures) {
                 vectors.size(), matched, departed);
 }
 
-TEST_F(Z80Vectors, FullZ80MatchesEveryVector) {
+TEST_F(Z80Vectors, FullZ80MatchesAllButTheRepeatingBlockIterations) {
+    const auto departures = departuresByName(kFullZ80Departures);
     int matched = 0;
+    int departed = 0;
+    std::set<std::string> seen;
     for (const Vector& v : vectors) {
-        const std::string diff = runVector(v, true);
-        EXPECT_EQ(diff, "") << "vector " << v.name;
-        matched += diff.empty();
+        seen.insert(v.name);
+        const std::string diff = runVector(v, true, kFullComparison);
+        if (departures.count(v.name) == 0) {
+            EXPECT_EQ(diff, "") << "vector " << v.name;
+            matched += diff.empty();
+            continue;
+        }
+        EXPECT_NE(diff, "") << "vector " << v.name << " is an expected departure but matches";
+        EXPECT_EQ(runVector(v, true, kRepeatingBlockComparison), "")
+            << "vector " << v.name << " departs beyond the flags and MEMPTR";
+        departed += !diff.empty();
     }
-    std::printf("full Z80: %zu vectors ran, %d matched\n", vectors.size(), matched);
+    for (const auto& [name, reason] : departures) {
+        EXPECT_TRUE(seen.count(name)) << "departure " << name << " is not a vector";
+    }
+    std::printf("full Z80: %zu vectors ran, %d matched, %d expected departures\n", vectors.size(),
+                matched, departed);
 }
 
 }  // namespace

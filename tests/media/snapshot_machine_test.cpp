@@ -74,6 +74,22 @@ TEST_F(Snapshot, LoadingLeavesNoHalfDoneStep) {
     EXPECT_FALSE(m().state.cpu.halted);
 }
 
+TEST_F(Snapshot, AHaltedFullZ80HaltsAgainAtItsHaltAfterALoad) {
+    auto source = sourceMachine(dir_);
+    source->settings.fullZ80 = true;
+    source->state.memory.bytes[kProgram] = 0x76;   // HALT
+    runStep(*source);
+    ASSERT_TRUE(source->state.cpu.halted);
+    ASSERT_EQ(source->state.cpu.pc, kProgram + 1) << "the full Z80 halts past its HALT";
+    auto target = loadedFrom(*source, dir_);
+    target->settings.fullZ80 = true;
+    EXPECT_EQ(target->state.cpu.pc, kProgram) << "the file names the HALT";
+    EXPECT_FALSE(target->state.cpu.halted);
+    runStep(*target);
+    EXPECT_TRUE(target->state.cpu.halted);
+    EXPECT_EQ(target->state.cpu.pc, kProgram + 1);
+}
+
 TEST_F(Snapshot, WhatTheFileDoesNotHoldStaysAsItWas) {
     auto source = sourceMachine(dir_);
     source->state.crtc[14] = 0x12;   // a cursor address that would give another frame period
