@@ -41,10 +41,10 @@ struct BareMachine {
     CpuState cpu;
     std::array<uint8_t, 0x10000> memory{};
     bool fullZ80 = false;
-    bool noHalt = true;             // NOHALT, on as in the TVC at start
-    bool interruptRequest = false;  // seen by the faithful HALT only
-    LogList unemulatedOpcodes;      // one "OPCODE: " line per opcode passed over
-    PortScript* portScript = nullptr;   // none: the open bus above
+    bool noHalt = true;                // NOHALT, on as in the TVC at start
+    bool interruptRequest = false;     // seen by the faithful HALT only
+    LogList unemulatedOpcodes;         // one "OPCODE: " line per opcode passed over
+    PortScript* portScript = nullptr;  // none: the open bus above
 };
 
 // "OPCODE: ..." in m.unemulatedOpcodes for the opcode and prefix state in m.cpu.
@@ -59,7 +59,9 @@ struct BareBus {
 
     CpuState& cpu() const { return m.cpu; }
     int read(int32_t address) const { return m.memory[address & 0xFFFF]; }
-    void write(int32_t address, int value) const { m.memory[address & 0xFFFF] = static_cast<uint8_t>(value); }
+    void write(int32_t address, int value) const {
+        m.memory[address & 0xFFFF] = static_cast<uint8_t>(value);
+    }
     int in(int port) const {
         if (m.portScript != nullptr) [[unlikely]] {
             return scriptedIn(*m.portScript, port);

@@ -19,7 +19,9 @@ namespace k8 {
 namespace {
 
 // The rotates and shifts (opcodes 0x00-0x3F) write F; RES and SET leave it.
-inline uint8_t marksOfRow(int op) { return op < 0x40 ? kMarkFlagsWritten : 0; }
+inline uint8_t marksOfRow(int op) {
+    return op < 0x40 ? kMarkFlagsWritten : 0;
+}
 
 // DD CB d op and FD CB d op: on entry PC stands on d and the opcode is the byte after it.
 template <CpuBus Bus>
@@ -31,7 +33,7 @@ inline void indexedBitInstruction(Bus bus, int xy) {
     c.displacement = static_cast<int8_t>(bus.read(c.pc));
 
     if (!bus.fullZ80() && (code != 6 || op == 0x36)) {
-        c.pc += 1;   // onto the opcode byte, so that passing over it leaves all four bytes behind
+        c.pc += 1;  // onto the opcode byte, so that passing over it leaves all four bytes behind
         passOverUnemulated(bus);
         return;
     }
@@ -67,7 +69,7 @@ void executeBitInstruction(Bus bus) {
     int tStates = code == 6 ? 15 : 8;
 
     if (op >= 0x30 && op <= 0x37 && !bus.fullZ80()) {
-        passOverUnemulated(bus);   // SLL, unofficial
+        passOverUnemulated(bus);  // SLL, unofficial
         return;
     }
     const int hl = pairHL(c);

@@ -33,17 +33,17 @@ namespace k8 {
 
 template <class Bus>
 concept CpuBus = std::copy_constructible<Bus> &&
-                 requires(const Bus bus, int32_t address, int value) {
-                     { bus.cpu() } -> std::same_as<CpuState&>;
-                     { bus.read(address) } -> std::same_as<int>;
-                     bus.write(address, value);
-                     { bus.in(address) } -> std::same_as<int>;
-                     bus.out(address, value);
-                     bus.storeOutiLatch(address, value);
-                     bus.reportUnemulated();
-                     { bus.fullZ80() } -> std::same_as<bool>;
-                     { bus.noHalt() } -> std::same_as<bool>;
-                     { bus.interruptRequested() } -> std::same_as<bool>;
-                 };
+    requires(const Bus bus, int32_t address, int value) {
+    { bus.cpu() } -> std::same_as<CpuState&>;
+    { bus.read(address) } -> std::same_as<int>;
+    bus.write(address, value);
+    { bus.in(address) } -> std::same_as<int>;
+    bus.out(address, value);
+    bus.storeOutiLatch(address, value);
+    bus.reportUnemulated();
+    { bus.fullZ80() } -> std::same_as<bool>;
+    { bus.noHalt() } -> std::same_as<bool>;
+    { bus.interruptRequested() } -> std::same_as<bool>;
+};
 
 }  // namespace k8

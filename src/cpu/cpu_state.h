@@ -31,7 +31,8 @@ struct Flags {
 
 struct CpuState {
     int32_t a = 0xFF, b = 0xFF, c = 0xFF, d = 0xFF, e = 0xFF, h = 0xFF, l = 0xFF;
-    int32_t aAlt = 0xFF, bAlt = 0xFF, cAlt = 0xFF, dAlt = 0xFF, eAlt = 0xFF, hAlt = 0xFF, lAlt = 0xFF;
+    int32_t aAlt = 0xFF, bAlt = 0xFF, cAlt = 0xFF, dAlt = 0xFF, eAlt = 0xFF, hAlt = 0xFF,
+            lAlt = 0xFF;
     Flags f;
     Flags fAlt;
     int32_t ix = 0xFFFF, iy = 0xFFFF, sp = 0xFFFF;
@@ -46,12 +47,12 @@ struct CpuState {
     Prefix prefix = Prefix::None;
     int32_t cycles = 0;
 
-    int32_t memptr = 0;     // the internal WZ register (it shows only in the full Z80 mode)
+    int32_t memptr = 0;  // the internal WZ register (it shows only in the full Z80 mode)
     // At a HALT. The full Z80 is halted: PC past the HALT, every step an internal no-operation
     // until an interrupt or NMI. The faithful CPU waits on the HALT: PC on it, every step runs it
     // again.
     bool halted = false;
-    uint8_t marks = 0;      // what the last instruction left (kMarkFlagsWritten ...)
+    uint8_t marks = 0;  // what the last instruction left (kMarkFlagsWritten ...)
 };
 
 // What an instruction leaves behind for the next one and for the interrupt boundary after it
@@ -62,7 +63,9 @@ inline constexpr uint8_t kMarkEnabledInterrupts = 0x02;  // EI: no interrupt at 
 inline constexpr uint8_t kMarkLoadedIOrR = 0x04;         // LD A,I or LD A,R: see interrupts.h
 
 // One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays.
-inline void countFetch(CpuState& c) { c.r = (c.r & 0x80) | ((c.r + 1) & 0x7F); }
+inline void countFetch(CpuState& c) {
+    c.r = (c.r & 0x80) | ((c.r + 1) & 0x7F);
+}
 
 // F packed as PUSH AF and the debug views show it: bits 5 and 3 are always 0.
 inline int packFlags(const Flags& f) {

@@ -11,10 +11,22 @@ void executePrefixedBytes(Bus bus) {
     do {
         switch (c.prefix) {
             case Prefix::None: return;
-            case Prefix::CB: c.opcode = fetchAtPc(bus); executeBitInstruction(bus); break;
-            case Prefix::ED: c.opcode = fetchAtPc(bus); executeExtendedInstruction(bus); break;
-            case Prefix::DD: c.opcode = fetchAtPc(bus); executeIxInstruction(bus); break;
-            case Prefix::FD: c.opcode = fetchAtPc(bus); executeIyInstruction(bus); break;
+            case Prefix::CB:
+                c.opcode = fetchAtPc(bus);
+                executeBitInstruction(bus);
+                break;
+            case Prefix::ED:
+                c.opcode = fetchAtPc(bus);
+                executeExtendedInstruction(bus);
+                break;
+            case Prefix::DD:
+                c.opcode = fetchAtPc(bus);
+                executeIxInstruction(bus);
+                break;
+            case Prefix::FD:
+                c.opcode = fetchAtPc(bus);
+                executeIyInstruction(bus);
+                break;
             // PC stands on the displacement byte; the opcode is the byte after it.
             case Prefix::DDCB:
                 foldPc(c);

@@ -18,15 +18,22 @@
 namespace k8 {
 
 // unprefixed.cpp, prefix state None: the main instruction set and the four prefix bytes.
-template <CpuBus Bus> void executeUnprefixed(Bus bus);
+template <CpuBus Bus>
+void executeUnprefixed(Bus bus);
 // bit_instructions.cpp: CB op, DD CB d op, FD CB d op.
-template <CpuBus Bus> void executeBitInstruction(Bus bus);
-template <CpuBus Bus> void executeIxBitInstruction(Bus bus);
-template <CpuBus Bus> void executeIyBitInstruction(Bus bus);
+template <CpuBus Bus>
+void executeBitInstruction(Bus bus);
+template <CpuBus Bus>
+void executeIxBitInstruction(Bus bus);
+template <CpuBus Bus>
+void executeIyBitInstruction(Bus bus);
 // extended_instructions.cpp: ED op.
-template <CpuBus Bus> void executeExtendedInstruction(Bus bus);
+template <CpuBus Bus>
+void executeExtendedInstruction(Bus bus);
 // index_instructions.cpp: DD op (IX in place of HL) and FD op (IY).
-template <CpuBus Bus> void executeIxInstruction(Bus bus);
-template <CpuBus Bus> void executeIyInstruction(Bus bus);
+template <CpuBus Bus>
+void executeIxInstruction(Bus bus);
+template <CpuBus Bus>
+void executeIyInstruction(Bus bus);
 
 }  // namespace k8

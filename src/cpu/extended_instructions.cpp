@@ -126,7 +126,7 @@ template <CpuBus Bus>
 void blockIn(Bus bus, int step, bool repeating) {
     CpuState& c = bus.cpu();
     const int bc = pairBC(c);
-    const int v = bus.in(bc) & 0xFF;
+    const int v = bus.in(bc)&0xFF;
     c.memptr = (bc + step) & 0xFFFF;
     bus.write(pairHL(c), v);
     c.b = (c.b - 1) & 0xFF;
@@ -211,6 +211,8 @@ void executeExtendedInstruction(Bus bus) {
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     const bool full = bus.fullZ80();
+    // One instruction a line, so that the switch reads as the opcode map.
+    // clang-format off
     switch (op) {
         case 0x40: case 0x48: case 0x50: case 0x58: case 0x60: case 0x68: case 0x78:
             reg8(c, (op >> 3) & 7) = inPortC(bus);
@@ -311,8 +313,9 @@ void executeExtendedInstruction(Bus bus) {
         case 0xBB: if (!full) break; blockOut(bus, -1, true); return;
         default: break;
     }
+    // clang-format on
     if (full) {
-        completeAfter(c, 1, 8);   // an ED opcode with no instruction: a no-operation
+        completeAfter(c, 1, 8);  // an ED opcode with no instruction: a no-operation
     } else {
         passOverUnemulated(bus);
     }

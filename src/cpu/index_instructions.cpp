@@ -38,7 +38,9 @@ void writeHalf(CpuState& c, int32_t& xy, int code, int v) {
     }
 }
 
-bool namesHalf(int code) { return code == 4 || code == 5; }
+bool namesHalf(int code) {
+    return code == 4 || code == 5;
+}
 
 // The full Z80's opcodes after DD or FD beyond the official indexed forms. Out of line: the
 // faithful CPU never comes here.
@@ -50,20 +52,22 @@ template <CpuBus Bus>
     const int dst = (op >> 3) & 7;
 
     switch (op) {
-        case 0x24: case 0x2C:
+        case 0x24:
+        case 0x2C:
             writeHalf(c, xy, dst, inc8(bus, readHalf(c, xy, dst)));
             completeAfter(c, 1, 8, kMarkFlagsWritten);
             return;
-        case 0x25: case 0x2D:
+        case 0x25:
+        case 0x2D:
             writeHalf(c, xy, dst, dec8(bus, readHalf(c, xy, dst)));
             completeAfter(c, 1, 8, kMarkFlagsWritten);
             return;
-        case 0x26: case 0x2E:
+        case 0x26:
+        case 0x2E:
             writeHalf(c, xy, dst, operandByte(bus));
             completeAfter(c, 2, 11);
             return;
-        default:
-            break;
+        default: break;
     }
     // LD r,r' with XYH or XYL on either side (the memory forms were handled as indexed ones).
     if (op >= 0x40 && op < 0x80 && op != 0x76 && (namesHalf(src) || namesHalf(dst))) {
@@ -94,13 +98,25 @@ template <CpuBus Bus>
 inline void faithfulUnofficialDdForm(Bus bus) {
     CpuState& c = bus.cpu();
     switch (c.opcode) {
-        case 0x5C: c.e = c.ix >> 8; completeAfter(c, 1, 19); return;   // LD E,IXH
-        case 0x7C: c.a = c.ix >> 8; completeAfter(c, 1, 19); return;   // LD A,IXH
-        case 0x62: c.ix = (c.d << 8) | (c.ix & 0xFF); completeAfter(c, 1, 19); return;   // LD IXH,D
+        case 0x5C:
+            c.e = c.ix >> 8;
+            completeAfter(c, 1, 19);
+            return;  // LD E,IXH
+        case 0x7C:
+            c.a = c.ix >> 8;
+            completeAfter(c, 1, 19);
+            return;  // LD A,IXH
+        case 0x62:
+            c.ix = (c.d << 8) | (c.ix & 0xFF);
+            completeAfter(c, 1, 19);
+            return;  // LD IXH,D
         // LD IXH,n: nothing is loaded, and the operand then runs as an instruction.
         case 0x26: completeAfter(c, 1, 4); return;
         // LD IXL,A: A goes to L, not to IXL.
-        default: c.l = c.a; completeAfter(c, 1, 7); return;
+        default:
+            c.l = c.a;
+            completeAfter(c, 1, 7);
+            return;
     }
 }
 
@@ -115,6 +131,8 @@ inline void indexedInstruction(Bus bus, int32_t& xy, bool afterDD) {
         return c.memptr;
     };
 
+    // One instruction a line, so that the switch reads as the opcode map.
+    // clang-format off
     switch (op) {
         case 0x09: xy = add16(bus, xy, pairBC(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
         case 0x19: xy = add16(bus, xy, pairDE(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
@@ -196,6 +214,7 @@ inline void indexedInstruction(Bus bus, int32_t& xy, bool afterDD) {
         default:
             break;
     }
+    // clang-format on
     if (bus.fullZ80()) {
         indexedFullZ80(bus, xy);
     } else {

@@ -79,14 +79,9 @@ void acceptFaithfulInterrupts(Machine& m) {
             leaveHalt(m);
             acceptInterrupt(m);
             break;
-        case 0:
-            addUnlessNewest(m.logs.message, "IM0 mode !!!");
-            break;
-        case 2:
-            addUnlessNewest(m.logs.message, "IM2 mode !!!");
-            break;
-        default:
-            break;
+        case 0: addUnlessNewest(m.logs.message, "IM0 mode !!!"); break;
+        case 2: addUnlessNewest(m.logs.message, "IM2 mode !!!"); break;
+        default: break;
     }
 }
 

@@ -10,8 +10,8 @@ namespace {
 // A written row: the opcode, its mnemonic, length, T-states (when taken or repeating, and
 // otherwise) and how it differs from a plain instruction that the faithful CPU runs.
 constexpr uint8_t kMayJump = 1;
-constexpr uint8_t kNotFaithful = 2;           // the faithful CPU passes over it
-constexpr uint8_t kFaithfulAfterDdOnly = 4;   // the faithful CPU runs it after DD, not after FD
+constexpr uint8_t kNotFaithful = 2;          // the faithful CPU passes over it
+constexpr uint8_t kFaithfulAfterDdOnly = 4;  // the faithful CPU runs it after DD, not after FD
 
 struct Row {
     uint8_t opcode;
@@ -377,7 +377,8 @@ void addUnprefixed(FactTable& facts) {
             fact = instruction(std::string("LD ") + kRegisters[y] + "," + kRegisters[z], 1,
                                y == 6 || z == 6 ? 7 : 4, true);
         } else {
-            fact = instruction(std::string(kAluOperations[y]) + kRegisters[z], 1, z == 6 ? 7 : 4, true);
+            fact = instruction(std::string(kAluOperations[y]) + kRegisters[z], 1, z == 6 ? 7 : 4,
+                               true);
         }
     }
     entry(facts, Prefix::None, 0xCB) = prefixByte(Prefix::CB);
@@ -431,7 +432,8 @@ void addEdGroup(FactTable& facts) {
         fact.kind = OpcodeKind::NoOperation;
     }
     for (const Row& row : kEdRows) {
-        entry(facts, Prefix::ED, row.opcode) = fromRow(row, row.mnemonic, (row.flags & kNotFaithful) == 0);
+        entry(facts, Prefix::ED, row.opcode) =
+            fromRow(row, row.mnemonic, (row.flags & kNotFaithful) == 0);
     }
 }
 
@@ -449,8 +451,8 @@ void addIndexGroup(FactTable& facts, Prefix group, const std::string& index) {
              at = mnemonic.find("IX", at + index.size())) {
             mnemonic.replace(at, 2, index);
         }
-        const bool faithful = (row.flags & kNotFaithful) == 0 &&
-                              (afterDd || (row.flags & kFaithfulAfterDdOnly) == 0);
+        const bool faithful =
+            (row.flags & kNotFaithful) == 0 && (afterDd || (row.flags & kFaithfulAfterDdOnly) == 0);
         entry(facts, group, row.opcode) = fromRow(row, mnemonic, faithful);
     }
     entry(facts, group, 0xCB) = prefixByte(afterDd ? Prefix::DDCB : Prefix::FDCB);

@@ -22,11 +22,11 @@
 namespace k8 {
 
 enum class OpcodeKind : uint8_t {
-    Instruction,   // a Z80 instruction (the starred mnemonics are the unofficial ones)
-    Prefix,        // a prefix byte: CB, DD, ED, FD unprefixed, and CB after DD or FD
-    NoOperation,   // an ED opcode with no instruction: the full Z80 takes 2 bytes, 8 T-states
-    PrefixAlone,   // an opcode after DD or FD with no indexed form: the full Z80 takes the prefix
-                   // as a 4 T-state no-operation and then runs the opcode unprefixed
+    Instruction,  // a Z80 instruction (the starred mnemonics are the unofficial ones)
+    Prefix,       // a prefix byte: CB, DD, ED, FD unprefixed, and CB after DD or FD
+    NoOperation,  // an ED opcode with no instruction: the full Z80 takes 2 bytes, 8 T-states
+    PrefixAlone,  // an opcode after DD or FD with no indexed form: the full Z80 takes the prefix
+                  // as a 4 T-state no-operation and then runs the opcode unprefixed
 };
 
 struct OpcodeFact {

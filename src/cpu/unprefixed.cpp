@@ -138,7 +138,7 @@ inline void exchangeRegisters(CpuState& c) {
 template <CpuBus Bus>
 inline void setCarry(Bus bus, int carry, int halfCarry) {
     CpuState& c = bus.cpu();
-    const int f = (c.f.f5 << 5) | (c.f.f3 << 3);   // of F and Q, only bits 5 and 3 show
+    const int f = (c.f.f5 << 5) | (c.f.f3 << 3);  // of F and Q, only bits 5 and 3 show
     const int q = (c.marks & kMarkFlagsWritten) != 0 ? f : 0;
     c.f.c = static_cast<uint8_t>(carry);
     c.f.h = static_cast<uint8_t>(halfCarry);
@@ -155,6 +155,8 @@ template <CpuBus Bus>
 [[gnu::flatten]] void executeUnprefixed(Bus bus) {
     CpuState& c = bus.cpu();
     const int op = c.opcode;
+    // One instruction a line, so that the switch reads as the opcode map.
+    // clang-format off
     switch (op) {
         // --- 8-bit loads ---
         case 0x40: completeUnprefixed(c, 1, 4); return;
@@ -537,6 +539,7 @@ template <CpuBus Bus>
         case 0xED: consumePrefix(bus, Prefix::ED); return;
         case 0xFD: consumePrefix(bus, Prefix::FD); return;
     }
+    // clang-format on
 }
 
 template void executeUnprefixed(TvcBus);

@@ -19,19 +19,36 @@ namespace k8 {
 
 // --- register pairs and small helpers -----------------------------------------------------
 
-inline int pairBC(const CpuState& c) { return (c.b << 8) | c.c; }
-inline int pairDE(const CpuState& c) { return (c.d << 8) | c.e; }
-inline int pairHL(const CpuState& c) { return (c.h << 8) | c.l; }
-inline void setBC(CpuState& c, int v) { c.b = (v >> 8) & 0xFF; c.c = v & 0xFF; }
-inline void setDE(CpuState& c, int v) { c.d = (v >> 8) & 0xFF; c.e = v & 0xFF; }
-inline void setHL(CpuState& c, int v) { c.h = (v >> 8) & 0xFF; c.l = v & 0xFF; }
+inline int pairBC(const CpuState& c) {
+    return (c.b << 8) | c.c;
+}
+inline int pairDE(const CpuState& c) {
+    return (c.d << 8) | c.e;
+}
+inline int pairHL(const CpuState& c) {
+    return (c.h << 8) | c.l;
+}
+inline void setBC(CpuState& c, int v) {
+    c.b = (v >> 8) & 0xFF;
+    c.c = v & 0xFF;
+}
+inline void setDE(CpuState& c, int v) {
+    c.d = (v >> 8) & 0xFF;
+    c.e = v & 0xFF;
+}
+inline void setHL(CpuState& c, int v) {
+    c.h = (v >> 8) & 0xFF;
+    c.l = v & 0xFF;
+}
 
 // The 8-bit registers by the 3-bit code in an opcode: 0 B, 1 C, 2 D, 3 E, 4 H, 5 L, 7 A (code 6
 // stands for the byte in memory and has no register).
-inline constexpr int32_t CpuState::*kRegisterByCode[8] = {
-    &CpuState::b, &CpuState::c, &CpuState::d, &CpuState::e,
-    &CpuState::h, &CpuState::l, &CpuState::a, &CpuState::a};
-inline int32_t& reg8(CpuState& c, int code) { return c.*kRegisterByCode[code]; }
+inline constexpr int32_t CpuState::*kRegisterByCode[8] = {&CpuState::b, &CpuState::c, &CpuState::d,
+                                                          &CpuState::e, &CpuState::h, &CpuState::l,
+                                                          &CpuState::a, &CpuState::a};
+inline int32_t& reg8(CpuState& c, int code) {
+    return c.*kRegisterByCode[code];
+}
 
 // Ends an instruction: its T-states, one R count, the prefix state emptied, and the marks it
 // leaves (cpu_state.h): kMarkFlagsWritten for every instruction that wrote F, none for most.
@@ -62,7 +79,9 @@ inline void passOverUnemulated(Bus bus) {
 
 // The byte and the word that follow the opcode.
 template <CpuBus Bus>
-inline int operandByte(Bus bus) { return bus.read(bus.cpu().pc + 1); }
+inline int operandByte(Bus bus) {
+    return bus.read(bus.cpu().pc + 1);
+}
 template <CpuBus Bus>
 inline int operandWord(Bus bus) {
     return bus.read(bus.cpu().pc + 1) | (bus.read(bus.cpu().pc + 2) << 8);
@@ -128,9 +147,13 @@ inline int subFlags(Bus bus, int v, int borrow) {
 }
 
 template <CpuBus Bus>
-inline void add8(Bus bus, int v) { bus.cpu().a = addFlags(bus, v, 0); }
+inline void add8(Bus bus, int v) {
+    bus.cpu().a = addFlags(bus, v, 0);
+}
 template <CpuBus Bus>
-inline void adc8(Bus bus, int v) { bus.cpu().a = addFlags(bus, v, bus.cpu().f.c); }
+inline void adc8(Bus bus, int v) {
+    bus.cpu().a = addFlags(bus, v, bus.cpu().f.c);
+}
 
 template <CpuBus Bus>
 inline void sub8(Bus bus, int v) {
@@ -272,22 +295,38 @@ inline int shiftResult(Bus bus, int r, int carryOut) {
 }
 
 template <CpuBus Bus>
-inline int rlc8(Bus bus, int v) { return shiftResult(bus, ((v << 1) | (v >> 7)) & 0xFF, v >> 7); }
+inline int rlc8(Bus bus, int v) {
+    return shiftResult(bus, ((v << 1) | (v >> 7)) & 0xFF, v >> 7);
+}
 template <CpuBus Bus>
-inline int rrc8(Bus bus, int v) { return shiftResult(bus, (v >> 1) | ((v & 1) << 7), v & 1); }
+inline int rrc8(Bus bus, int v) {
+    return shiftResult(bus, (v >> 1) | ((v & 1) << 7), v & 1);
+}
 template <CpuBus Bus>
-inline int rl8(Bus bus, int v) { return shiftResult(bus, ((v << 1) | bus.cpu().f.c) & 0xFF, v >> 7); }
+inline int rl8(Bus bus, int v) {
+    return shiftResult(bus, ((v << 1) | bus.cpu().f.c) & 0xFF, v >> 7);
+}
 template <CpuBus Bus>
-inline int rr8(Bus bus, int v) { return shiftResult(bus, (v >> 1) | (bus.cpu().f.c << 7), v & 1); }
+inline int rr8(Bus bus, int v) {
+    return shiftResult(bus, (v >> 1) | (bus.cpu().f.c << 7), v & 1);
+}
 template <CpuBus Bus>
-inline int sla8(Bus bus, int v) { return shiftResult(bus, (v << 1) & 0xFF, v >> 7); }
+inline int sla8(Bus bus, int v) {
+    return shiftResult(bus, (v << 1) & 0xFF, v >> 7);
+}
 template <CpuBus Bus>
-inline int sra8(Bus bus, int v) { return shiftResult(bus, (v >> 1) | (v & 0x80), v & 1); }
+inline int sra8(Bus bus, int v) {
+    return shiftResult(bus, (v >> 1) | (v & 0x80), v & 1);
+}
 template <CpuBus Bus>
-inline int srl8(Bus bus, int v) { return shiftResult(bus, v >> 1, v & 1); }
+inline int srl8(Bus bus, int v) {
+    return shiftResult(bus, v >> 1, v & 1);
+}
 // SLL, the unofficial shift that feeds a 1 into bit 0 (full Z80 mode only).
 template <CpuBus Bus>
-inline int sll8(Bus bus, int v) { return shiftResult(bus, ((v << 1) | 1) & 0xFF, v >> 7); }
+inline int sll8(Bus bus, int v) {
+    return shiftResult(bus, ((v << 1) | 1) & 0xFF, v >> 7);
+}
 
 // The rotate of the CB group selected by bits 5-3 of the opcode (row 6 is SLL).
 template <CpuBus Bus>
@@ -317,8 +356,12 @@ inline void bitTest(Bus bus, int v, int b) {
     setBits5And3(bus, v);
 }
 
-inline int setBit(int v, int b) { return v | (1 << b); }
-inline int resBit(int v, int b) { return v & ~(1 << b); }
+inline int setBit(int v, int b) {
+    return v | (1 << b);
+}
+inline int resBit(int v, int b) {
+    return v & ~(1 << b);
+}
 
 // The accumulator rotates RLCA, RRCA, RLA, RRA: C, H = 0, N = 0; S, Z and P/V stay.
 template <CpuBus Bus>
@@ -332,8 +375,8 @@ inline void rotateAccumulator(Bus bus, int r, int carryOut) {
 
 // --- decimal adjust -----------------------------------------------------------------------
 
-// One row of the faithful CPU's DAA table: N, C, the ranges of A's upper and lower digit, H, what is
-// added to A and the new C.
+// One row of the faithful CPU's DAA table: N, C, the ranges of A's upper and lower digit, H, what
+// is added to A and the new C.
 struct DaaRow {
     uint8_t n, c, hiFrom, hiTo, h, loFrom, loTo, added, carryAfter;
 };

@@ -133,7 +133,8 @@ std::vector<uint8_t> serialiseSnapshot(const Machine& m, std::size_t memoryBlock
     saveFlags(bytes, kFlagsOffset, m.state.cpu.f);
     saveFlags(bytes, kAltFlagsOffset, m.state.cpu.fAlt);
     for (const auto& field : wordFields(m)) {
-        putWord(bytes, field.offset, field.cell == &m.state.cpu.pc ? resumeAddress(m) : *field.cell);
+        putWord(bytes, field.offset,
+                field.cell == &m.state.cpu.pc ? resumeAddress(m) : *field.cell);
     }
     std::copy_n(m.state.latches.begin(), kPortLatchCount, bytes.begin() + kLatchOffset);
     for (int k = 0; k < static_cast<int>(m.state.crtc.size()); ++k) {
