@@ -52,6 +52,13 @@ const std::filesystem::path& scratchDirectory() {
         std::filesystem::create_directories(path);
         return path;
     }();
+    // The directory (a ROM set, the cases' files, in memory under /dev/shm) goes with the
+    // process when it ends normally; after a crash it stays for the finding's analysis.
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(scratchDirectory(), error);
+    }) == 0;
+    static_cast<void>(removedAtExit);
     return directory;
 }
 

@@ -42,7 +42,7 @@ struct Random {
 };
 
 // A directory of this process alone (under /dev/shm when it exists), created on first use and
-// kept for the life of the process.
+// removed when the process ends normally.
 const std::filesystem::path& scratchDirectory();
 
 void writeBytes(const std::filesystem::path& path, const uint8_t* data, std::size_t size);
