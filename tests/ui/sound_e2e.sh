@@ -12,43 +12,14 @@ set -u
 bin_dir=$1
 source_dir=$2
 
-for tool in Xvfb xdotool python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+source "$(dirname "$0")/xvfb_support.sh"
+require_tools Xvfb xdotool python3
 
 cp "$bin_dir"/*.rom "$bin_dir"/*.dsk "$work"/
 "$bin_dir/kestrel8fd-run" --dir "$work" "$source_dir/scripts/sound_snapshots.txt" ||
   fail "the runner did not make the snapshots"
 
-exec 3> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-  [ -s "$work/displayfd" ] && break
-  sleep 0.1
-done
-[ -s "$work/displayfd" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
-unset QT_QPA_PLATFORM
+start_xvfb 1024x768
 
 # One run in a directory that holds the ROM files and the tone snapshot only.
 probe() {

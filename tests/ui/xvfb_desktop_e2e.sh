@@ -11,31 +11,9 @@ bin_dir=$1
 program=$2
 send_close=${3:-}
 
-for tool in Xvfb xdotool import convert identify; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-if [ -z "$send_close" ] || [ ! -x "$send_close" ]; then
-  echo "skipped: no X11 close helper (Xlib headers missing at build time)"
-  exit 77
-fi
-
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/stderr" ] && { echo "--- error output:"; cat "$work/stderr"; }
-  exit 1
-}
+source "$(dirname "$0")/xvfb_support.sh"
+require_tools Xvfb xdotool import convert identify
+require_close_helper "$send_close"
 
 mkdir "$work/run"
 cp "$bin_dir"/*.rom "$bin_dir"/*.dsk "$bin_dir/demo.cas" "$work/run"/ 2>/dev/null
@@ -43,23 +21,8 @@ cp "$bin_dir"/*.rom "$bin_dir"/*.dsk "$bin_dir/demo.cas" "$work/run"/ 2>/dev/nul
 
 screen_width=1920
 screen_height=1200
-exec 3> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-  [ -s "$work/displayfd" ] && break
-  sleep 0.1
-done
-[ -s "$work/displayfd" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# The settings of these two runs only: never the user's, never an earlier run's.
-export XDG_CONFIG_HOME="$work/config"
+start_xvfb ${screen_width}x${screen_height}
 export SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
-unset QT_QPA_PLATFORM
 
 start() {
   (cd "$work/run" && exec "$bin_dir/$program" "$@" 2>> "$work/stderr" >> "$work/stdout") &

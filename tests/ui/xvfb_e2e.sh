@@ -9,54 +9,16 @@ bin_dir=$1
 program=$2
 send_close=${3:-}
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-if [ -z "$send_close" ] || [ ! -x "$send_close" ]; then
-  echo "skipped: no X11 close helper (Xlib headers missing at build time)"
-  exit 77
-fi
-
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/stderr" ] && { echo "--- error output:"; cat "$work/stderr"; }
-  exit 1
-}
+source "$(dirname "$0")/xvfb_support.sh"
+require_tools Xvfb xdotool import convert
+require_close_helper "$send_close"
 
 # The program reads its ROM files from the working directory: a private copy of the firmware.
 cp "$bin_dir"/*.rom "$bin_dir"/*.dsk "$work"/ 2>/dev/null
 [ -x "$bin_dir/$program" ] || fail "$bin_dir/$program does not exist"
 
-exec 3> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-  [ -s "$work/displayfd" ] && break
-  sleep 0.1
-done
-[ -s "$work/displayfd" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# The remembered settings of this run only: never the user's, never an earlier run's.
-export XDG_CONFIG_HOME="$work/config"
+start_xvfb 1024x768
 export SDL_AUDIODRIVER=dummy
-# In the sanitizer build, leaks of the system's D-Bus and fontconfig libraries are not ours.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
-unset QT_QPA_PLATFORM
 
 (cd "$work" && exec "$bin_dir/$program" 2> "$work/stderr" > "$work/stdout") &
 program_pid=$!
