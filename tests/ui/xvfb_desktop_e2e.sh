@@ -27,22 +27,8 @@ export SDL_AUDIODRIVER=dummy
 start() {
   (cd "$work/run" && exec "$bin_dir/$program" "$@" 2>> "$work/stderr" >> "$work/stdout") &
   program_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
-  [ -n "$window" ] || fail "no KESTREL8 window"
-  sleep 2   # the firmware's boot and banner
+  await_window
   eval "$(xdotool getwindowgeometry --shell "$window")"
-}
-close_and_wait() {
-  "$send_close" "$window"
-  for _ in $(seq 50); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after its window was closed"
-  wait "$program_pid"
-  local status=$?
-  program_pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
 }
 press() {
   for key in "$@"; do

@@ -23,9 +23,7 @@ export SDL_AUDIODRIVER=dummy
 (cd "$work" && exec "$bin_dir/$program" 2> "$work/stderr" > "$work/stdout") &
 program_pid=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
-[ -n "$window" ] || fail "no KESTREL8 window"
-sleep 2   # the firmware's boot and banner
+await_window
 
 # The window's client area (below the menu bar) is 575 x 544; the picture starts 32 px in.
 eval "$(xdotool getwindowgeometry --shell "$window")"

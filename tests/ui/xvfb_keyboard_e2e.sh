@@ -35,22 +35,11 @@ start() {
   printf '[keyboard]\nmode=%s\n' "$2" > "$XDG_CONFIG_HOME/kestrel8/$program.conf"
   (cd "$work/run" && exec "$bin_dir/$program" 2>> "$work/stderr" >> "$work/stdout") &
   program_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
-  [ -n "$window" ] || fail "no KESTREL8 window"
-  sleep 2   # the firmware's boot and banner
+  await_window
   xdotool windowfocus --sync "$window"
 }
-close_and_wait() {
-  "$send_close" "$window"
-  for _ in $(seq 50); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after its window was closed"
-  wait "$program_pid"
-  local status=$?
-  program_pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
+close_and_check() {
+  close_and_wait
   [ -s "$work/stderr" ] && fail "error output"
 }
 # shot NAME: F12 writes the picture with its border; it is kept as NAME.png.
@@ -115,7 +104,7 @@ expect_screen us_label_border ref_label_border 7
 xdotool type --delay 60 'joy'
 xdotool key Return
 expect_screen us_label_joy ref_label_joy 30
-close_and_wait
+close_and_check
 
 # US layout, Typing: the characters as typed, and a pasted text.
 start us typing
@@ -124,7 +113,7 @@ xdotool key Return
 printf 'line one\nLine 2!\n"third"\n' | xclip -selection clipboard 2>/dev/null
 xdotool key F2
 expect_screen us_typing ref_typing 12
-close_and_wait
+close_and_check
 
 # Hungarian layout, By label: the same keys give the same screen.
 start hu label
@@ -134,6 +123,6 @@ expect_screen hu_label_border ref_hu_border 5
 xdotool type --delay 60 'joy'
 xdotool key Return
 expect_screen hu_label_joy ref_hu_joy 30
-close_and_wait
+close_and_check
 
 echo "ok: $program typed by label and by character on US and Hungarian layouts, and pasted"

@@ -59,3 +59,25 @@ start_xvfb() {
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$support_dir/lsan.supp:print_suppressions=0"
   unset QT_QPA_PLATFORM
 }
+
+# await_window: $window, the program's main window once it shows, after the firmware's boot.
+await_window() {
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
+  [ -n "$window" ] || fail "no KESTREL8 window"
+  sleep 2   # the firmware's boot and banner
+}
+
+# close_and_wait: the window closed as its close box would (the helper in $send_close); the
+# program must end within 5 s with exit status 0.
+close_and_wait() {
+  "$send_close" "$window"
+  for _ in $(seq 50); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after its window was closed"
+  wait "$program_pid"
+  local status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
