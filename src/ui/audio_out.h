@@ -30,10 +30,10 @@ public:
 
     // Opens the device and starts it; false (silent) when there is none.
     bool open();
-    // PlayWave: hand over the 890 samples of the wave buffer, made by a slice paced by `plan`.
+    // Hands over the 890 samples of the wave buffer, made by a slice paced by `plan`.
     // An unpaced slice (Fast) is muted.
     void play(const uint8_t* samples, const PacingPlan& plan);
-    // StopWave: close the device at once and drop what is queued.
+    // Closes the device at once and drops what is queued.
     void stop();
     // The loudness of what the device plays, 0..100 % (the blocks themselves are not changed).
     void setVolume(int percent) { volume_ = percent; }

@@ -66,7 +66,7 @@ public:
     void warmReset();                // Reset, Warm RESET
     void start();                    // Start: enters the loop when it is stopped
     void setDebugShown(bool shown);  // the Debug mark: both debug windows
-    void quit(int status = 0);       // closing the main window: StopWave, then the end
+    void quit(int status = 0);       // closing the main window: the sound stops, then the end
 
     // The loop has been entered and has not stopped.
     bool isRunning() const { return running_; }

@@ -99,9 +99,10 @@ public:
     explicit MainWindow(Emulator& emulator);
     ~MainWindow() override;
 
-    // Redraw (Timer2): the border, then the frame in the current mode, handed to Picture1.
+    // Every tick of the redraw timer ("Timer2"): the border, then the frame in the current mode,
+    // handed to the picture.
     void redraw();
-    // DrawBorder: the client area takes the border colour.
+    // The client area takes the border colour.
     void drawBorder();
     // The check marks shown again from the settings (after a change the menus did not make).
     void showMarks();
