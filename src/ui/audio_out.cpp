@@ -39,7 +39,8 @@ bool AudioOut::open() {
     wanted.callback = &AudioOut::feed;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    // No change allowed: SDL converts for a device that differs, and the callback keeps this spec.
+    // No change allowed: SDL converts for a device that differs, so the callback always gets this
+    // format.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device_ == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

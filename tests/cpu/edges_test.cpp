@@ -12,8 +12,6 @@
 namespace k8::test {
 namespace {
 
-constexpr int kOrigin = 0x4000;
-
 void load(BareMachine& m, int address, const std::vector<int>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         poke(m, address + static_cast<int>(i), {bytes[i]});

@@ -13,8 +13,6 @@
 namespace k8::test {
 namespace {
 
-constexpr int kOrigin = 0x4000;
-
 // The bytes before the opcode of each prefix state (DDCB and FDCB: the CB and d too).
 std::vector<int> bytesBefore(Prefix group) {
     switch (group) {

@@ -16,8 +16,6 @@
 namespace k8::test {
 namespace {
 
-constexpr int kOrigin = 0x4000;
-
 // Flags after an instruction: 0 or 1 for a flag it sets, kKept for one it must leave alone.
 constexpr int kKept = -1;
 

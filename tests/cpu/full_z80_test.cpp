@@ -11,14 +11,6 @@
 namespace k8::test {
 namespace {
 
-constexpr int kOrigin = 0x4000;
-
-template <class AnyMachine>
-void load(AnyMachine& m, std::initializer_list<int> bytes) {
-    poke(m, kOrigin, bytes);
-    cpuOf(m).pc = kOrigin;
-}
-
 // Interrupts are taken by the TVC's emulation pass: the TVC with RAM in every page, full Z80.
 std::unique_ptr<Machine> fullZ80Tvc() {
     auto m = ramMachine();

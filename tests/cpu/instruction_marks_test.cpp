@@ -11,14 +11,6 @@
 namespace k8::test {
 namespace {
 
-constexpr int kOrigin = 0x4000;
-
-template <class AnyMachine>
-void load(AnyMachine& m, std::initializer_list<int> bytes) {
-    poke(m, kOrigin, bytes);
-    cpuOf(m).pc = kOrigin;
-}
-
 int bits5And3(const CpuState& c) { return packFlagsExact(c.f) & 0x28; }
 
 // A = 0 and F = 0x28 before the instruction that precedes SCF or CCF: (Q xor F) or A shows F's

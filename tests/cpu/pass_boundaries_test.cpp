@@ -10,8 +10,6 @@
 namespace k8::test {
 namespace {
 
-constexpr int kOrigin = 0x4000;
-
 // The TVC with RAM in every page, in IM 1 with interrupts enabled, a stack at 0x7000 and INC A
 // at 0x0038.
 std::unique_ptr<Machine> machineInIm1() {

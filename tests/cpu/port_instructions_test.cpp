@@ -16,8 +16,6 @@
 namespace k8::test {
 namespace {
 
-constexpr int kOrigin = 0x4000;
-
 struct InputCase {
     int value;
     int s, z, pv;

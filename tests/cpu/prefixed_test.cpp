@@ -15,8 +15,6 @@
 namespace k8::test {
 namespace {
 
-constexpr int kOrigin = 0x4000;
-
 template <class AnyMachine>
 void load(AnyMachine& m, const std::vector<int>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {

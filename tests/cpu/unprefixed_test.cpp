@@ -16,8 +16,6 @@
 namespace k8::test {
 namespace {
 
-constexpr int kOrigin = 0x4000;   // U1 RAM on a machine with all paging latches 0
-
 // Runs one instruction placed at kOrigin; returns its T-states.
 template <class AnyMachine>
 int runAt(AnyMachine& m, std::initializer_list<int> bytes) {

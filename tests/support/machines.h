@@ -71,4 +71,15 @@ inline int step(BareMachine& m) {
     return m.cpu.cycles;
 }
 
+// Where the CPU tests place the instruction under test: RAM on the bare machine, on a TVC with
+// all paging latches 0 (U1) and on one with RAM in every page.
+constexpr int kOrigin = 0x4000;
+
+// The bytes at kOrigin and PC on the first of them.
+template <class AnyMachine>
+void load(AnyMachine& m, std::initializer_list<int> bytes) {
+    poke(m, kOrigin, bytes);
+    cpuOf(m).pc = kOrigin;
+}
+
 }  // namespace k8::test
