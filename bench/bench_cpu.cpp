@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/bare_machine.h"
-#include "core/slice.h"
 #include "core/memory.h"
+#include "core/slice.h"
 #include "core/tvc_bus.h"
 #include "cpu/execute.h"
 #include "cpu/z80_ops.h"
@@ -78,8 +78,12 @@ void exerciserLoop(benchmark::State& state, bool fullZ80) {
     report(state, instructions, tStates);
 }
 
-void BM_ExerciserFaithful(benchmark::State& state) { exerciserLoop(state, false); }
-void BM_ExerciserFullZ80(benchmark::State& state) { exerciserLoop(state, true); }
+void BM_ExerciserFaithful(benchmark::State& state) {
+    exerciserLoop(state, false);
+}
+void BM_ExerciserFullZ80(benchmark::State& state) {
+    exerciserLoop(state, true);
+}
 
 // Whole slices of the machine with interrupts off (the frame counter still requests them).
 void runSlices(benchmark::State& state, k8::Machine& m) {

@@ -46,11 +46,12 @@ std::unique_ptr<k8::Machine> demoMachine() {
 
 std::unique_ptr<k8::Machine> sweepMachine() {
     auto m = k8::makeMachine();
-    m->state.latches[0x02] = 0xB0;   // RAM in every page
+    m->state.latches[0x02] = 0xB0;  // RAM in every page
     k8::refreshPaging(*m);
-    const int program[] = {0x21, 0x00, 0x40, 0x11, 0x10, 0x00,   // LD HL,0x4000 / LD DE,16
-                           0x77, 0x19, 0xD2, 0x06, 0x10,         // loop: LD (HL),A / ADD HL,DE / JP NC,loop
-                           0x26, 0x40, 0x3C, 0xC3, 0x06, 0x10};  // LD H,0x40 / INC A / JP loop
+    const int program[] = {
+        0x21, 0x00, 0x40, 0x11, 0x10, 0x00,   // LD HL,0x4000 / LD DE,16
+        0x77, 0x19, 0xD2, 0x06, 0x10,         // loop: LD (HL),A / ADD HL,DE / JP NC,loop
+        0x26, 0x40, 0x3C, 0xC3, 0x06, 0x10};  // LD H,0x40 / INC A / JP loop
     for (int k = 0; k < static_cast<int>(std::size(program)); ++k) {
         k8::writeWrapped(*m, 0x1000 + k, program[k]);
     }
@@ -74,10 +75,18 @@ void slices(benchmark::State& state, std::unique_ptr<k8::Machine> machine, bool 
     state.counters["reach_slices"] = k8::rewindReach(m);
 }
 
-void BM_DemoSliceRingOff(benchmark::State& state) { slices(state, demoMachine(), false); }
-void BM_DemoSliceRingOn(benchmark::State& state) { slices(state, demoMachine(), true); }
-void BM_SweepSliceRingOff(benchmark::State& state) { slices(state, sweepMachine(), false); }
-void BM_SweepSliceRingOn(benchmark::State& state) { slices(state, sweepMachine(), true); }
+void BM_DemoSliceRingOff(benchmark::State& state) {
+    slices(state, demoMachine(), false);
+}
+void BM_DemoSliceRingOn(benchmark::State& state) {
+    slices(state, demoMachine(), true);
+}
+void BM_SweepSliceRingOff(benchmark::State& state) {
+    slices(state, sweepMachine(), false);
+}
+void BM_SweepSliceRingOn(benchmark::State& state) {
+    slices(state, sweepMachine(), true);
+}
 
 BENCHMARK(BM_DemoSliceRingOff)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 BENCHMARK(BM_DemoSliceRingOn)->Unit(benchmark::kMicrosecond)->Iterations(1500);

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/emulation.h"
-#include "core/slice.h"
 #include "core/reset.h"
+#include "core/slice.h"
 #include "fuzz_support.h"
 #include "media/cartridge.h"
 
@@ -62,7 +62,8 @@ std::string caseName(uint8_t kind, const std::string& plain) {
 
 }  // namespace
 
-extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data,
+                                                                         std::size_t size) {
     World& w = world();
     Machine& m = *w.machine;
     fuzz::FuzzInput input(data, size);
@@ -86,7 +87,8 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
         fuzz::fail("the name \"" + name + "\" was " + (refused ? "not refused" : "refused"));
     }
     if (m.cartridgeFile != (refused ? "game.crt" : name)) {
-        fuzz::fail("the plugged name is \"" + m.cartridgeFile + "\" after choosing \"" + name + "\"");
+        fuzz::fail("the plugged name is \"" + m.cartridgeFile + "\" after choosing \"" + name +
+                   "\"");
     }
 
     m.notices = Notices{};

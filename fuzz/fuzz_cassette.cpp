@@ -29,9 +29,9 @@ namespace fs = std::filesystem;
 
 struct World {
     fs::path directory;
-    std::unique_ptr<Machine> base;   // cold-started, run for 20 slices
+    std::unique_ptr<Machine> base;  // cold-started, run for 20 slices
     std::unique_ptr<Machine> machine;
-    std::unique_ptr<Machine> before;   // the machine before a load, to compare with
+    std::unique_ptr<Machine> before;  // the machine before a load, to compare with
 };
 
 World& world() {
@@ -69,7 +69,8 @@ World& world() {
 // The saved file: the old file's bytes (or zeros) with the CPU's view from `first` to 0xFFFF at
 // offset 144, no shorter than the old file up to the longest cassette. The CPU's view is read
 // through the page table here, independently of the machine's own readWrapped.
-[[clang::no_sanitize("coverage")]] void checkSave(const Machine& m, int first, const std::vector<uint8_t>& old,
+[[clang::no_sanitize("coverage")]] void checkSave(const Machine& m, int first,
+                                                  const std::vector<uint8_t>& old,
                                                   const std::vector<uint8_t>& written) {
     const std::size_t programEnd = 144 + (0x10000 - first);
     const std::size_t longest = 144 + kMemoryImageSize - kCassetteStart;
@@ -90,14 +91,16 @@ World& world() {
 
 }  // namespace
 
-extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data,
+                                                                         std::size_t size) {
     World& w = world();
     Machine& m = *w.machine;
     fuzz::copyMachineState(m, *w.base);
     fuzz::FuzzInput input(data, size);
     const uint8_t paging = input.byte();
     const uint16_t start = input.word();
-    const uint8_t target = input.byte() % 3;   // 0: a new file, 1: over the loaded one, 2: a directory
+    const uint8_t target =
+        input.byte() % 3;  // 0: a new file, 1: over the loaded one, 2: a directory
     const std::vector<uint8_t> file = input.rest();
 
     fuzz::writeBytes(w.directory / "in.cas", file.data(), file.size());
@@ -111,7 +114,8 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
     refreshPaging(m);
     writeWrapped(m, kCassetteStartWord, start & 0xFF);
     writeWrapped(m, kCassetteStartWord + 1, start >> 8);
-    const int first = readWrapped(m, kCassetteStartWord) + 256 * readWrapped(m, kCassetteStartWord + 1);
+    const int first =
+        readWrapped(m, kCassetteStartWord) + 256 * readWrapped(m, kCassetteStartWord + 1);
     const char* names[] = {"new", "in", "dir"};
     const fs::path saved = w.directory / (std::string(names[target]) + ".cas");
     std::error_code error;

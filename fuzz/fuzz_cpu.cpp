@@ -1,12 +1,12 @@
 // The CPU in both modes on random memory, with random port answers and random interrupts.
 //
 // A normal (not bare) machine: its port reads answer the latches, so the latches are filled at
-// random (seeded by the input) and changed again at random while the program runs. The whole MemoryImage (RAM,
-// video RAM, cartridge and ROM areas alike) holds the input tiled, the registers and options
-// come from the input, and interrupt requests (and, in the full build, forced ones) arrive at
-// random instruction boundaries. After every one of the case's 2,000 instructions the registers
-// must hold values the machine can hold. The harness's own code is left out of the coverage
-// instrumentation: it is no path of the machine, and its compare tracing only costs time.
+// random (seeded by the input) and changed again at random while the program runs. The whole
+// MemoryImage (RAM, video RAM, cartridge and ROM areas alike) holds the input tiled, the registers
+// and options come from the input, and interrupt requests (and, in the full build, forced ones)
+// arrive at random instruction boundaries. After every one of the case's 2,000 instructions the
+// registers must hold values the machine can hold. The harness's own code is left out of the
+// coverage instrumentation: it is no path of the machine, and its compare tracing only costs time.
 
 #include <cstring>
 #include <memory>
@@ -26,7 +26,8 @@ constexpr int kInstructions = 2000;
 // The checks run after every instruction but are no input path: left out of the coverage
 // instrumentation, whose compare tracing made them most of the target's time. Each group of
 // cells is tested with one comparison.
-[[clang::no_sanitize("coverage")]] void checkRange(const char* name, int32_t value, int32_t low, int32_t high) {
+[[clang::no_sanitize("coverage")]] void checkRange(const char* name, int32_t value, int32_t low,
+                                                   int32_t high) {
     if (value < low || value > high) {
         fuzz::fail(std::string(name) + " = " + std::to_string(value) + " is out of range");
     }
@@ -61,8 +62,8 @@ constexpr int kInstructions = 2000;
 }
 
 void loadRegisters(CpuState& c, fuzz::FuzzInput& input) {
-    int32_t* bytes[] = {&c.a, &c.b, &c.c, &c.d, &c.e, &c.h, &c.l, &c.aAlt, &c.bAlt,
-                        &c.cAlt, &c.dAlt, &c.eAlt, &c.hAlt, &c.lAlt, &c.i, &c.r};
+    int32_t* bytes[] = {&c.a,    &c.b,    &c.c,    &c.d,    &c.e,    &c.h,    &c.l, &c.aAlt,
+                        &c.bAlt, &c.cAlt, &c.dAlt, &c.eAlt, &c.hAlt, &c.lAlt, &c.i, &c.r};
     for (int32_t* cell : bytes) {
         *cell = input.byte();
     }
@@ -80,7 +81,8 @@ void loadRegisters(CpuState& c, fuzz::FuzzInput& input) {
 
 }  // namespace
 
-extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data,
+                                                                         std::size_t size) {
     static Machine* machine = makeMachine().release();
     Machine& m = *machine;
     fuzz::FuzzInput input(data, size);

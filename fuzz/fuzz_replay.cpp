@@ -79,9 +79,7 @@ std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, const Machine& rested) {
         event.kind = static_cast<SessionEventKind>(1 + in.byte() % 9);
         switch (event.kind) {
             case SessionEventKind::KeyDown:
-            case SessionEventKind::KeyUp:
-                event.code = in.byte();
-                break;
+            case SessionEventKind::KeyUp: event.code = in.byte(); break;
             case SessionEventKind::Option:
                 event.code = 1 + in.byte() % 9;
                 event.value = in.flag();
@@ -109,8 +107,7 @@ std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, const Machine& rested) {
                 event.bytes = packedOf(bytes);
                 break;
             }
-            default:
-                break;
+            default: break;
         }
         session.events.push_back(std::move(event));
     }

@@ -5,8 +5,9 @@
 // its first bytes in its slot, zeros after a short file, nothing past the slot, the rest of the
 // machine as a cold start with the plain set leaves it. A file that is not there (or not a
 // regular file) must stop the cold start and name that file, without waiting on a FIFO; a
-// cartridge instead is unplugged with a box, CART zero, and the cold start goes on. Then the case's port traffic drives the floppy controller, whose Read
-// Sector may form any offset from its 8-bit registers.
+// cartridge instead is unplugged with a box, CART zero, and the cold start goes on. Then the case's
+// port traffic drives the floppy controller, whose Read Sector may form any offset from its 8-bit
+// registers.
 
 #include <sys/stat.h>
 
@@ -28,10 +29,10 @@ namespace fs = std::filesystem;
 
 struct Slot {
     const char* name;
-    int offset;          // into MemoryImage; -1: drive A's disk buffer
+    int offset;  // into MemoryImage; -1: drive A's disk buffer
     std::size_t size;
     bool tvc64plus;
-    bool fullBuildOnly;   // the TVC64+ set and the HBF files
+    bool fullBuildOnly;  // the TVC64+ set and the HBF files
 };
 
 const Slot kSlots[] = {
@@ -103,7 +104,8 @@ void placeFile(const fs::path& path, FileKind kind, const std::vector<uint8_t>& 
 
 // The case's file: its length from the input (mostly around the slot's size, now and then up to
 // 5 MB), its bytes the rest of the input repeated, so long files need no long inputs.
-[[clang::no_sanitize("coverage")]] std::vector<uint8_t> caseFile(fuzz::FuzzInput& input, std::size_t slotSize) {
+[[clang::no_sanitize("coverage")]] std::vector<uint8_t> caseFile(fuzz::FuzzInput& input,
+                                                                 std::size_t slotSize) {
     const uint8_t shape = input.byte();
     const uint32_t number = input.dword();
     const std::size_t edges[] = {0, 1, slotSize - 1, slotSize, slotSize + 1, 2 * slotSize};
@@ -129,11 +131,12 @@ void placeFile(const fs::path& path, FileKind kind, const std::vector<uint8_t>& 
 }
 
 // The slot's bytes and everything outside it, compared in ranges.
-[[clang::no_sanitize("coverage")]] void checkLoaded(const Machine& m, const Machine& baseline, const Slot& slot,
+[[clang::no_sanitize("coverage")]] void checkLoaded(const Machine& m, const Machine& baseline,
+                                                    const Slot& slot,
                                                     const std::vector<uint8_t>& file) {
     const std::size_t used = std::min(file.size(), slot.size);
-    const uint8_t* landed = slot.offset >= 0 ? m.state.memory.bytes.data() + slot.offset
-                                             : m.disks[0].data();
+    const uint8_t* landed =
+        slot.offset >= 0 ? m.state.memory.bytes.data() + slot.offset : m.disks[0].data();
     if (used > 0 && std::memcmp(landed, file.data(), used) != 0) {
         fuzz::fail(std::string(slot.name) + ": the file's bytes did not land in the slot");
     }
@@ -182,7 +185,8 @@ void placeFile(const fs::path& path, FileKind kind, const std::vector<uint8_t>& 
 
 }  // namespace
 
-extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data,
+                                                                         std::size_t size) {
     World& w = world();
     fuzz::FuzzInput input(data, size);
     int slotIndex = input.byte() % kSlotCount;
@@ -212,7 +216,8 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
         }
         checkLoaded(m, baseline, used, {});
     } else if (result.ok || result.failedFile != used.name) {
-        fuzz::fail(std::string(used.name) + ": a file that is not there did not stop the cold start");
+        fuzz::fail(std::string(used.name) +
+                   ": a file that is not there did not stop the cold start");
     }
     drivePorts(m, input);
     placeFile(path, FileKind::Regular, w.original[slotIndex]);

@@ -49,8 +49,8 @@ const std::set<std::string>& romSetNames() {
 
 struct World {
     fs::path directory;
-    std::unique_ptr<Machine> rested;    // cold-started with the Floppy option on, run 20 slices
-    runner::Runner runner;              // its machine is the case's machine
+    std::unique_ptr<Machine> rested;  // cold-started with the Floppy option on, run 20 slices
+    runner::Runner runner;            // its machine is the case's machine
     std::ostringstream out;
 };
 
@@ -115,7 +115,8 @@ std::string joined(const runner::Words& words) {
 
 // The lines a script line becomes (none when it is skipped); `running` counts the lines of the
 // case that run the machine.
-[[clang::no_sanitize("coverage")]] std::vector<std::string> shortened(const std::string& line, int& running) {
+[[clang::no_sanitize("coverage")]] std::vector<std::string> shortened(const std::string& line,
+                                                                      int& running) {
     runner::Words words;
     if (!runner::splitWords(line.substr(0, line.find('#')), words) || words.empty()) {
         return {line};
@@ -154,7 +155,8 @@ std::string joined(const runner::Words& words) {
 
 }  // namespace
 
-extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data,
+                                                                         std::size_t size) {
     World& w = world();
     removeSavedFiles(w.directory);
     runner::Runner& r = w.runner;

@@ -3,11 +3,12 @@
 // The input's first byte chooses the machine (bit 0: the new one or the running one). One input
 // in eight, picked by a hash of all its bytes, has the loaded screen drawn: a drawing takes four
 // times as long as the rest of a case under the sanitizers, and a choice the input's bits made
-// would be inherited by the mutants of every input that drew, until nearly all of them drew. A refused file (no magic) must leave the machine
-// exactly as it was. An accepted one must leave every cell in the range the machine can hold,
-// must survive save and load again unchanged, and the machine must then draw its screen, run
-// and take port writes (the CRTC among them) without reading or writing outside its buffers.
-// Each case starts from a copy of one of the two machines, made once per process.
+// would be inherited by the mutants of every input that drew, until nearly all of them drew. A
+// refused file (no magic) must leave the machine exactly as it was. An accepted one must leave
+// every cell in the range the machine can hold, must survive save and load again unchanged, and the
+// machine must then draw its screen, run and take port writes (the CRTC among them) without reading
+// or writing outside its buffers. Each case starts from a copy of one of the two machines, made
+// once per process.
 //
 // The harness's own code (checks, the case's set-up) is left out of the coverage
 // instrumentation: it is no path of the machine, and its compare tracing only costs time.
@@ -33,10 +34,10 @@ using namespace k8;
 constexpr int kInstructions = 1500;
 
 struct World {
-    std::unique_ptr<Machine> fresh;     // made, never cold-started
-    std::unique_ptr<Machine> running;   // cold-started from the ROM set, run for 20 slices
-    std::unique_ptr<Machine> machine;   // the case's machine, copied from one of the two
-    std::unique_ptr<Machine> again;     // the round trip's second machine
+    std::unique_ptr<Machine> fresh;    // made, never cold-started
+    std::unique_ptr<Machine> running;  // cold-started from the ROM set, run for 20 slices
+    std::unique_ptr<Machine> machine;  // the case's machine, copied from one of the two
+    std::unique_ptr<Machine> again;    // the round trip's second machine
     ScreenBits screen;
 };
 
@@ -52,7 +53,8 @@ World& world() {
     return *w;
 }
 
-[[clang::no_sanitize("coverage")]] void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
+[[clang::no_sanitize("coverage")]] void checkRange(const char* name, int64_t value, int64_t low,
+                                                   int64_t high) {
     if (value < low || value > high) {
         fuzz::fail(std::string(name) + " = " + std::to_string(value) + " after a load");
     }
@@ -90,7 +92,8 @@ World& world() {
 // memory, whose allocation per case cost more than the rest of a case without drawing.
 [[clang::no_sanitize("coverage")]] bool sameSnapshotFields(const Machine& a, const Machine& b) {
     return serialiseSnapshot(a, 0) == serialiseSnapshot(b, 0) &&
-           std::memcmp(a.state.memory.bytes.data(), b.state.memory.bytes.data(), kMemoryImageSize) == 0;
+           std::memcmp(a.state.memory.bytes.data(), b.state.memory.bytes.data(),
+                       kMemoryImageSize) == 0;
 }
 
 // FNV-1a over the input.
@@ -104,7 +107,8 @@ World& world() {
 
 }  // namespace
 
-extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const uint8_t* data,
+                                                                         std::size_t size) {
     World& w = world();
     if (size < 1) {
         return 0;
@@ -117,7 +121,8 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
     fuzz::copyMachineState(m, base);
 
     if (!applySnapshot(m, file)) {
-        if (!sameSnapshotFields(m, base) || m.state.loop.framePeriod != base.state.loop.framePeriod) {
+        if (!sameSnapshotFields(m, base) ||
+            m.state.loop.framePeriod != base.state.loop.framePeriod) {
             fuzz::fail("a refused snapshot changed the machine");
         }
         return 0;

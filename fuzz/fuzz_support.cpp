@@ -1,7 +1,7 @@
 #include "fuzz_support.h"
 
-#include "core/slice.h"
 #include "core/reset.h"
+#include "core/slice.h"
 
 #include <unistd.h>
 
@@ -46,8 +46,9 @@ uint32_t Random::next() {
 
 const std::filesystem::path& scratchDirectory() {
     static const std::filesystem::path directory = [] {
-        const std::filesystem::path base =
-            std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::exists("/dev/shm")
+                                               ? "/dev/shm"
+                                               : std::filesystem::temp_directory_path();
         const std::filesystem::path path = base / ("k8fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
         return path;
@@ -55,9 +56,9 @@ const std::filesystem::path& scratchDirectory() {
     // The directory (a ROM set, the cases' files, in memory under /dev/shm) goes with the
     // process when it ends normally; after a crash it stays for the finding's analysis.
     static const bool removedAtExit = std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(scratchDirectory(), error);
-    }) == 0;
+                                          std::error_code error;
+                                          std::filesystem::remove_all(scratchDirectory(), error);
+                                      }) == 0;
     static_cast<void>(removedAtExit);
     return directory;
 }

@@ -31,9 +31,17 @@ struct GoneCartridge {
 TEST(ColdStartRecovery, ACartridgeFileThatCannotBeReadIsUnpluggedAndTheColdStartGoesOn) {
     const GoneCartridge cases[] = {
         {"deleted", [](const fs::path& file) { fs::remove(file); }, "No such file or directory"},
-        {"a directory now", [](const fs::path& file) { fs::remove(file); fs::create_directory(file); },
+        {"a directory now",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
          "not a regular file"},
-        {"a FIFO now", [](const fs::path& file) { fs::remove(file); ::mkfifo(file.c_str(), 0600); },
+        {"a FIFO now",
+         [](const fs::path& file) {
+             fs::remove(file);
+             ::mkfifo(file.c_str(), 0600);
+         },
          "not a regular file"},
     };
     for (const GoneCartridge& c : cases) {
@@ -50,10 +58,12 @@ TEST(ColdStartRecovery, ACartridgeFileThatCannotBeReadIsUnpluggedAndTheColdStart
         const RomLoadResult result = coldStart(*m);
         EXPECT_TRUE(result.ok) << "the session goes on";
         EXPECT_EQ(m->cartridgeFile, "") << "the cartridge is unplugged";
-        EXPECT_TRUE(std::all_of(m->state.memory.bytes.begin() + kCart, m->state.memory.bytes.begin() + kCart + 0x4000,
+        EXPECT_TRUE(std::all_of(m->state.memory.bytes.begin() + kCart,
+                                m->state.memory.bytes.begin() + kCart + 0x4000,
                                 [](uint8_t b) { return b == 0; }))
             << "CART is empty";
-        EXPECT_EQ(m->state.memory.bytes[kSys], test::TestRomSeeds::sysLow) << "the rest of the ROM set is there";
+        EXPECT_EQ(m->state.memory.bytes[kSys], test::TestRomSeeds::sysLow)
+            << "the rest of the ROM set is there";
         if constexpr (kFullBuild) {
             EXPECT_EQ(m->state.memory.bytes[kHbfRom], test::TestRomSeeds::hbf)
                 << "the files after the cartridge are read too";
@@ -61,8 +71,9 @@ TEST(ColdStartRecovery, ACartridgeFileThatCannotBeReadIsUnpluggedAndTheColdStart
         ASSERT_EQ(m->notices.queue.size(), 1u);
         EXPECT_EQ(m->notices.queue[0].kind, NoticeKind::ErrorBox);
         EXPECT_EQ(m->notices.queue[0].title, "Error");
-        EXPECT_EQ(m->notices.queue[0].text, std::string("Cartridge file \"game.crt\" cannot be read: ") + c.reason +
-                                                ". The cartridge is unplugged.");
+        EXPECT_EQ(m->notices.queue[0].text,
+                  std::string("Cartridge file \"game.crt\" cannot be read: ") + c.reason +
+                      ". The cartridge is unplugged.");
 
         m->notices.queue.clear();
         EXPECT_TRUE(coldStart(*m).ok);
@@ -92,7 +103,7 @@ TEST(ColdStartRecovery, AForcedInterruptFromASnapshotDoesNotOutliveAColdStart) {
         auto m = test::coldMachine(dir.path());
         m->settings.fullZ80 = fullZ80;
         std::vector<uint8_t> snapshot = serialiseSnapshot(*m);
-        snapshot[411] = 1;   // ForcedIntRequest
+        snapshot[411] = 1;  // ForcedIntRequest
         ASSERT_TRUE(applySnapshot(*m, snapshot));
 
         ASSERT_TRUE(coldStart(*m).ok);
@@ -103,7 +114,8 @@ TEST(ColdStartRecovery, AForcedInterruptFromASnapshotDoesNotOutliveAColdStart) {
         if constexpr (kFullBuild) {
             EXPECT_EQ(m->state.loop.forcedIntRequest, 0);
         } else {
-            EXPECT_EQ(m->state.loop.forcedIntRequest, 1) << "the small build keeps the word, which it never acts on";
+            EXPECT_EQ(m->state.loop.forcedIntRequest, 1)
+                << "the small build keeps the word, which it never acts on";
         }
     }
 }

@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/slice.h"
 #include "core/memory.h"
 #include "core/ports.h"
+#include "core/slice.h"
 #include "support/machines.h"
 
 namespace k8 {
@@ -17,18 +17,17 @@ namespace {
 constexpr int kNop = 0x00;
 constexpr int kEi = 0xFB;
 constexpr int kJr = 0x18;
-constexpr int kLdAN = 0x3E;   // 7 T-states
+constexpr int kLdAN = 0x3E;  // 7 T-states
 
 std::unique_ptr<Machine> ramMachine() {
     std::unique_ptr<Machine> m = makeMachine();
-    m->state.latches[0x02] = 0xB0;   // U0 U1 U2 U3
+    m->state.latches[0x02] = 0xB0;  // U0 U1 U2 U3
     refreshPaging(*m);
     m->state.cpu.sp = 0x8000;
     m->state.cpu.pc = 0x1000;
     enterEmulation(*m);
     return m;
 }
-
 
 int peekWord(const Machine& m, int address) {
     return readWrapped(m, address) + 256 * readWrapped(m, address + 1);
@@ -56,7 +55,7 @@ TEST(EmulationCounting, AnInstructionsTStatesGoToSliceFrameAndTotal) {
     test::poke(*m, 0x1000, {kLdAN, 0x42});
     m->state.loop.sliceCycles = 100;
     m->state.loop.frameCounter = 200;
-    m->state.cpu.cycles = 55;   // left from an earlier step: the pass starts each step at 0
+    m->state.cpu.cycles = 55;  // left from an earlier step: the pass starts each step at 0
     runStep(*m);
     EXPECT_EQ(m->state.cpu.a, 0x42);
     EXPECT_EQ(m->state.cpu.cycles, 7);
@@ -69,7 +68,8 @@ TEST(EmulationSlice, EndsOnlyWhenSliceCyclesIsAbove125000AtThePassStart) {
     auto m = ramMachine();
     m->state.loop.sliceCycles = 124996;
     EXPECT_EQ(runPass(*m), PassResult::SliceEnded);
-    EXPECT_EQ(m->state.cpu.pc, 0x1002) << "124,996 and exactly 125,000 run on; 125,004 ends the slice";
+    EXPECT_EQ(m->state.cpu.pc, 0x1002)
+        << "124,996 and exactly 125,000 run on; 125,004 ends the slice";
     EXPECT_EQ(m->state.loop.sliceCycles, 125004);
     EXPECT_EQ(runPass(*m), PassResult::SliceEnded) << "no instruction before the slice work";
     EXPECT_EQ(m->state.cpu.pc, 0x1002);
@@ -109,7 +109,7 @@ TEST(EmulationFrame, PeriodEndRequestsAnInterruptByCrtItAndBuild) {
     for (const Case& c : cases) {
         auto m = ramMachine();
         m->settings.crtIt = c.crtIt;
-        m->state.loop.framePeriod = 1000;   // as a CRTC write sets it
+        m->state.loop.framePeriod = 1000;  // as a CRTC write sets it
         m->state.loop.frameCounter = 996;
         runStep(*m);
         EXPECT_EQ(m->state.loop.frameCounter, 1000) << "exactly the period: no end yet";
@@ -136,7 +136,7 @@ TEST(EmulationFrame, WithCrtItOffAPendingRequestIsDroppedAtThePeriodEndInTheFull
     auto m = ramMachine();
     m->settings.crtIt = false;
     m->state.cpu.iff1 = 0;
-    m->state.loop.intRequest = 1;   // the debug window's INT button
+    m->state.loop.intRequest = 1;  // the debug window's INT button
     m->state.loop.frameCounter = 62500;
     runStep(*m);
     EXPECT_EQ(m->state.loop.intRequest, kFullBuild ? 0 : 1);
@@ -145,7 +145,7 @@ TEST(EmulationFrame, WithCrtItOffAPendingRequestIsDroppedAtThePeriodEndInTheFull
 TEST(EmulationFrame, WithCrtItOffTheSmallBuildStillInterruptsEvery62500TStates) {
     auto m = ramMachine();
     m->settings.crtIt = false;
-    m->state.loop.framePeriod = 17 * 10;   // the CRTC says otherwise
+    m->state.loop.framePeriod = 17 * 10;  // the CRTC says otherwise
     int requests = 0;
     for (int k = 0; k < 3 * 15626; ++k) {
         runStep(*m);
@@ -167,13 +167,13 @@ std::unique_ptr<Machine> cursorInterruptProgram(bool crtIt) {
     m->state.cpu.h = 0;
     m->state.cpu.l = 0;
     m->state.cpu.pc = 0x1000;
-    test::poke(*m, 0x1000, {0xED, 0x56,                  // IM 1
-                      0x3E, 0x0F, 0xD3, 0x70,      // select R15
-                      0x3E, 0x20, 0xD3, 0x71,      // R15 = 0x20
-                      0x3E, 0x0E, 0xD3, 0x70,      // select R14
-                      0xAF, 0xD3, 0x71,            // R14 = 0
-                      0xFB,                        // EI
-                      0x18, 0xFE});                // JR $
+    test::poke(*m, 0x1000, {0xED, 0x56,              // IM 1
+                            0x3E, 0x0F, 0xD3, 0x70,  // select R15
+                            0x3E, 0x20, 0xD3, 0x71,  // R15 = 0x20
+                            0x3E, 0x0E, 0xD3, 0x70,  // select R14
+                            0xAF, 0xD3, 0x71,        // R14 = 0
+                            0xFB,                    // EI
+                            0x18, 0xFE});            // JR $
     test::poke(*m, 0x0038, {0x23, 0xFB, 0xC9});
     enterEmulation(*m);
     return m;
@@ -182,7 +182,7 @@ std::unique_ptr<Machine> cursorInterruptProgram(bool crtIt) {
 TEST(EmulationFrame, FollowsTheCursorAddressThatTheProgramWrites) {
     struct Case {
         bool crtIt;
-        int fewest;   // interrupts handled in ten slices (1,250,000 T-states and a little)
+        int fewest;  // interrupts handled in ten slices (1,250,000 T-states and a little)
         int most;
         int periodAfter;
     };
@@ -233,7 +233,7 @@ TEST(EmulationInterrupt, RequestWaitsWhileIff1IsClearAndIsTakenAtTheFirstPassAft
     runStep(*m);
     EXPECT_EQ(m->state.cpu.pc, 0x1001);
     EXPECT_EQ(m->state.loop.intRequest, 1);
-    runStep(*m);   // EI
+    runStep(*m);  // EI
     EXPECT_EQ(m->state.cpu.pc, 0x1002);
     EXPECT_EQ(m->state.loop.intRequest, 1);
     runStep(*m);
@@ -340,7 +340,7 @@ TEST(EmulationInterrupt, FullZ80ModeAcceptsNoInterruptRightAfterEi) {
 
 TEST(EmulationOverflow, PcPastFFFFIsReportedAndFolded) {
     auto m = ramMachine();
-    m->state.cpu.pc = 0xFFFF;   // a NOP there leaves PC at 0x10000
+    m->state.cpu.pc = 0xFFFF;  // a NOP there leaves PC at 0x10000
     runStep(*m);
     EXPECT_EQ(m->state.cpu.pc, 0x10000);
     EXPECT_TRUE(m->logs.message.lines.empty());
@@ -378,7 +378,7 @@ TEST(EmulationStop, StepByStepStopsAfterEveryInstructionInTheFullBuild) {
 
 TEST(EmulationStop, BreakpointStopsBeforeItsInstructionAndResumingRunsIt) {
     auto m = ramMachine();
-    test::poke(*m, 0x1000, {kNop, kNop, kJr, 0xFD});   // 0x1001: NOP; 0x1002: JR 0x1001
+    test::poke(*m, 0x1000, {kNop, kNop, kJr, 0xFD});  // 0x1001: NOP; 0x1002: JR 0x1001
     m->settings.breakpoint = true;
     m->settings.bpAddress = 0x1001;
     if constexpr (!kFullBuild) {
@@ -391,7 +391,8 @@ TEST(EmulationStop, BreakpointStopsBeforeItsInstructionAndResumingRunsIt) {
     enterEmulation(*m);
     EXPECT_EQ(runPass(*m), PassResult::Stopped);
     EXPECT_EQ(m->state.cpu.pc, 0x1001);
-    EXPECT_EQ(m->state.loop.sliceCycles, 4 + 4 + 12) << "the NOP at the breakpoint and the jump back";
+    EXPECT_EQ(m->state.loop.sliceCycles, 4 + 4 + 12)
+        << "the NOP at the breakpoint and the jump back";
 }
 
 TEST(EmulationStop, BreakpointAddressIsIgnoredWhileTheBoxIsOff) {

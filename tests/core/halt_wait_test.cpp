@@ -39,18 +39,18 @@ TEST(HaltWait, EveryFrameInterruptLetsTheProgramPastItsHalt) {
 
 TEST(HaltWait, TheReturnAddressIsTheByteAfterTheHalt) {
     auto m = waitingProgram();
-    runStep(*m);   // EI
-    runStep(*m);   // HALT, no request: the CPU waits here
+    runStep(*m);  // EI
+    runStep(*m);  // HALT, no request: the CPU waits here
     ASSERT_EQ(m->state.cpu.pc, kHalt);
     m->state.loop.intRequest = 1;
-    runStep(*m);   // the interrupt is accepted, then EI at 0x0038 runs
+    runStep(*m);  // the interrupt is accepted, then EI at 0x0038 runs
     EXPECT_EQ(readWrapped(*m, 0x7FFE) + 256 * readWrapped(*m, 0x7FFF), kHalt + 1);
     EXPECT_EQ(m->state.cpu.halted, false);
 }
 
 TEST(HaltWait, AHaltNotYetRunIsReturnedTo) {
     auto m = waitingProgram();
-    m->state.cpu.pc = kHalt;   // jumped to, not executed: the interrupt comes first
+    m->state.cpu.pc = kHalt;  // jumped to, not executed: the interrupt comes first
     m->state.cpu.iff1 = 1;
     m->state.loop.intRequest = 1;
     runStep(*m);

@@ -12,8 +12,8 @@
 namespace k8 {
 namespace {
 
-constexpr int kA = 'A';   // row 4, bit 6
-constexpr int kS = 'S';   // row 4, bit 2
+constexpr int kA = 'A';  // row 4, bit 6
+constexpr int kS = 'S';  // row 4, bit 2
 
 struct KeyEv {
     int code;
@@ -35,8 +35,7 @@ TEST(KeyQueue, EachKeyChangesAtMostOncePerSliceInTheOrderTyped) {
         const char* what;
         std::vector<HandOver> handOvers;
     } cases[] = {
-        {"a tap is down for the next slice",
-         {{true, {pressA, releaseA}, 0x40}, {true, {}, 0x00}}},
+        {"a tap is down for the next slice", {{true, {pressA, releaseA}, 0x40}, {true, {}, 0x00}}},
         {"paused: nothing ran, the tap stays down",
          {{true, {pressA, releaseA}, 0x40}, {false, {}, 0x40}, {true, {}, 0x00}}},
         {"press and release in different hand-overs act at once",
@@ -65,7 +64,8 @@ TEST(KeyQueue, EachKeyChangesAtMostOncePerSliceInTheOrderTyped) {
             }
             taps.beginHandOver(m->state);
             for (const KeyEv& event : handOver.events) {
-                event.down ? taps.press(m->state, event.code, event.repeat) : taps.release(m->state, event.code);
+                event.down ? taps.press(m->state, event.code, event.repeat)
+                           : taps.release(m->state, event.code);
             }
             taps.endHandOver();
             EXPECT_EQ(m->state.keys[4], handOver.row4After) << c.what << ", hand-over " << number;
@@ -88,9 +88,10 @@ TEST(KeyQueue, EventsOutsideAHandOverActAtOnce) {
 // after a press, so the TVC sees the shifted key with Shift still down.
 TEST(KeyQueue, AReleaseWaitsForTheSliceAfterAPress) {
     constexpr int kShift = 16, kOne = '1';
-    const KeyEv shiftDown{kShift, true}, shiftUp{kShift, false}, oneDown{kOne, true}, oneUp{kOne, false};
+    const KeyEv shiftDown{kShift, true}, shiftUp{kShift, false}, oneDown{kOne, true},
+        oneUp{kOne, false};
     struct Step {
-        std::vector<KeyEv> events;   // the machine ran before each hand-over
+        std::vector<KeyEv> events;  // the machine ran before each hand-over
         uint8_t row0After, row6After;
     };
     const struct {
@@ -118,7 +119,8 @@ TEST(KeyQueue, AReleaseWaitsForTheSliceAfterAPress) {
             m->state.loop.totalCycles += 125000;
             queue.beginHandOver(m->state);
             for (const KeyEv& event : step.events) {
-                event.down ? queue.press(m->state, event.code, false) : queue.release(m->state, event.code);
+                event.down ? queue.press(m->state, event.code, false)
+                           : queue.release(m->state, event.code);
             }
             queue.endHandOver();
             EXPECT_EQ(m->state.keys[0], step.row0After) << c.what << ", hand-over " << number;
@@ -135,7 +137,8 @@ TEST(KeyQueue, AKeyHeldByTwoSourcesStaysDownUntilBothLetGo) {
     const struct {
         const char* what;
         KeySource firstUp;
-    } cases[] = {{"the gamepad lets go first", KeySource::Gamepad}, {"the keyboard lets go first", KeySource::Keyboard}};
+    } cases[] = {{"the gamepad lets go first", KeySource::Gamepad},
+                 {"the keyboard lets go first", KeySource::Keyboard}};
     for (const auto& c : cases) {
         auto m = makeMachine();
         KeyQueue queue;
@@ -143,7 +146,8 @@ TEST(KeyQueue, AKeyHeldByTwoSourcesStaysDownUntilBothLetGo) {
         queue.press(m->state, kLeft, false, KeySource::Gamepad);
         queue.release(m->state, kLeft, c.firstUp);
         EXPECT_EQ(m->state.keys[8], 0x40) << c.what;
-        const KeySource other = c.firstUp == KeySource::Gamepad ? KeySource::Keyboard : KeySource::Gamepad;
+        const KeySource other =
+            c.firstUp == KeySource::Gamepad ? KeySource::Keyboard : KeySource::Gamepad;
         queue.release(m->state, kLeft, other);
         EXPECT_EQ(m->state.keys[8], 0x00) << c.what;
     }
@@ -155,13 +159,14 @@ TEST(KeyQueue, CodesWithoutAKeyNeitherChangeTheMatrixNorHoldOthersBack) {
     m->state.loop.totalCycles += 125000;
     queue.beginHandOver(m->state);
     queue.press(m->state, 'A', false);
-    queue.press(m->state, 121, false);   // F10: no key of the matrix
+    queue.press(m->state, 121, false);  // F10: no key of the matrix
     queue.release(m->state, 121);
     queue.press(m->state, 'S', false);
     queue.endHandOver();
     EXPECT_EQ(m->state.keys[4], 0x44);
     EXPECT_EQ(queue.waitingEvents(), 0u);
-    EXPECT_TRUE(std::all_of(m->state.keys.begin() + 9, m->state.keys.end(), [](uint8_t row) { return row == 0; }));
+    EXPECT_TRUE(std::all_of(m->state.keys.begin() + 9, m->state.keys.end(),
+                            [](uint8_t row) { return row == 0; }));
 }
 
 }  // namespace

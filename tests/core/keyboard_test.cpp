@@ -15,7 +15,6 @@
 namespace k8 {
 namespace {
 
-
 int readRow(Machine& m, int row) {
     portOut(m, 0x03, row);
     return portIn(m, 0x58);
@@ -41,8 +40,8 @@ TEST(KeyMatrix, EachMappedKeyHasABitOfItsOwnInTheNineRows) {
         EXPECT_GE(position.bit, 0) << "code " << code;
         EXPECT_LE(position.bit, 7) << "code " << code;
         const auto [owner, fresh] = owners.emplace(std::pair{position.row, position.bit}, code);
-        EXPECT_TRUE(fresh) << "codes " << owner->second << " and " << code << " share row " << position.row
-                           << " bit " << position.bit;
+        EXPECT_TRUE(fresh) << "codes " << owner->second << " and " << code << " share row "
+                           << position.row << " bit " << position.bit;
     }
 }
 
@@ -52,7 +51,8 @@ TEST(KeyMatrix, AMappedKeySetsOnlyItsBitWhichPort58ReadsInverted) {
         auto m = test::machineWithoutRoms();
         keyDown(m->state.keys, code);
         for (int r = 0; r < 16; ++r) {
-            EXPECT_EQ(m->state.keys[r], r == position.row ? (1 << position.bit) : 0) << "code " << code << " row " << r;
+            EXPECT_EQ(m->state.keys[r], r == position.row ? (1 << position.bit) : 0)
+                << "code " << code << " row " << r;
         }
         EXPECT_EQ(readRow(*m, position.row), 255 - (1 << position.bit)) << "code " << code;
         keyUp(m->state.keys, code);
@@ -77,11 +77,11 @@ TEST(KeyMatrix, TheKeysProgramsReadByPlaceAreWhereTheTvcHasThem) {
         int bit;
     };
     const Case cases[] = {
-        {vk::Left, 8, 6},      {vk::Right, 8, 5},     {vk::F1, 8, 3},    {vk::Down, 8, 2},
-        {vk::Up, 8, 1},        {vk::Insert, 8, 0},    {vk::Enter, 5, 4}, {vk::Backspace, 5, 0},
-        {vk::CapsLock, 6, 5},  {vk::Shift, 6, 3},     {vk::Space, 7, 5}, {vk::Ctrl, 7, 4},
-        {'A', 4, 6},           {'S', 4, 2},           {'K', 5, 1},       {'L', 5, 2},
-        {'1', 0, 6},           {'4', 0, 7},           {'0', 3, 3},
+        {vk::Left, 8, 6},     {vk::Right, 8, 5},  {vk::F1, 8, 3},    {vk::Down, 8, 2},
+        {vk::Up, 8, 1},       {vk::Insert, 8, 0}, {vk::Enter, 5, 4}, {vk::Backspace, 5, 0},
+        {vk::CapsLock, 6, 5}, {vk::Shift, 6, 3},  {vk::Space, 7, 5}, {vk::Ctrl, 7, 4},
+        {'A', 4, 6},          {'S', 4, 2},        {'K', 5, 1},       {'L', 5, 2},
+        {'1', 0, 6},          {'4', 0, 7},        {'0', 3, 3},
     };
     for (const Case& c : cases) {
         const KeyPosition position = keyPositionOf(c.code);
@@ -99,9 +99,10 @@ TEST(KeyMatrix, F9HasAKeyOnlyInTheFullBuild) {
 }
 
 TEST(KeyMatrix, CodesOutsideTheTableChangeNothing) {
-    // Alt, F2-F4, F10-F12, Escape, Tab, Delete, Page Up/Down, keypad digits, and codes out of range.
-    const int codes[] = {18, 113, 114, 115, 121, 122, 123, 27, 9, 46, 33, 34,
-                         96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 0, 255, 256, -1, 100000};
+    // Alt, F2-F4, F10-F12, Escape, Tab, Delete, Page Up/Down, keypad digits, and codes out of
+    // range.
+    const int codes[] = {18, 113, 114, 115, 121, 122, 123, 27,  9, 46,  33,  34, 96,    97,
+                         98, 99,  100, 101, 102, 103, 104, 105, 0, 255, 256, -1, 100000};
     auto m = test::machineWithoutRoms();
     for (int code : codes) {
         keyDown(m->state.keys, code);

@@ -25,30 +25,30 @@ struct DecodeCase {
 
 // Every row of the decode, with the small build's replacement rows beside it.
 const DecodeCase kDecodeCases[] = {
-    {0x00, 0, 0, 0, 0x0000, 0x18000, 0x18000},   // page 0 SYS
+    {0x00, 0, 0, 0, 0x0000, 0x18000, 0x18000},  // page 0 SYS
     {0x00, 0, 0, 0, 0x3FFF, 0x1BFFF, 0x1BFFF},
-    {0x08, 0, 0, 0, 0x0123, 0x14123, 0x14123},   // page 0 CART
-    {0x10, 0, 0, 0, 0x2000, 0x02000, 0x02000},   // page 0 U0
-    {0x18, 0, 0, 0, 0x0123, 0x0C123, 0x0C123},   // page 0 U3
-    {0x00, 0, 0, 0, 0x4000, 0x04000, 0x04000},   // page 1 U1
-    {0x04, 0, 0x00, 0, 0x4000, 0x10000, 0x10000},  // page 1 VID0
-    {0x04, 0, 0x01, 0, 0x4001, 0x20001, 0x10001},  // page 1 VID1 (small: VID0)
-    {0x04, 0, 0x02, 0, 0x7FFF, 0x27FFF, 0x13FFF},  // page 1 VID2
-    {0x04, 0, 0x03, 0, 0x5000, 0x29000, 0x11000},  // page 1 VID3
-    {0x20, 0, 0, 0, 0x8000, 0x08000, 0x08000},     // page 2 U2
-    {0x00, 0, 0x00, 0, 0x8000, 0x10000, 0x10000},  // page 2 VID0
-    {0x00, 0, 0x04, 0, 0x8000, 0x20000, 0x10000},  // page 2 VID1
-    {0x00, 0, 0x08, 0, 0xBFFF, 0x27FFF, 0x13FFF},  // page 2 VID2
-    {0x00, 0, 0x0C, 0, 0x9000, 0x29000, 0x11000},  // page 2 VID3
-    {0x00, 0, 0, 0, 0xC000, 0x14000, 0x14000},     // page 3 CART
-    {0x40, 0, 0, 0, 0xC010, 0x18010, 0x18010},     // page 3 SYS
-    {0x80, 0, 0, 0, 0xFFFF, 0x0FFFF, 0x0FFFF},     // page 3 U3
-    {0xC0, 0, 0, 0, 0xE000, 0x1E000, 0x1E000},     // page 3 EXT
-    {0xC0, 0xC0, 0, 0, 0xFFFF, 0x1FFFF, 0x1FFFF},  // EXT whatever the slot
-    {0xC0, 0x40, 0, 0, 0xC000, 0x2E000, 0x1C000},  // IOM1 (small: never-mapped area)
-    {0xC0, 0x80, 0, 0, 0xC123, 0x30123, 0x1C123},  // IOM2
-    {0xC0, 0xC0, 0, 0, 0xDFFF, 0x33FFF, 0x1DFFF},  // IOM3
-    {0xC0, 0x00, 0, 0, 0xD000, 0x2E000, 0x1D000},  // HBF RAM through slot 0
+    {0x08, 0, 0, 0, 0x0123, 0x14123, 0x14123},        // page 0 CART
+    {0x10, 0, 0, 0, 0x2000, 0x02000, 0x02000},        // page 0 U0
+    {0x18, 0, 0, 0, 0x0123, 0x0C123, 0x0C123},        // page 0 U3
+    {0x00, 0, 0, 0, 0x4000, 0x04000, 0x04000},        // page 1 U1
+    {0x04, 0, 0x00, 0, 0x4000, 0x10000, 0x10000},     // page 1 VID0
+    {0x04, 0, 0x01, 0, 0x4001, 0x20001, 0x10001},     // page 1 VID1 (small: VID0)
+    {0x04, 0, 0x02, 0, 0x7FFF, 0x27FFF, 0x13FFF},     // page 1 VID2
+    {0x04, 0, 0x03, 0, 0x5000, 0x29000, 0x11000},     // page 1 VID3
+    {0x20, 0, 0, 0, 0x8000, 0x08000, 0x08000},        // page 2 U2
+    {0x00, 0, 0x00, 0, 0x8000, 0x10000, 0x10000},     // page 2 VID0
+    {0x00, 0, 0x04, 0, 0x8000, 0x20000, 0x10000},     // page 2 VID1
+    {0x00, 0, 0x08, 0, 0xBFFF, 0x27FFF, 0x13FFF},     // page 2 VID2
+    {0x00, 0, 0x0C, 0, 0x9000, 0x29000, 0x11000},     // page 2 VID3
+    {0x00, 0, 0, 0, 0xC000, 0x14000, 0x14000},        // page 3 CART
+    {0x40, 0, 0, 0, 0xC010, 0x18010, 0x18010},        // page 3 SYS
+    {0x80, 0, 0, 0, 0xFFFF, 0x0FFFF, 0x0FFFF},        // page 3 U3
+    {0xC0, 0, 0, 0, 0xE000, 0x1E000, 0x1E000},        // page 3 EXT
+    {0xC0, 0xC0, 0, 0, 0xFFFF, 0x1FFFF, 0x1FFFF},     // EXT whatever the slot
+    {0xC0, 0x40, 0, 0, 0xC000, 0x2E000, 0x1C000},     // IOM1 (small: never-mapped area)
+    {0xC0, 0x80, 0, 0, 0xC123, 0x30123, 0x1C123},     // IOM2
+    {0xC0, 0xC0, 0, 0, 0xDFFF, 0x33FFF, 0x1DFFF},     // IOM3
+    {0xC0, 0x00, 0, 0, 0xD000, 0x2E000, 0x1D000},     // HBF RAM through slot 0
     {0xC0, 0x00, 0, 0x00, 0xC000, 0x38000, 0x1C000},  // HBF0
     {0xC0, 0x00, 0, 0x10, 0xC001, 0x39001, 0x1C001},  // HBF1
     {0xC0, 0x00, 0, 0x20, 0xCFFF, 0x3AFFF, 0x1CFFF},  // HBF2
@@ -88,7 +88,8 @@ TEST(PageTable, AgreesWithTheDecodeForEveryLatchCombination) {
                     m->state.latches[0x18] = p24;
                     refreshPaging(*m);
                     for (int address = 0; address < 0x10000; address += 0x0FFF) {
-                        ASSERT_EQ(m->state.pages.read[address >> 12] + (address & 0xFFF), readOffset(*m, address))
+                        ASSERT_EQ(m->state.pages.read[address >> 12] + (address & 0xFFF),
+                                  readOffset(*m, address))
                             << "p2=" << p2 << " p15=" << p15 << " address=" << address;
                         ASSERT_LT(readOffset(*m, address), static_cast<uint32_t>(kMemoryImageSize));
                     }
@@ -100,7 +101,7 @@ TEST(PageTable, AgreesWithTheDecodeForEveryLatchCombination) {
 
 TEST(AddressCorrection, IsStoredBackIntoTheCallersVariable) {
     auto m = makeMachine();
-    m->state.latches[0x02] = 0xB0;   // U0 U1 U2 U3: plain RAM everywhere
+    m->state.latches[0x02] = 0xB0;  // U0 U1 U2 U3: plain RAM everywhere
     refreshPaging(*m);
     m->state.memory.bytes[0x0000] = 0x12;
     m->state.memory.bytes[0xFFFF] = 0x34;
@@ -131,8 +132,8 @@ TEST(Aliasing, U3ThroughPageZeroIsU3ThroughPageThree) {
 
 TEST(Aliasing, OneVideoBankInPagesOneAndTwo) {
     auto m = makeMachine();
-    m->state.latches[0x02] = 0x04;   // page 1 video, page 2 video
-    m->state.latches[0x0F] = 0x05;   // VID1 in both pages
+    m->state.latches[0x02] = 0x04;  // page 1 video, page 2 video
+    m->state.latches[0x0F] = 0x05;  // VID1 in both pages
     refreshPaging(*m);
     writeWrapped(*m, 0x4000, 0x66);
     EXPECT_EQ(readWrapped(*m, 0x8000), 0x66);
@@ -154,11 +155,11 @@ TEST(Aliasing, HbfRamIsTheFirstHalfOfSlotOne) {
 
 TEST(Writes, LandInRomImagesInTheFullBuildAndAreDroppedInTheSmallOne) {
     auto m = makeMachine();
-    m->state.latches[0x02] = 0x00;   // page 0 SYS, page 3 CART
+    m->state.latches[0x02] = 0x00;  // page 0 SYS, page 3 CART
     refreshPaging(*m);
     writeWrapped(*m, 0x0010, 0x42);
     writeWrapped(*m, 0x0100, 0x55);
-    m->state.latches[0x02] = 0x40;   // page 3 SYS
+    m->state.latches[0x02] = 0x40;  // page 3 SYS
     refreshPaging(*m);
     if constexpr (kFullBuild) {
         EXPECT_EQ(readWrapped(*m, 0xC010), 0x42);
@@ -206,7 +207,7 @@ TEST(Paging, AnOutToPort02SwitchesPageZeroForTheVeryNextFetch) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
-    portOut(*m, 0x02, 0x10);   // U0 in page 0
+    portOut(*m, 0x02, 0x10);  // U0 in page 0
     // In U0: LD A,0 / OUT (2),A / LD B,0x11. The system ROM has LD B,0x77 where the third
     // instruction would be fetched from.
     test::poke(*m, 0x0100, {0x3E, 0x00, 0xD3, 0x02, 0x06, 0x11});
@@ -231,7 +232,7 @@ TEST(Paging, PageThreeShowingExtAfterAColdStart) {
     portOut(*m, 0x02, 0xC0);
     EXPECT_EQ(readWrapped(*m, 0xE000), TestRomSeeds::ext);
     EXPECT_EQ(readWrapped(*m, 0xC000), kFullBuild ? TestRomSeeds::hbf : 0);
-    portOut(*m, 0x03, 0xC0);   // slot 3
+    portOut(*m, 0x03, 0xC0);  // slot 3
     EXPECT_EQ(readWrapped(*m, 0xE000), TestRomSeeds::ext) << "whatever slot port 0x03 selects";
     EXPECT_EQ(readWrapped(*m, 0xC000), 0);
 }

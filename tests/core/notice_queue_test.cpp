@@ -52,8 +52,9 @@ TEST(NoticeQueue, ALoopSelectingTwoDrivesLeavesOneBoxWithItsCount) {
     SliceHost headless;
     ASSERT_EQ(runSlice(*m, headless), SliceResult::Ended);
     ASSERT_EQ(m->notices.queue.size(), 1u);
-    EXPECT_EQ(m->notices.queue[0].count, 4167) << "one OUT every 30 T-states of a 125,010 T-state slice";
-    m->notices.queue.clear();   // the front end has shown it
+    EXPECT_EQ(m->notices.queue[0].count, 4167)
+        << "one OUT every 30 T-states of a 125,010 T-state slice";
+    m->notices.queue.clear();  // the front end has shown it
     ASSERT_EQ(runSlice(*m, headless), SliceResult::Ended);
     ASSERT_EQ(runSlice(*m, headless), SliceResult::Ended);
     ASSERT_EQ(m->notices.queue.size(), 1u);

@@ -27,7 +27,7 @@ struct FakeClock {
     double readCost = 0.5;
     double overrun = 60;
     double sleptUs = 0;
-    double sleepPhaseEnd = -1;   // the time of the first reading after the last sleep
+    double sleepPhaseEnd = -1;  // the time of the first reading after the last sleep
     int sleeps = 0;
     int reads = 0;
     bool sleptLast = false;
@@ -51,7 +51,8 @@ struct FakeClock {
 };
 
 float pace(const Settings& settings, FakeClock& clock) {
-    return paceSlice(settings, [&] { return clock.read(); }, [&](double us) { clock.sleep(us); });
+    return paceSlice(
+        settings, [&] { return clock.read(); }, [&](double us) { clock.sleep(us); });
 }
 
 const double kOffset = kFullBuild ? 17000 : 16000;
@@ -63,7 +64,7 @@ TEST(Pacing, NormalHoldsTheSliceToFourTimesTheSpeedValue) {
     };
     for (const Case c : {Case{9950, 39800}, Case{10000, 40000}, Case{5000, 20000}}) {
         FakeClock clock;
-        clock.now = 3000;   // the emulation of the slice took 3 ms
+        clock.now = 3000;  // the emulation of the slice took 3 ms
         const float e = pace(settingsFor(Speed::Normal, c.s), clock);
         EXPECT_GE(clock.now, c.sliceUs) << "s = " << c.s;
         EXPECT_LE(clock.now, c.sliceUs + 1) << "s = " << c.s;
@@ -149,12 +150,14 @@ TEST(PacingPlan, DeadlinesForEachSpeed) {
         {Speed::SlowAndNormal, 9950, 79600 - kOffset, 39800},
         {Speed::Fast, 9950, 0, 0},
         {Speed::None, 9950, 0, 39800},
-        {Speed::Normal, 1000, 0, 4000},   // 4 * s below the offset: nothing to sleep
+        {Speed::Normal, 1000, 0, 4000},  // 4 * s below the offset: nothing to sleep
     };
     for (const Case& c : cases) {
         const PacingPlan plan = pacingPlan(settingsFor(c.speed, c.s));
-        EXPECT_DOUBLE_EQ(plan.sleepUntilUs, c.sleepUntil) << static_cast<int>(c.speed) << " s=" << c.s;
-        EXPECT_DOUBLE_EQ(plan.spinUntilUs, c.spinUntil) << static_cast<int>(c.speed) << " s=" << c.s;
+        EXPECT_DOUBLE_EQ(plan.sleepUntilUs, c.sleepUntil)
+            << static_cast<int>(c.speed) << " s=" << c.s;
+        EXPECT_DOUBLE_EQ(plan.spinUntilUs, c.spinUntil)
+            << static_cast<int>(c.speed) << " s=" << c.s;
     }
 }
 

@@ -17,7 +17,6 @@
 namespace k8 {
 namespace {
 
-
 std::string newestLine(const LogList& log) {
     return log.lines.empty() ? std::string("(empty)") : log.lines.back();
 }
@@ -78,13 +77,15 @@ TEST(PortsDisplayType, Port59ForcesBit6FromScreenBWAndKeepsIt) {
         int expected;
     };
     const Case cases[] = {
-        {false, 0x01, 0x41}, {true, 0x01, 0x01}, {true, 0x41, 0x01}, {false, 0xFF, 0xFF}, {true, 0xFF, 0xBF},
+        {false, 0x01, 0x41}, {true, 0x01, 0x01}, {true, 0x41, 0x01},
+        {false, 0xFF, 0xFF}, {true, 0xFF, 0xBF},
     };
     for (const Case& c : cases) {
         auto m = test::machineWithoutRoms();
         m->settings.screenBW = c.screenBW;
         m->state.latches[0x59] = static_cast<uint8_t>(c.latch);
-        EXPECT_EQ(portIn(*m, 0x59), c.expected) << "screenBW " << c.screenBW << " latch " << c.latch;
+        EXPECT_EQ(portIn(*m, 0x59), c.expected)
+            << "screenBW " << c.screenBW << " latch " << c.latch;
         EXPECT_EQ(m->state.latches[0x59], c.expected) << "the forced bit is stored";
     }
 }
@@ -123,7 +124,7 @@ TEST(PortsPaging, Port02RebuildsThePageTable) {
 
 TEST(PortsPaging, VideoBankPort0FPagesInTheFullBuildAndIsReportedInTheSmallOne) {
     auto m = test::machineWithoutRoms();
-    portOut(*m, 0x02, 0x04);   // page 1 shows video RAM
+    portOut(*m, 0x02, 0x04);  // page 1 shows video RAM
     const uint32_t before = readOffset(*m, 0x4000);
     portOut(*m, 0x0F, 0x01);
     EXPECT_EQ(m->state.latches[0x0F], 0x01);
@@ -141,7 +142,7 @@ TEST(PortsPaging, VideoBankPort0FPagesInTheFullBuildAndIsReportedInTheSmallOne) 
 
 TEST(PortsPaging, SlotAndHbfRomPortsPageOnlyInTheFullBuild) {
     auto m = test::machineWithoutRoms();
-    portOut(*m, 0x02, 0xC0);   // page 3 shows EXT and the slot windows
+    portOut(*m, 0x02, 0xC0);  // page 3 shows EXT and the slot windows
     const uint32_t slotWindow = readOffset(*m, 0xC000);
     portOut(*m, 0x03, 0x40);
     const uint32_t afterSlot = readOffset(*m, 0xC000);
@@ -220,14 +221,15 @@ TEST(PortsUnhandled, LogLinesUseThePortNumberAndValueInDecimal) {
     EXPECT_EQ(newestLine(m->logs.portWrite), "out:200 - 0");
     portOut(*m, 0x09, 255);
     EXPECT_EQ(newestLine(m->logs.portWrite), "out:9 - 255");
-    m->state.latches[0x71] = 42;   // as a snapshot may leave it
+    m->state.latches[0x71] = 42;  // as a snapshot may leave it
     EXPECT_EQ(portIn(*m, 0x71), 42);
     EXPECT_EQ(newestLine(m->logs.portRead), "in: 113 - 42");
 }
 
 TEST(PortsHandled, HandledPortsLeaveNoLogLine) {
     auto m = test::machineWithoutRoms();
-    const int writes[] = {0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0F, 0x18, 0x58, 0x59, 0x5B, 0x60, 0x61, 0x62, 0x63, 0x70, 0x71};
+    const int writes[] = {0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0F, 0x18,
+                          0x58, 0x59, 0x5B, 0x60, 0x61, 0x62, 0x63, 0x70, 0x71};
     for (int port : writes) {
         portOut(*m, port, 0);
     }
@@ -301,10 +303,10 @@ TEST(PortsRead, UnlatchedPortsReadTheirUntouchedLatch) {
 // IN A,(58h), and an unhandled port is read back (and, in the full build, logged).
 TEST(PortsRead, InAndOutInstructionsGoThroughThePortMap) {
     auto m = test::machineWithoutRoms();
-    m->state.latches[0x02] = 0xB0;   // RAM in every page
+    m->state.latches[0x02] = 0xB0;  // RAM in every page
     refreshPaging(*m);
     enterEmulation(*m);
-    m->state.keys[5] = 0x10;         // Enter held
+    m->state.keys[5] = 0x10;  // Enter held
     m->state.latches[0x33] = 0x21;
     // LD A,0x85 / OUT (3),A / IN A,(58h) / LD B,A / IN A,(33h)
     const int program[] = {0x3E, 0x85, 0xD3, 0x03, 0xDB, 0x58, 0x47, 0xDB, 0x33};
@@ -401,7 +403,7 @@ TEST(PortsPeek, AnswersWhatAReadAnswersAndChangesNothing) {
 
 TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
     auto m = test::machineWithoutRoms();
-    portOut(*m, 0x02, 0x04);   // page 1 (0x4000-0x7FFF) shows video RAM
+    portOut(*m, 0x02, 0x04);  // page 1 (0x4000-0x7FFF) shows video RAM
     m->state.cpu.pc = 0x1234;
     m->state.cpu.sp = 0x8000;
     m->state.cpu.iff1 = 1;
@@ -425,7 +427,7 @@ TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
 
 TEST(InterruptEntry, StackPointerWrapsAndRKeepsBit7) {
     auto m = test::machineWithoutRoms();
-    portOut(*m, 0x02, 0xB0);   // RAM in every page
+    portOut(*m, 0x02, 0xB0);  // RAM in every page
     m->state.cpu.pc = 0xBEEF;
     m->state.cpu.sp = 0x0001;
     m->state.cpu.r = 0xFF;

@@ -1,7 +1,7 @@
 // Recording a session and playing it back on the free firmware: the playback goes through the
 // same states slice by slice as the recorded machine did (compared where the slice is paced,
-// when every input of the slice up to its sound has been applied), in both CPU modes, twice over, on
-// machines that have no ROM files of their own; where each kind of input is placed on the
+// when every input of the slice up to its sound has been applied), in both CPU modes, twice over,
+// on machines that have no ROM files of their own; where each kind of input is placed on the
 // recording's clock; and a playback that loses step with its recording says so.
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ void tap(Machine& m, int code) {
 
 struct Recorded {
     SessionFile session;
-    std::vector<std::vector<uint8_t>> states;   // of each slice, when paced
+    std::vector<std::vector<uint8_t>> states;  // of each slice, when paced
 };
 
 // The firmware cold-started and run for a while, then a session of every kind of input.
@@ -90,15 +90,27 @@ Recorded recordSession(bool fullZ80) {
     EXPECT_TRUE(startRecording(*m));
 
     ScriptedHost host;
-    host.inHandOver[m->clock.slice + 2] = [](Machine& mm) { tap(mm, 'H'); tap(mm, 'E'); };
-    host.inHandOver[m->clock.slice + 4] = [](Machine& mm) { tap(mm, 'L'); tap(mm, 'P'); tap(mm, 13); };
+    host.inHandOver[m->clock.slice + 2] = [](Machine& mm) {
+        tap(mm, 'H');
+        tap(mm, 'E');
+    };
+    host.inHandOver[m->clock.slice + 4] = [](Machine& mm) {
+        tap(mm, 'L');
+        tap(mm, 'P');
+        tap(mm, 13);
+    };
     host.whilePaused[m->clock.slice + 10] = [](Machine& mm) {
         mm.settings.screenBW = !mm.settings.screenBW;
         mm.keyInput.press(mm.state, 'M', false);
     };
     host.whilePaused[m->clock.slice + 13] = [](Machine& mm) { mm.keyInput.release(mm.state, 'M'); };
     host.inHandOver[m->clock.slice + 30] = [](Machine& mm) { loadCas(mm, "demo.cas"); };
-    host.inHandOver[m->clock.slice + 32] = [](Machine& mm) { tap(mm, 'R'); tap(mm, 'U'); tap(mm, 'N'); tap(mm, 13); };
+    host.inHandOver[m->clock.slice + 32] = [](Machine& mm) {
+        tap(mm, 'R');
+        tap(mm, 'U');
+        tap(mm, 'N');
+        tap(mm, 13);
+    };
     host.inHandOver[m->clock.slice + 70] = [](Machine& mm) {
         editMachine(mm, [&mm] { mm.state.loop.intRequest = 1; });
         mm.settings.nohalt = !mm.settings.nohalt;
@@ -108,7 +120,9 @@ Recorded recordSession(bool fullZ80) {
         coldStart(mm);
         enterEmulation(mm);
     };
-    host.inHandOver[m->clock.slice + 120] = [&snapshot](Machine& mm) { applySnapshot(mm, snapshot); };
+    host.inHandOver[m->clock.slice + 120] = [&snapshot](Machine& mm) {
+        applySnapshot(mm, snapshot);
+    };
 
     for (int k = 0; k < kSessionSlices; ++k) {
         if (k == 50) {
@@ -208,7 +222,7 @@ TEST(SessionPlayback, SaysSoWhenTheMachineRunsPastAnInputsPoint) {
     SessionFile session = recordSession(false).session;
     for (SessionEvent& event : session.events) {
         if (event.kind == SessionEventKind::KeyDown && event.code == 'X') {
-            event.at.cycles += 1;   // between two instruction boundaries
+            event.at.cycles += 1;  // between two instruction boundaries
         }
     }
     std::string problem;

@@ -184,7 +184,8 @@ TEST(ColdStart, KeepsTheLoopValuesTheCrtcTheWaveAndTheController) {
     m->state.floppy.sector[2] = 3;
     ASSERT_TRUE(coldStart(*m).ok);
     EXPECT_EQ(m->state.loop.intRequest, 1);
-    EXPECT_EQ(m->state.loop.forcedIntRequest, kFullBuild ? 0 : 1) << "a cold start clears a forced interrupt";
+    EXPECT_EQ(m->state.loop.forcedIntRequest, kFullBuild ? 0 : 1)
+        << "a cold start clears a forced interrupt";
     EXPECT_EQ(m->state.loop.sliceCycles, 4321);
     EXPECT_EQ(m->state.loop.framePeriod, 999) << "only entering the loop sets the period back";
     EXPECT_EQ(m->state.crtc[kCrtcSelect], 13);
@@ -206,7 +207,8 @@ TEST(ColdStart, TheFloppyOptionIsReadOnlyByTheNextColdStart) {
 
     m->settings.floppy = false;
     EXPECT_EQ(portIn(*m, 0x5A), 0xFF) << "the interface answer changes at once";
-    EXPECT_EQ(m->state.memory.bytes[kHbfRom], TestRomSeeds::hbf) << "the ROM stays until the cold start";
+    EXPECT_EQ(m->state.memory.bytes[kHbfRom], TestRomSeeds::hbf)
+        << "the ROM stays until the cold start";
 
     std::filesystem::remove(dir / "hbf.rom");
     std::filesystem::remove(dir / "proba.dsk");
@@ -224,7 +226,7 @@ struct MissingFileCase {
     const char* file;
     bool floppy;
     bool failsInFullBuild;
-    bool failsInSmallBuild;   // the small build never reads "hbf.rom" or "proba.dsk"
+    bool failsInSmallBuild;  // the small build never reads "hbf.rom" or "proba.dsk"
 };
 
 // The ROM files in the order a cold start reads them (proba.dsk comes last), with where the
@@ -269,16 +271,15 @@ TEST_P(MissingFiles, StopTheLoadingAtThatFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MissingFiles,
-    ::testing::Values(MissingFileCase{"TVC12_D4.rom", true, true, true},
-                      MissingFileCase{"TVC12_D3.rom", false, true, true},
-                      MissingFileCase{"TVC12_D7.rom", false, true, true},
-                      MissingFileCase{"hbf.rom", true, true, false},
-                      MissingFileCase{"proba.dsk", true, true, false},
-                      MissingFileCase{"hbf.rom", false, false, false},
-                      MissingFileCase{"proba.dsk", false, false, false},
-                      MissingFileCase{"TVC22_D6.rom", true, false, false}));
+INSTANTIATE_TEST_SUITE_P(Table, MissingFiles,
+                         ::testing::Values(MissingFileCase{"TVC12_D4.rom", true, true, true},
+                                           MissingFileCase{"TVC12_D3.rom", false, true, true},
+                                           MissingFileCase{"TVC12_D7.rom", false, true, true},
+                                           MissingFileCase{"hbf.rom", true, true, false},
+                                           MissingFileCase{"proba.dsk", true, true, false},
+                                           MissingFileCase{"hbf.rom", false, false, false},
+                                           MissingFileCase{"proba.dsk", false, false, false},
+                                           MissingFileCase{"TVC22_D6.rom", true, false, false}));
 
 TEST(ColdStart, ADirectoryWhereARomFileShouldBeIsAnError) {
     TempDir dir;
@@ -337,7 +338,7 @@ TEST(WarmReset, ExecutionResumesAtTheStartOfTheSystemRom) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
-    portOut(*m, 0x02, 0xB0);   // RAM in every page
+    portOut(*m, 0x02, 0xB0);  // RAM in every page
     m->state.cpu.pc = 0x4000;
     m->state.cpu.sp = 0x8000;
     m->state.cpu.im = 1;

@@ -22,7 +22,7 @@
 namespace k8 {
 namespace {
 
-constexpr int kCounter = 0x2000;   // the interrupt routine counts its calls here
+constexpr int kCounter = 0x2000;  // the interrupt routine counts its calls here
 
 // RAM in every page, IM 1 with the CRT IT patch on: the frame interrupt comes about twice a
 // slice. The routine at 0x0038 counts into kCounter; the main loop at 0x1000 writes the count to
@@ -30,10 +30,11 @@ constexpr int kCounter = 0x2000;   // the interrupt routine counts its calls her
 std::unique_ptr<Machine> countingMachine() {
     auto m = test::ramMachine();
     test::poke(*m, 0x0038, {0xF5, 0x3A, 0x00, 0x20, 0x3C, 0x32, 0x00, 0x20, 0xF1, 0xFB, 0xC9});
-    test::poke(*m, 0x1000, {0xED, 0x56, 0xFB,          // IM 1, EI
-                            0x3A, 0x00, 0x20,          // loop: LD A,(0x2000)
-                            0xD3, 0x04,                // OUT (4),A
-                            0x18, 0xF9});              // JR loop
+    test::poke(*m, 0x1000,
+               {0xED, 0x56, 0xFB,  // IM 1, EI
+                0x3A, 0x00, 0x20,  // loop: LD A,(0x2000)
+                0xD3, 0x04,        // OUT (4),A
+                0x18, 0xF9});      // JR loop
     m->state.cpu.pc = 0x1000;
     m->state.cpu.sp = 0x8000;
     m->settings.crtIt = true;
@@ -121,9 +122,10 @@ TEST(Rewind, ForgetsTheOldestSlicesPastTheMemoryBudget) {
     // A store to every sixteenth byte of 0x4000..0xFFFF, a new value each sweep: 3,072 single
     // changed words a slice, more than 1,500 slices of them can fit into the budget.
     auto m = test::ramMachine();
-    test::poke(*m, 0x1000, {0x21, 0x00, 0x40, 0x11, 0x10, 0x00,   // LD HL,0x4000 / LD DE,16
-                            0x77, 0x19, 0xD2, 0x06, 0x10,         // loop: LD (HL),A / ADD HL,DE / JP NC,loop
-                            0x26, 0x40, 0x3C, 0xC3, 0x06, 0x10}); // LD H,0x40 / INC A / JP loop
+    test::poke(*m, 0x1000,
+               {0x21, 0x00, 0x40, 0x11, 0x10, 0x00,    // LD HL,0x4000 / LD DE,16
+                0x77, 0x19, 0xD2, 0x06, 0x10,          // loop: LD (HL),A / ADD HL,DE / JP NC,loop
+                0x26, 0x40, 0x3C, 0xC3, 0x06, 0x10});  // LD H,0x40 / INC A / JP loop
     m->state.cpu.pc = 0x1000;
     m->state.cpu.iff1 = 0;
     enterEmulation(*m);

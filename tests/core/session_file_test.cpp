@@ -50,7 +50,7 @@ TEST(SessionFileReading, GivesBackWhatWasWritten) {
     EXPECT_EQ(read.session.program, kProgramName);
     EXPECT_EQ(read.session.options, written.options);
     EXPECT_EQ(unpacked(read.session.startState), unpacked(written.startState));
-    ASSERT_EQ(read.session.events.size(), 3u);   // key down, option, end
+    ASSERT_EQ(read.session.events.size(), 3u);  // key down, option, end
     const SessionEvent& key = read.session.events[0];
     EXPECT_EQ(key.kind, SessionEventKind::KeyDown);
     EXPECT_EQ(key.code, 'A');
@@ -81,29 +81,55 @@ TEST(SessionFileReading, RefusesFilesItCannotPlayWithWhatIsWrong) {
         {"a later version", {}, [](auto& b) { putWord(b, kVersionAt, 2, 2); }, "later version"},
         {"version 0", {}, [](auto& b) { putWord(b, kVersionAt, 0, 2); }, "version is 0"},
         {"the other program", [other](auto& s) { s.program = other; }, {}, "cannot play it"},
-        {"another state size", {}, [](auto& b) { putWord(b, kStateSizeAt, kStateBytes + 8); }, "another build"},
+        {"another state size",
+         {},
+         [](auto& b) { putWord(b, kStateSizeAt, kStateBytes + 8); },
+         "another build"},
         {"an unknown CPU mode", {}, [](auto& b) { b[kStateSizeAt + 4] = 2; }, "CPU mode"},
         {"an unknown option", [](auto& s) { s.options[0].first = 99; }, {}, "option is unknown"},
-        {"a damaged start state", {}, [startStateAt](auto& b) { b[startStateAt + 8 + 20] ^= 0xFF; }, "damaged"},
-        {"a start state of the wrong size", {}, [startStateAt](auto& b) { putWord(b, startStateAt, 1000); },
+        {"a damaged start state",
+         {},
+         [startStateAt](auto& b) { b[startStateAt + 8 + 20] ^= 0xFF; },
+         "damaged"},
+        {"a start state of the wrong size",
+         {},
+         [startStateAt](auto& b) { putWord(b, startStateAt, 1000); },
          "does not fit"},
         {"bytes after the end", {}, [](auto& b) { b.push_back(0); }, "bytes after the end"},
-        {"an unknown event kind", [](auto& s) { s.events[0].kind = static_cast<SessionEventKind>(11); }, {},
+        {"an unknown event kind",
+         [](auto& s) { s.events[0].kind = static_cast<SessionEventKind>(11); },
+         {},
          "unknown kind"},
-        {"events going back", [](auto& s) { s.events[1].at = {0, -1}; }, {}, "back in time"},
-        {"an event after the end", [](auto& s) { s.events.push_back(s.events.back()); }, {}, "not the last"},
+        {"events going back",
+         [](auto& s) {
+             s.events[1].at = {0, -1};
+         },
+         {},
+         "back in time"},
+        {"an event after the end",
+         [](auto& s) { s.events.push_back(s.events.back()); },
+         {},
+         "not the last"},
         {"no end", [](auto& s) { s.events.pop_back(); }, {}, "not the last"},
         {"no events", [](auto& s) { s.events.clear(); }, {}, "number of events"},
         {"a key with no code", [](auto& s) { s.events[0].code = 300; }, {}, "names no key"},
         {"an option value of 2", [](auto& s) { s.events[1].value = 2; }, {}, "names no option"},
-        {"a key event with bytes", [](auto& s) { s.events[0].bytes = packedOf(std::vector<uint8_t>(4, 1)); }, {},
+        {"a key event with bytes",
+         [](auto& s) { s.events[0].bytes = packedOf(std::vector<uint8_t>(4, 1)); },
+         {},
          "does not fit"},
         {"an edit of the wrong size",
          [](auto& s) {
-             s.events[0] = {s.events[0].at, SessionEventKind::Edit, 0, 0, packedOf(std::vector<uint8_t>(100, 0))};
+             s.events[0] = {s.events[0].at, SessionEventKind::Edit, 0, 0,
+                            packedOf(std::vector<uint8_t>(100, 0))};
          },
-         {}, "does not fit"},
-        {"an empty cassette", [](auto& s) { s.events[0] = {s.events[0].at, SessionEventKind::LoadCassette, 0, 0, {}}; }, {},
+         {},
+         "does not fit"},
+        {"an empty cassette",
+         [](auto& s) {
+             s.events[0] = {s.events[0].at, SessionEventKind::LoadCassette, 0, 0, {}};
+         },
+         {},
          "does not fit"},
     };
     for (const Refusal& refusal : refusals) {
@@ -150,7 +176,7 @@ TEST(SessionFileReading, AStartStateOfAnyBytesIsBroughtIntoRangeBeforeItRuns) {
     auto m = makeMachine();
     ASSERT_TRUE(startPlayback(*m, read.session));
     SliceHost plain;
-    runSlice(*m, plain);   // the sanitizers watch every access of the slice
+    runSlice(*m, plain);  // the sanitizers watch every access of the slice
     const CpuState& c = m->state.cpu;
     EXPECT_LE(c.pc, 0xFFFF);
     EXPECT_LE(c.sp, 0xFFFF);

@@ -14,7 +14,9 @@
 namespace k8 {
 namespace {
 
-constexpr int digit(char c) { return vk::Digit0 + (c - '0'); }
+constexpr int digit(char c) {
+    return vk::Digit0 + (c - '0');
+}
 
 TEST(Typing, EachCharacterHasTheKeyAndShiftOfTheFirmwaresKeyMaps) {
     const struct {
@@ -22,13 +24,25 @@ TEST(Typing, EachCharacterHasTheKeyAndShiftOfTheFirmwaresKeyMaps) {
         int code;
         bool shift;
     } rows[] = {
-        {'A', 'A', false},  {'z', 'Z', true},        {'0', digit('0'), false},
-        {'#', digit('0'), true}, {'\'', digit('1'), true}, {'!', digit('4'), true},
-        {'=', digit('7'), true}, {'@', vk::KeypadDivide, false}, {'~', vk::KeypadDivide, true},
-        {'^', vk::KeypadMultiply, true}, {'-', vk::KeypadMinus, false},
-        {'_', vk::KeypadMinus, true}, {'<', vk::F8, false}, {'}', vk::F7, true},
-        {'?', vk::OemComma, true}, {':', vk::OemPeriod, true}, {' ', vk::Space, false},
-        {'\r', vk::Enter, false}, {'\n', vk::Enter, false},
+        {'A', 'A', false},
+        {'z', 'Z', true},
+        {'0', digit('0'), false},
+        {'#', digit('0'), true},
+        {'\'', digit('1'), true},
+        {'!', digit('4'), true},
+        {'=', digit('7'), true},
+        {'@', vk::KeypadDivide, false},
+        {'~', vk::KeypadDivide, true},
+        {'^', vk::KeypadMultiply, true},
+        {'-', vk::KeypadMinus, false},
+        {'_', vk::KeypadMinus, true},
+        {'<', vk::F8, false},
+        {'}', vk::F7, true},
+        {'?', vk::OemComma, true},
+        {':', vk::OemPeriod, true},
+        {' ', vk::Space, false},
+        {'\r', vk::Enter, false},
+        {'\n', vk::Enter, false},
     };
     for (const auto& row : rows) {
         const std::optional<TypedKey> key = typedKeyOf(row.c);
@@ -47,7 +61,7 @@ TEST(Typing, EachCharacterHasTheKeyAndShiftOfTheFirmwaresKeyMaps) {
 TEST(Typing, ALineBreakIsOneEnterAndCharactersWithoutAKeyAreCounted) {
     const TypedText typed = typedKeysOf(U"aB\r\n1!\n$\r\ré");
     const std::vector<std::pair<int, bool>> expected = {
-        {'A', true},  {'B', false},       {vk::Enter, false}, {digit('1'), false},
+        {'A', true},        {'B', false},       {vk::Enter, false}, {digit('1'), false},
         {digit('4'), true}, {vk::Enter, false}, {vk::Enter, false}, {vk::Enter, false},
     };
     ASSERT_EQ(typed.keys.size(), expected.size());

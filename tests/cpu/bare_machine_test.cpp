@@ -37,7 +37,7 @@ TEST(BareMachine, PortsReadTheHighAddressByteAndIgnoreWrites) {
 TEST(BareMachine, InputInstructionReadsTheHighByteOfThePortAddress) {
     auto m = bareMachine(true);
     m->cpu.a = 0x47;
-    poke(*m, 0x0100, {0xDB, 0x12});   // IN A,(0x12): the full Z80 forms A * 256 + n
+    poke(*m, 0x0100, {0xDB, 0x12});  // IN A,(0x12): the full Z80 forms A * 256 + n
     m->cpu.pc = 0x0100;
     EXPECT_EQ(step(*m), 11);
     EXPECT_EQ(m->cpu.a, 0x47);

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -66,7 +66,8 @@ TEST(CpmExerciser, FullZ80RunsTheUnofficialInstruction) {
 }
 
 TEST(CpmExerciser, SystemResetEndsTheRun) {
-    const RunResult run = runExerciser("--cpm " + std::string(K8_TEST_DATA_DIR) + "/cpu_bdos_reset.bin");
+    const RunResult run =
+        runExerciser("--cpm " + std::string(K8_TEST_DATA_DIR) + "/cpu_bdos_reset.bin");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "X");
 }

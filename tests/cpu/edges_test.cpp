@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "support/machines.h"
 #include "cpu/z80_ops.h"
+#include "support/machines.h"
 
 namespace k8::test {
 namespace {
@@ -22,7 +22,7 @@ void load(BareMachine& m, int address, const std::vector<int>& bytes) {
 struct TopCase {
     const char* name;
     int start;
-    std::vector<int> bytes;   // from start on, wrapping past 0xFFFF
+    std::vector<int> bytes;  // from start on, wrapping past 0xFFFF
     int pcAfter;
     int tStates;
 };
@@ -57,7 +57,7 @@ TEST(FaithfulProgramCounter, InstructionsEndingPastTheTopLeavePcAbove) {
 struct WordCase {
     const char* name;
     std::vector<int> bytes;
-    int stored;   // the word expected at 0xFFFF (low) and 0x0000 (high), or -1 for a load
+    int stored;  // the word expected at 0xFFFF (low) and 0x0000 (high), or -1 for a load
 };
 
 // LD (nn),rr and LD rr,(nn) with nn = 0xFFFF: the high byte goes to or comes from 0x0000.
@@ -83,9 +83,11 @@ TEST(FaithfulMemoryOperands, WordsAtTheTopOfTheAddressSpaceWrap) {
         EXPECT_EQ(peek(*m, 0x0000), k.stored >> 8) << k.name;
     }
 
-    const std::vector<std::vector<int>> loads = {
-        {0x2A, 0xFF, 0xFF}, {0xED, 0x5B, 0xFF, 0xFF}, {0xED, 0x7B, 0xFF, 0xFF},
-        {0xDD, 0x2A, 0xFF, 0xFF}, {0xFD, 0x2A, 0xFF, 0xFF}};
+    const std::vector<std::vector<int>> loads = {{0x2A, 0xFF, 0xFF},
+                                                 {0xED, 0x5B, 0xFF, 0xFF},
+                                                 {0xED, 0x7B, 0xFF, 0xFF},
+                                                 {0xDD, 0x2A, 0xFF, 0xFF},
+                                                 {0xFD, 0x2A, 0xFF, 0xFF}};
     for (const auto& bytes : loads) {
         auto m = bareMachine();
         CpuState& c = m->cpu;
@@ -93,7 +95,7 @@ TEST(FaithfulMemoryOperands, WordsAtTheTopOfTheAddressSpaceWrap) {
         poke(*m, 0x0000, {0xAB});
         load(*m, kOrigin, bytes);
         step(*m);
-        const int loaded = bytes[0] == 0x2A ? pairHL(c)
+        const int loaded = bytes[0] == 0x2A   ? pairHL(c)
                            : bytes[1] == 0x5B ? pairDE(c)
                            : bytes[1] == 0x7B ? c.sp
                            : bytes[0] == 0xDD ? c.ix
@@ -124,7 +126,7 @@ struct IndexedAddressCase {
     const char* name;
     std::vector<int> bytes;
     int base;
-    int address;   // where the instruction must store 0x5A (or read it from)
+    int address;  // where the instruction must store 0x5A (or read it from)
     bool stores;
 };
 
@@ -164,12 +166,9 @@ struct DisplacementCase {
 // decodes, used or not; the bit group takes d from the byte after CB.
 TEST(FaithfulDisplacement, ReadFromTheByteAfterTheOpcodeWhetherUsedOrNot) {
     const DisplacementCase cases[] = {
-        {"ADD IX,BC", {0xDD, 0x09, 0x80}, -128},
-        {"LD IX,nn", {0xDD, 0x21, 0x34, 0x12}, 0x34},
-        {"LD A,(IY-2)", {0xFD, 0x7E, 0xFE}, -2},
-        {"JP (IY)", {0xFD, 0xE9, 0x7F}, 127},
-        {"DD 00 reported", {0xDD, 0x00, 0xFF}, -1},
-        {"SET 0,(IX+5)", {0xDD, 0xCB, 0x05, 0xC6}, 5},
+        {"ADD IX,BC", {0xDD, 0x09, 0x80}, -128},     {"LD IX,nn", {0xDD, 0x21, 0x34, 0x12}, 0x34},
+        {"LD A,(IY-2)", {0xFD, 0x7E, 0xFE}, -2},     {"JP (IY)", {0xFD, 0xE9, 0x7F}, 127},
+        {"DD 00 reported", {0xDD, 0x00, 0xFF}, -1},  {"SET 0,(IX+5)", {0xDD, 0xCB, 0x05, 0xC6}, 5},
         {"RR (IY-3)", {0xFD, 0xCB, 0xFD, 0x1E}, -3},
     };
     for (const DisplacementCase& k : cases) {
@@ -266,7 +265,7 @@ TEST(FaithfulRefresh, BitSevenStaysThroughPrefixesAndLoadAFromR) {
     CpuState& c = m->cpu;
     c.r = 0xFF;
     c.iff2 = 1;
-    load(*m, kOrigin, {0xED, 0x5F});   // LD A,R: both counts first
+    load(*m, kOrigin, {0xED, 0x5F});  // LD A,R: both counts first
     step(*m);
     EXPECT_EQ(c.a, 0x81);
     EXPECT_EQ(c.r, 0x81);
@@ -279,7 +278,7 @@ TEST(FaithfulRefresh, BitSevenStaysThroughPrefixesAndLoadAFromR) {
     EXPECT_EQ(c.f.pv, 0);
 
     c.r = 0xFE;
-    load(*m, kOrigin, {0xDD, 0xCB, 0x00, 0x07});   // reported: still two counts
+    load(*m, kOrigin, {0xDD, 0xCB, 0x00, 0x07});  // reported: still two counts
     step(*m);
     EXPECT_EQ(c.r, 0x80);
 }

@@ -30,7 +30,7 @@ std::vector<int> bytesBefore(Prefix group) {
 struct OpcodeRun {
     bool reported;
     int tStates;
-    int length;   // how far PC moved
+    int length;  // how far PC moved
 };
 
 // One step of the opcode after its prefix bytes, with operands of 0 and registers that keep every
@@ -80,7 +80,7 @@ TEST(EmulatedSets, FaithfulCpuPassesOverExactlyTheOpcodesTheFactsMarkNotFaithful
         for (int op = 0; op < 256; ++op) {
             const OpcodeFact& fact = opcodeFact(group, op);
             if (fact.kind == OpcodeKind::Prefix) {
-                continue;   // leads on to another prefix state, run there
+                continue;  // leads on to another prefix state, run there
             }
             EXPECT_EQ(runOpcode(false, group, op).reported, !fact.faithful) << nameOf(fact);
         }
@@ -114,11 +114,11 @@ struct FaithfulDeparture {
 
 TEST(OpcodeTiming, FaithfulCpuTakesTheFactsTStatesAndLengths) {
     const FaithfulDeparture departures[] = {
-        {0x26, 4, 2},    // LD IXH,n: nothing loaded, the operand runs as an instruction
-        {0x5C, 19, 2},   // LD E,IXH
-        {0x62, 19, 2},   // LD IXH,D
-        {0x6F, 7, 2},    // LD IXL,A: A goes to L
-        {0x7C, 19, 2},   // LD A,IXH
+        {0x26, 4, 2},   // LD IXH,n: nothing loaded, the operand runs as an instruction
+        {0x5C, 19, 2},  // LD E,IXH
+        {0x62, 19, 2},  // LD IXH,D
+        {0x6F, 7, 2},   // LD IXL,A: A goes to L
+        {0x7C, 19, 2},  // LD A,IXH
     };
     for (Prefix group : kGroups) {
         for (int op = 0; op < 256; ++op) {
@@ -156,12 +156,9 @@ TEST(OpcodeTiming, FullZ80TakesTheFactsTStatesAndLengths) {
             const std::string name = nameOf(fact);
             const OpcodeRun run = runOpcode(true, group, op);
             switch (fact.kind) {
-                case OpcodeKind::Prefix:
-                    break;
+                case OpcodeKind::Prefix: break;
                 case OpcodeKind::Instruction:
-                case OpcodeKind::NoOperation:
-                    expectTimingOf(fact, run, 0, 0, name);
-                    break;
+                case OpcodeKind::NoOperation: expectTimingOf(fact, run, 0, 0, name); break;
                 case OpcodeKind::PrefixAlone:
                     if (op == 0xDD || op == 0xED || op == 0xFD) {
                         // A further prefix byte starts the next step.

@@ -1,8 +1,8 @@
 // Flag rules of single instructions that the shared-operation tests do not reach: the
 // accumulator rotates, SCF, CCF and CPL, RRD and RLD, which register pair each 16-bit
 // arithmetic opcode takes, and the faithful CPU's flag cells 5 and 3 across every prefixed group
-// (the Z80 vectors leave them out of the comparison). Every flag that an instruction does not name must keep its value,
-// so each case runs from all flags clear and from all flags set.
+// (the Z80 vectors leave them out of the comparison). Every flag that an instruction does not name
+// must keep its value, so each case runs from all flags clear and from all flags set.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/machines.h"
 #include "cpu/z80_ops.h"
+#include "support/machines.h"
 
 namespace k8::test {
 namespace {
@@ -23,7 +23,7 @@ struct FlagRule {
     const char* name;
     std::vector<int> bytes;
     int a;
-    int carryIn;     // C before, the other flags as the run has them
+    int carryIn;  // C before, the other flags as the run has them
     int aAfter;
     int s, z, h, pv, n, c;
 };
@@ -114,7 +114,7 @@ struct PairCase {
     const char* name;
     std::vector<int> bytes;
     Target target;
-    int result;   // with BC 0x1111, DE 0x2222, HL 0x3000, SP 0x0400, IX 0x5000, IY 0x6000, C = 1
+    int result;  // with BC 0x1111, DE 0x2222, HL 0x3000, SP 0x0400, IX 0x5000, IY 0x6000, C = 1
     int tStates;
 };
 
@@ -198,29 +198,57 @@ std::pair<int, int> bitsFiveAndThreeAfter(bool fullZ80, int variant, const Progr
 
 TEST(FaithfulFlagCells, NoInstructionOfAnyGroupChangesBitsFiveAndThree) {
     const ProgramCase cases[] = {
-        {"ADD HL,BC", {0x09}},        {"INC (HL)", {0x34}},         {"DEC (HL)", {0x35}},
-        {"AND (HL)", {0xA6}},         {"OR n", {0xF6, 0x28}},       {"XOR B", {0xA8}},
-        {"SUB n", {0xD6, 0x10}},      {"SBC A,C", {0x99}},          {"ADC A,n", {0xCE, 0x00}},
-        {"RRCA", {0x0F}},             {"RRA", {0x1F}},              {"RLCA", {0x07}},
-        {"DEC B", {0x05}},            {"AND n", {0xE6, 0x28}},              {"SCF", {0x37}},
-        {"RLC A", {0xCB, 0x07}},      {"SRL (HL)", {0xCB, 0x3E}},   {"BIT 5,A", {0xCB, 0x6F}},
-        {"BIT 3,(HL)", {0xCB, 0x5E}}, {"NEG", {0xED, 0x44}},        {"ADC HL,BC", {0xED, 0x4A}},
-        {"SBC HL,DE", {0xED, 0x52}},  {"IN A,(C)", {0xED, 0x78}},   {"LD A,I", {0xED, 0x57}},
-        {"LD A,R", {0xED, 0x5F}},     {"RRD", {0xED, 0x67}},        {"RLD", {0xED, 0x6F}},
-        {"LDI", {0xED, 0xA0}},        {"LDDR", {0xED, 0xB8}},       {"CPI", {0xED, 0xA1}},
-        {"CPIR", {0xED, 0xB1}},       {"OUTI", {0xED, 0xA3}},       {"ADD IX,BC", {0xDD, 0x09}},
-        {"INC (IX+0)", {0xDD, 0x34, 0x00}},  {"DEC (IY+1)", {0xFD, 0x35, 0x01}},
-        {"ADD A,(IX+0)", {0xDD, 0x86, 0x00}}, {"CP (IY+0)", {0xFD, 0xBE, 0x00}},
-        {"XOR (IX+1)", {0xDD, 0xAE, 0x01}},   {"ADD IY,DE", {0xFD, 0x19}},
-        {"RLC (IX+0)", {0xDD, 0xCB, 0x00, 0x06}}, {"BIT 5,(IX+0)", {0xDD, 0xCB, 0x00, 0x6E}},
-        {"RR (IY+1)", {0xFD, 0xCB, 0x01, 0x1E}},  {"BIT 3,(IY+0)", {0xFD, 0xCB, 0x00, 0x5E}},
+        {"ADD HL,BC", {0x09}},
+        {"INC (HL)", {0x34}},
+        {"DEC (HL)", {0x35}},
+        {"AND (HL)", {0xA6}},
+        {"OR n", {0xF6, 0x28}},
+        {"XOR B", {0xA8}},
+        {"SUB n", {0xD6, 0x10}},
+        {"SBC A,C", {0x99}},
+        {"ADC A,n", {0xCE, 0x00}},
+        {"RRCA", {0x0F}},
+        {"RRA", {0x1F}},
+        {"RLCA", {0x07}},
+        {"DEC B", {0x05}},
+        {"AND n", {0xE6, 0x28}},
+        {"SCF", {0x37}},
+        {"RLC A", {0xCB, 0x07}},
+        {"SRL (HL)", {0xCB, 0x3E}},
+        {"BIT 5,A", {0xCB, 0x6F}},
+        {"BIT 3,(HL)", {0xCB, 0x5E}},
+        {"NEG", {0xED, 0x44}},
+        {"ADC HL,BC", {0xED, 0x4A}},
+        {"SBC HL,DE", {0xED, 0x52}},
+        {"IN A,(C)", {0xED, 0x78}},
+        {"LD A,I", {0xED, 0x57}},
+        {"LD A,R", {0xED, 0x5F}},
+        {"RRD", {0xED, 0x67}},
+        {"RLD", {0xED, 0x6F}},
+        {"LDI", {0xED, 0xA0}},
+        {"LDDR", {0xED, 0xB8}},
+        {"CPI", {0xED, 0xA1}},
+        {"CPIR", {0xED, 0xB1}},
+        {"OUTI", {0xED, 0xA3}},
+        {"ADD IX,BC", {0xDD, 0x09}},
+        {"INC (IX+0)", {0xDD, 0x34, 0x00}},
+        {"DEC (IY+1)", {0xFD, 0x35, 0x01}},
+        {"ADD A,(IX+0)", {0xDD, 0x86, 0x00}},
+        {"CP (IY+0)", {0xFD, 0xBE, 0x00}},
+        {"XOR (IX+1)", {0xDD, 0xAE, 0x01}},
+        {"ADD IY,DE", {0xFD, 0x19}},
+        {"RLC (IX+0)", {0xDD, 0xCB, 0x00, 0x06}},
+        {"BIT 5,(IX+0)", {0xDD, 0xCB, 0x00, 0x6E}},
+        {"RR (IY+1)", {0xFD, 0xCB, 0x01, 0x1E}},
+        {"BIT 3,(IY+0)", {0xFD, 0xCB, 0x00, 0x5E}},
     };
     for (const ProgramCase& k : cases) {
         bool fullChangesThem = false;
         for (int variant : {0, 1}) {
             EXPECT_EQ(bitsFiveAndThreeAfter(false, variant, k), std::make_pair(variant, variant))
                 << k.name << " starting with the cells at " << variant;
-            fullChangesThem |= bitsFiveAndThreeAfter(true, variant, k) != std::make_pair(variant, variant);
+            fullChangesThem |=
+                bitsFiveAndThreeAfter(true, variant, k) != std::make_pair(variant, variant);
         }
         // The case is only worth something if a CPU that sets the bits would be caught.
         EXPECT_TRUE(fullChangesThem) << k.name << " never sets the bits on the full Z80 either";

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/machines.h"
 #include "cpu/interrupts.h"
 #include "cpu/z80_ops.h"
+#include "support/machines.h"
 
 namespace k8::test {
 namespace {
@@ -75,11 +75,11 @@ TEST(FullZ80Interrupts, EiDelaysAcceptanceByOneInstruction) {
     c.sp = 0x9000;
     m->state.loop.intRequest = 1;
     load(*m, {0xFB, 0x00, 0x00});
-    boundaryAndStep(*m);   // EI
+    boundaryAndStep(*m);  // EI
     EXPECT_EQ(c.iff1, 1);
-    boundaryAndStep(*m);   // the NOP after EI still runs
+    boundaryAndStep(*m);  // the NOP after EI still runs
     EXPECT_EQ(c.pc, kOrigin + 2);
-    boundaryAndStep(*m);   // now the interrupt is taken, then the byte at 0x0038 runs
+    boundaryAndStep(*m);  // now the interrupt is taken, then the byte at 0x0038 runs
     EXPECT_EQ(popWord(TvcBus{*m}), kOrigin + 2);
 }
 
@@ -91,8 +91,8 @@ TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
     c.sp = 0x9000;
     c.a = 0x10;
     c.r = 0;
-    m->settings.nohalt = true;   // the full Z80 halts whatever the patch says
-    load(*m, {0x76, 0x3C});      // HALT; INC A
+    m->settings.nohalt = true;  // the full Z80 halts whatever the patch says
+    load(*m, {0x76, 0x3C});     // HALT; INC A
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(boundaryAndStep(*m), 4);
         EXPECT_EQ(c.pc, kOrigin + 1) << "PC is past the HALT and stays there";
@@ -141,7 +141,7 @@ TEST(FullZ80Executors, ModeTakesEffectAtTheNextInstruction) {
     auto m = bareMachine(false);
     CpuState& c = m->cpu;
     c.b = 0x80;
-    load(*m, {0xCB, 0x30});   // SLL B
+    load(*m, {0xCB, 0x30});  // SLL B
     step(*m);
     EXPECT_EQ(c.b, 0x80);
     m->fullZ80 = true;
@@ -157,7 +157,7 @@ TEST(FullZ80Executors, PrefixWithoutIndexedFormRunsTheOpcodeUnprefixed) {
     CpuState& c = m->cpu;
     c.r = 0;
     c.a = 5;
-    load(*m, {0xDD, 0x3C});   // DD, then INC A
+    load(*m, {0xDD, 0x3C});  // DD, then INC A
     EXPECT_EQ(step(*m), 8);
     EXPECT_EQ(c.a, 6);
     EXPECT_EQ(c.pc, kOrigin + 2);
@@ -177,19 +177,19 @@ TEST(FullZ80Executors, IndexHalves) {
     CpuState& c = m->cpu;
     c.ix = 0x1234;
     c.iy = 0xABCD;
-    load(*m, {0xDD, 0x26, 0x99});   // LD IXH,n
+    load(*m, {0xDD, 0x26, 0x99});  // LD IXH,n
     EXPECT_EQ(step(*m), 11);
     EXPECT_EQ(c.ix, 0x9934);
-    load(*m, {0xFD, 0x6F});   // LD IYL,A
+    load(*m, {0xFD, 0x6F});  // LD IYL,A
     c.a = 0x55;
     step(*m);
     EXPECT_EQ(c.iy, 0xAB55);
     EXPECT_EQ(c.l, 0xFF);
-    load(*m, {0xFD, 0x84});   // ADD A,IYH
+    load(*m, {0xFD, 0x84});  // ADD A,IYH
     step(*m);
     EXPECT_EQ(c.a, 0x00);
     EXPECT_EQ(c.f.c, 1);
-    load(*m, {0xDD, 0x65});   // LD IXH,IXL
+    load(*m, {0xDD, 0x65});  // LD IXH,IXL
     step(*m);
     EXPECT_EQ(c.ix, 0x3434);
 }
@@ -199,7 +199,7 @@ TEST(FullZ80Executors, IndexedBitFormsCopyIntoARegister) {
     CpuState& c = m->cpu;
     c.ix = 0x8000;
     poke(*m, 0x8002, {0x81});
-    load(*m, {0xDD, 0xCB, 0x02, 0x07});   // RLC (IX+2),A
+    load(*m, {0xDD, 0xCB, 0x02, 0x07});  // RLC (IX+2),A
     EXPECT_EQ(step(*m), 23);
     EXPECT_EQ(peek(*m, 0x8002), 0x03);
     EXPECT_EQ(c.a, 0x03);
@@ -217,15 +217,15 @@ TEST(FullZ80Executors, UndefinedEdOpcodesAreEightTStateNoOperations) {
 }
 
 TEST(FullZ80Executors, PortAddressesCarryTheHighByte) {
-    auto m = bareMachine(true);   // a bare port read answers the high byte of the address
+    auto m = bareMachine(true);  // a bare port read answers the high byte of the address
     CpuState& c = m->cpu;
     setBC(c, 0x5A10);
-    load(*m, {0xED, 0x78});   // IN A,(C)
+    load(*m, {0xED, 0x78});  // IN A,(C)
     step(*m);
     EXPECT_EQ(c.a, 0x5A);
     setHL(c, 0x8000);
     setBC(c, 0x0210);
-    load(*m, {0xED, 0xB2});   // INIR: reads port 0x0210, then 0x0110
+    load(*m, {0xED, 0xB2});  // INIR: reads port 0x0210, then 0x0110
     EXPECT_EQ(step(*m), 21);
     EXPECT_EQ(step(*m), 16);
     EXPECT_EQ(peek(*m, 0x8000), 0x02);

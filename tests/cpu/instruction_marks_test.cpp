@@ -11,13 +11,15 @@
 namespace k8::test {
 namespace {
 
-int bits5And3(const CpuState& c) { return packFlagsExact(c.f) & 0x28; }
+int bits5And3(const CpuState& c) {
+    return packFlagsExact(c.f) & 0x28;
+}
 
 // A = 0 and F = 0x28 before the instruction that precedes SCF or CCF: (Q xor F) or A shows F's
 // bits when that instruction left F alone (Q = 0) and none when it wrote F (Q = F).
 struct PrecedingCase {
     const char* name;
-    std::initializer_list<int> bytes;   // the instruction before, then SCF or CCF
+    std::initializer_list<int> bytes;  // the instruction before, then SCF or CCF
     int bitsAfter;
 };
 
@@ -27,11 +29,11 @@ TEST(QLatch, ScfAndCcfShowFOnlyAfterAnInstructionThatLeftItAlone) {
         {"LD B,A; CCF", {0x47, 0x3F}, 0x28},
         {"POP AF (F = 0x28); SCF", {0xF1, 0x37}, 0x28},
         {"SET 0,B; SCF", {0xCB, 0xC0, 0x37}, 0x28},
-        {"CP 28h; SCF", {0xFE, 0x28, 0x37}, 0x00},       // CP takes bits 5 and 3 from 28h
+        {"CP 28h; SCF", {0xFE, 0x28, 0x37}, 0x00},  // CP takes bits 5 and 3 from 28h
         {"CP 28h; CCF", {0xFE, 0x28, 0x3F}, 0x00},
         {"INC B (to 28h); SCF", {0x04, 0x37}, 0x00},
-        {"SCF; SCF", {0x37, 0x37}, 0x00},                // the first SCF sets the bits from F
-        {"CP 28h; DD SCF", {0xFE, 0x28, 0xDD, 0x37}, 0x00},   // Q passes through the prefix
+        {"SCF; SCF", {0x37, 0x37}, 0x00},                    // the first SCF sets the bits from F
+        {"CP 28h; DD SCF", {0xFE, 0x28, 0xDD, 0x37}, 0x00},  // Q passes through the prefix
     };
     for (const PrecedingCase& k : cases) {
         auto m = bareMachine(true);
@@ -39,7 +41,7 @@ TEST(QLatch, ScfAndCcfShowFOnlyAfterAnInstructionThatLeftItAlone) {
         c.a = 0x00;
         c.b = 0x27;
         c.sp = 0x8000;
-        poke(*m, 0x8000, {0x28, 0x00});   // what POP AF takes: F = 0x28, A = 0
+        poke(*m, 0x8000, {0x28, 0x00});  // what POP AF takes: F = 0x28, A = 0
         unpackFlags(c.f, 0x28);
         load(*m, k.bytes);
         step(*m);
@@ -54,7 +56,7 @@ TEST(QLatch, TheFaithfulCpuKeepsBitsFiveAndThree) {
     CpuState& c = m->cpu;
     c.a = 0xFF;
     unpackFlags(c.f, 0x00);
-    load(*m, {0xFE, 0x28, 0x37});   // CP 28h; SCF
+    load(*m, {0xFE, 0x28, 0x37});  // CP 28h; SCF
     step(*m);
     step(*m);
     EXPECT_EQ(bits5And3(c), 0x00);
@@ -84,21 +86,21 @@ TEST(QLatch, AnInterruptEntryLeavesNoFlagWrite) {
     auto m = tvc(true);
     CpuState& c = m->state.cpu;
     c.a = 0x00;
-    poke(*m, 0x0038, {0x37});   // the interrupt routine starts with SCF
-    load(*m, {0xFE, 0x28});     // CP 28h: F bits 5 and 3 set, Q = F
+    poke(*m, 0x0038, {0x37});  // the interrupt routine starts with SCF
+    load(*m, {0xFE, 0x28});    // CP 28h: F bits 5 and 3 set, Q = F
     boundaryAndStep(*m);
     ASSERT_EQ(bits5And3(c), 0x28);
     m->state.loop.intRequest = 1;
-    boundaryAndStep(*m);   // the interrupt, then the SCF at 0x0038
+    boundaryAndStep(*m);  // the interrupt, then the SCF at 0x0038
     EXPECT_EQ(c.pc, 0x0039);
     EXPECT_EQ(bits5And3(c), 0x28) << "Q = 0 after the entry: F's bits show";
 }
 
 struct LoadACase {
     const char* name;
-    int opcode;        // ED 57 (LD A,I) or ED 5F (LD A,R)
+    int opcode;  // ED 57 (LD A,I) or ED 5F (LD A,R)
     bool fullZ80;
-    bool nopBetween;   // the interrupt comes one instruction later
+    bool nopBetween;  // the interrupt comes one instruction later
     int pvAfter;
 };
 

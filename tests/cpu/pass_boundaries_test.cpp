@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/machines.h"
 #include "core/emulation.h"
 #include "cpu/z80_ops.h"
+#include "support/machines.h"
 
 namespace k8::test {
 namespace {
@@ -23,7 +23,9 @@ std::unique_ptr<Machine> machineInIm1() {
     return m;
 }
 
-int returnAddress(const Machine& m) { return peek(m, m.state.cpu.sp) | (peek(m, m.state.cpu.sp + 1) << 8); }
+int returnAddress(const Machine& m) {
+    return peek(m, m.state.cpu.sp) | (peek(m, m.state.cpu.sp + 1) << 8);
+}
 
 // DI; HALT waits for a request that it cannot accept: the HALT runs again step after step, moves
 // on as soon as a request is pending, and the request is taken once EI has run.
@@ -40,7 +42,7 @@ TEST(FaithfulInPass, HaltWithInterruptsDisabledMovesOnWhenARequestArrives) {
     runStep(*m);
     EXPECT_EQ(m->state.cpu.pc, kOrigin + 1);
     EXPECT_EQ(m->state.loop.intRequest, 1) << "not accepted with IFF1 clear";
-    runStep(*m);   // EI
+    runStep(*m);  // EI
     EXPECT_EQ(m->state.cpu.pc, kOrigin + 2);
     m->state.cpu.r = 0xFF;
     runStep(*m);

@@ -122,7 +122,7 @@ TEST(FaithfulOuti, StoresIntoPortCAndDecrementsBWithItsFlags) {
 
 TEST(Outi, APagingLatchItStoresTakesEffectAtOnce) {
     auto m = makeMachine();
-    m->state.latches[0x02] = 0xB0;   // RAM in every page
+    m->state.latches[0x02] = 0xB0;  // RAM in every page
     refreshPaging(*m);
     m->state.memory.bytes[0x2000] = 0x00;   // the byte OUTI sends: page 0 back to SYS
     m->state.memory.bytes[0x0000] = 0x99;   // U0

@@ -7,13 +7,15 @@
 
 #include <bit>
 
-#include "support/machines.h"
 #include "cpu/z80_ops.h"
+#include "support/machines.h"
 
 namespace k8::test {
 namespace {
 
-int signedView(int v) { return v < 128 ? v : v - 256; }
+int signedView(int v) {
+    return v < 128 ? v : v - 256;
+}
 
 TEST(ParityTable, IsOneForAnEvenNumberOfSetBits) {
     for (int v = 0; v < 256; ++v) {
@@ -32,7 +34,8 @@ AluExpectation referenceAlu(int row, int a, int v, int carry) {
     int half = 0;
     int wide = 0;
     switch (row) {
-        case 0: case 1: {   // ADD, ADC
+        case 0:
+        case 1: {  // ADD, ADC
             const int cin = row == 1 ? carry : 0;
             full = a + v + cin;
             half = (a & 15) + (v & 15) + cin;
@@ -40,7 +43,9 @@ AluExpectation referenceAlu(int row, int a, int v, int carry) {
             e = {full & 255, 0, 0, half > 15, wide < -128 || wide > 127, 0, full > 255};
             break;
         }
-        case 2: case 3: case 7: {   // SUB, SBC, CP
+        case 2:
+        case 3:
+        case 7: {  // SUB, SBC, CP
             const int cin = row == 3 ? carry : 0;
             full = a - v - cin;
             half = (a & 15) - (v & 15) - cin;
@@ -48,7 +53,7 @@ AluExpectation referenceAlu(int row, int a, int v, int carry) {
             e = {row == 7 ? a : full & 255, 0, 0, half < 0, wide < -128 || wide > 127, 1, full < 0};
             break;
         }
-        default: {   // AND, XOR, OR
+        default: {  // AND, XOR, OR
             const int r = row == 4 ? (a & v) : row == 5 ? (a ^ v) : (a | v);
             e = {r, 0, 0, row == 4, std::popcount(static_cast<unsigned>(r)) % 2 == 0, 0, 0};
             full = r;
@@ -86,9 +91,9 @@ TEST(SharedOperations, EightBitArithmeticAndLogicFollowTheirDefinitions) {
                                         c.f.c == e.c && c.f.f5 == ((bits53 >> 5) & 1) &&
                                         c.f.f3 == ((bits53 >> 3) & 1);
                         if (!ok && ++failures <= 5) {
-                            ADD_FAILURE() << "row " << row << " A=" << a << " v=" << v << " C="
-                                          << carry << " full=" << fullZ80 << ": got A=" << c.a
-                                          << " F=" << packFlagsExact(c.f);
+                            ADD_FAILURE() << "row " << row << " A=" << a << " v=" << v
+                                          << " C=" << carry << " full=" << fullZ80
+                                          << ": got A=" << c.a << " F=" << packFlagsExact(c.f);
                         }
                     }
                 }
@@ -143,8 +148,8 @@ TEST(SharedOperations, DocumentedIncrementAndDecrementCases) {
 
 // ADD rr,v / ADC HL,v / SBC HL,v over a grid of operands that crosses every carry boundary.
 TEST(SharedOperations, SixteenBitArithmeticFollowsItsDefinitions) {
-    const int samples[] = {0x0000, 0x0001, 0x0FFF, 0x1000, 0x7FFF, 0x8000, 0x8001, 0xFFFF,
-                           0x1234, 0xEDCB, 0x0F0F, 0xF0F0};
+    const int samples[] = {0x0000, 0x0001, 0x0FFF, 0x1000, 0x7FFF, 0x8000,
+                           0x8001, 0xFFFF, 0x1234, 0xEDCB, 0x0F0F, 0xF0F0};
     auto m = bareMachine();
     CpuState& c = m->cpu;
     for (int hl : samples) {
@@ -201,12 +206,12 @@ struct RotateCase {
 
 TEST(SharedOperations, RotatesAndShifts) {
     const RotateCase cases[] = {
-        {"RLC 0x80", rlc8, 0x80, 0, 0x01, 1}, {"RLC 0x41", rlc8, 0x41, 1, 0x82, 0},
-        {"RRC 0x01", rrc8, 0x01, 0, 0x80, 1}, {"RRC 0x82", rrc8, 0x82, 1, 0x41, 0},
+        {"RLC 0x80", rlc8, 0x80, 0, 0x01, 1},   {"RLC 0x41", rlc8, 0x41, 1, 0x82, 0},
+        {"RRC 0x01", rrc8, 0x01, 0, 0x80, 1},   {"RRC 0x82", rrc8, 0x82, 1, 0x41, 0},
         {"RL 0x80 C=0", rl8, 0x80, 0, 0x00, 1}, {"RL 0x40 C=1", rl8, 0x40, 1, 0x81, 0},
         {"RR 0x01 C=0", rr8, 0x01, 0, 0x00, 1}, {"RR 0x02 C=1", rr8, 0x02, 1, 0x81, 0},
-        {"SLA 0xC1", sla8, 0xC1, 1, 0x82, 1}, {"SRA 0x81", sra8, 0x81, 0, 0xC0, 1},
-        {"SRA 0x7E", sra8, 0x7E, 1, 0x3F, 0}, {"SRL 0x81", srl8, 0x81, 0, 0x40, 1},
+        {"SLA 0xC1", sla8, 0xC1, 1, 0x82, 1},   {"SRA 0x81", sra8, 0x81, 0, 0xC0, 1},
+        {"SRA 0x7E", sra8, 0x7E, 1, 0x3F, 0},   {"SRL 0x81", srl8, 0x81, 0, 0x40, 1},
         {"SLL 0x80", sll8, 0x80, 0, 0x01, 1},
     };
     auto m = bareMachine();
@@ -251,13 +256,23 @@ struct DaaCase {
 // The machine's DAA table, one case per row and the gaps where no row applies.
 TEST(DecimalAdjust, FaithfulDaaFollowsTheTable) {
     const DaaCase cases[] = {
-        {0x45, 0, 0, 0, 0x45, 0}, {0x4C, 0, 0, 0, 0x52, 0}, {0x92, 0, 0, 1, 0x98, 0},
-        {0xA5, 0, 0, 0, 0x05, 1}, {0x9A, 0, 0, 0, 0x00, 1}, {0xB2, 0, 0, 1, 0x18, 1},
-        {0x15, 0, 1, 0, 0x75, 1}, {0x2B, 0, 1, 0, 0x91, 1}, {0x31, 0, 1, 1, 0x97, 1},
-        {0x38, 1, 0, 0, 0x38, 0}, {0x47, 1, 0, 1, 0x41, 0}, {0x82, 1, 1, 0, 0x22, 1},
+        {0x45, 0, 0, 0, 0x45, 0},
+        {0x4C, 0, 0, 0, 0x52, 0},
+        {0x92, 0, 0, 1, 0x98, 0},
+        {0xA5, 0, 0, 0, 0x05, 1},
+        {0x9A, 0, 0, 0, 0x00, 1},
+        {0xB2, 0, 0, 1, 0x18, 1},
+        {0x15, 0, 1, 0, 0x75, 1},
+        {0x2B, 0, 1, 0, 0x91, 1},
+        {0x31, 0, 1, 1, 0x97, 1},
+        {0x38, 1, 0, 0, 0x38, 0},
+        {0x47, 1, 0, 1, 0x41, 0},
+        {0x82, 1, 1, 0, 0x22, 1},
         {0x77, 1, 1, 1, 0x11, 1},
         // No row: A and C stay.
-        {0x55, 0, 1, 0, 0x55, 1}, {0x9A, 1, 0, 0, 0x9A, 0}, {0x44, 0, 0, 1, 0x44, 0},
+        {0x55, 0, 1, 0, 0x55, 1},
+        {0x9A, 1, 0, 0, 0x9A, 0},
+        {0x44, 0, 0, 1, 0x44, 0},
     };
     auto m = bareMachine();
     CpuState& c = m->cpu;

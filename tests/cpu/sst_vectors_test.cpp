@@ -34,7 +34,8 @@ using nlohmann::json;
 
 std::filesystem::path sstFolder() {
     const char* override = std::getenv("KESTREL8_SST_DIR");
-    return override != nullptr ? std::filesystem::path(override) : std::filesystem::path(K8_SST_DIR);
+    return override != nullptr ? std::filesystem::path(override)
+                               : std::filesystem::path(K8_SST_DIR);
 }
 
 // The vector files in name order.
@@ -85,7 +86,9 @@ struct Mark {
 
 const Mark kMarks[] = {{"ei", kMarkEnabledInterrupts}, {"p", kMarkLoadedIOrR}};
 
-int cellOf(const json& state, const char* name) { return state.at(name).get<int>(); }
+int cellOf(const json& state, const char* name) {
+    return state.at(name).get<int>();
+}
 
 std::string hex(int v) {
     std::ostringstream text;
@@ -110,7 +113,8 @@ public:
         compareTraffic(vector, diff);
         const int wanted = static_cast<int>(vector.at("cycles").size());
         if (tStates != wanted) {
-            diff += "T-states " + std::to_string(tStates) + " want " + std::to_string(wanted) + "; ";
+            diff +=
+                "T-states " + std::to_string(tStates) + " want " + std::to_string(wanted) + "; ";
         }
         clearMemory(initial, final, diff);
         return diff;
@@ -147,7 +151,8 @@ private:
             }
         }
         for (const json& cell : s.at("ram")) {
-            machine_->memory[cell.at(0).get<int>() & 0xFFFF] = static_cast<uint8_t>(cell.at(1).get<int>());
+            machine_->memory[cell.at(0).get<int>() & 0xFFFF] =
+                static_cast<uint8_t>(cell.at(1).get<int>());
         }
         ports_.answers.clear();
         ports_.nextAnswer = 0;
@@ -196,7 +201,8 @@ private:
         wanted.clear();
         if (vector.contains("ports")) {
             for (const json& access : vector.at("ports")) {
-                wanted.push_back({access.at(0).get<int>(), access.at(1).get<int>(), access.at(2) == "w"});
+                wanted.push_back(
+                    {access.at(0).get<int>(), access.at(1).get<int>(), access.at(2) == "w"});
             }
         }
         if (ports_.traffic == wanted) {
@@ -204,11 +210,13 @@ private:
         }
         diff += "ports";
         for (const PortAccess& access : ports_.traffic) {
-            diff += std::string(" ") + (access.write ? "w " : "r ") + hex(access.port) + "=" + hex(access.value);
+            diff += std::string(" ") + (access.write ? "w " : "r ") + hex(access.port) + "=" +
+                    hex(access.value);
         }
         diff += " want";
         for (const PortAccess& access : wanted) {
-            diff += std::string(" ") + (access.write ? "w " : "r ") + hex(access.port) + "=" + hex(access.value);
+            diff += std::string(" ") + (access.write ? "w " : "r ") + hex(access.port) + "=" +
+                    hex(access.value);
         }
         diff += "; ";
     }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/machines.h"
 #include "core/ports.h"
 #include "cpu/z80_ops.h"
+#include "support/machines.h"
 
 namespace k8::test {
 namespace {
@@ -27,9 +27,9 @@ int runAt(AnyMachine& m, std::initializer_list<int> bytes) {
 struct TimingCase {
     const char* name;
     std::vector<int> bytes;
-    int z, c;        // flags before
+    int z, c;  // flags before
     int tStates;
-    int pcAfter;     // relative to kOrigin, or an absolute target when `jumps`
+    int pcAfter;  // relative to kOrigin, or an absolute target when `jumps`
     bool jumps;
 };
 
@@ -116,7 +116,7 @@ TEST(UnprefixedInstructions, DjnzCountsDownAndLoops) {
 }
 
 struct ConditionCase {
-    int opcode;      // JP cc,nn
+    int opcode;  // JP cc,nn
     const char* name;
     uint8_t Flags::*flag;
     int takenWhen;
@@ -124,7 +124,7 @@ struct ConditionCase {
 
 TEST(UnprefixedInstructions, EveryConditionCodeTestsItsFlag) {
     const ConditionCase cases[] = {
-        {0xC2, "NZ", &Flags::z, 0}, {0xCA, "Z", &Flags::z, 1}, {0xD2, "NC", &Flags::c, 0},
+        {0xC2, "NZ", &Flags::z, 0}, {0xCA, "Z", &Flags::z, 1},   {0xD2, "NC", &Flags::c, 0},
         {0xDA, "C", &Flags::c, 1},  {0xE2, "PO", &Flags::pv, 0}, {0xEA, "PE", &Flags::pv, 1},
         {0xF2, "P", &Flags::s, 0},  {0xFA, "M", &Flags::s, 1},
     };
@@ -168,14 +168,70 @@ struct AluResult {
 // ADD, ADC, SUB, SBC, AND, XOR, OR and CP of A = 0x5A with each register, carry in set: A and F
 // afterwards, worked out from the Z80 rules (the faithful CPU leaves bits 5 and 3 as they were).
 constexpr AluResult kAluResults[8][8] = {
-    {{0x6D, 0x00}, {0x80, 0x94}, {0x93, 0x94}, {0xA6, 0x94}, {0xB9, 0x94}, {0xBC, 0x84}, {}, {0xB4, 0x94}},   // ADD
-    {{0x6E, 0x00}, {0x81, 0x94}, {0x94, 0x94}, {0xA7, 0x94}, {0xBA, 0x94}, {0xBD, 0x84}, {}, {0xB5, 0x94}},   // ADC
-    {{0x47, 0x02}, {0x34, 0x02}, {0x21, 0x02}, {0x0E, 0x12}, {0xFB, 0x93}, {0xF8, 0x83}, {}, {0x00, 0x42}},   // SUB
-    {{0x46, 0x02}, {0x33, 0x02}, {0x20, 0x02}, {0x0D, 0x12}, {0xFA, 0x93}, {0xF7, 0x83}, {}, {0xFF, 0x93}},   // SBC
-    {{0x12, 0x14}, {0x02, 0x10}, {0x18, 0x14}, {0x48, 0x14}, {0x5A, 0x14}, {0x42, 0x14}, {}, {0x5A, 0x14}},   // AND
-    {{0x49, 0x00}, {0x7C, 0x00}, {0x63, 0x04}, {0x16, 0x00}, {0x05, 0x04}, {0x38, 0x00}, {}, {0x00, 0x44}},   // XOR
-    {{0x5B, 0x00}, {0x7E, 0x04}, {0x7B, 0x04}, {0x5E, 0x00}, {0x5F, 0x04}, {0x7A, 0x00}, {}, {0x5A, 0x04}},   // OR
-    {{0x5A, 0x02}, {0x5A, 0x02}, {0x5A, 0x02}, {0x5A, 0x12}, {0x5A, 0x93}, {0x5A, 0x83}, {}, {0x5A, 0x42}},   // CP
+    {{0x6D, 0x00},
+     {0x80, 0x94},
+     {0x93, 0x94},
+     {0xA6, 0x94},
+     {0xB9, 0x94},
+     {0xBC, 0x84},
+     {},
+     {0xB4, 0x94}},  // ADD
+    {{0x6E, 0x00},
+     {0x81, 0x94},
+     {0x94, 0x94},
+     {0xA7, 0x94},
+     {0xBA, 0x94},
+     {0xBD, 0x84},
+     {},
+     {0xB5, 0x94}},  // ADC
+    {{0x47, 0x02},
+     {0x34, 0x02},
+     {0x21, 0x02},
+     {0x0E, 0x12},
+     {0xFB, 0x93},
+     {0xF8, 0x83},
+     {},
+     {0x00, 0x42}},  // SUB
+    {{0x46, 0x02},
+     {0x33, 0x02},
+     {0x20, 0x02},
+     {0x0D, 0x12},
+     {0xFA, 0x93},
+     {0xF7, 0x83},
+     {},
+     {0xFF, 0x93}},  // SBC
+    {{0x12, 0x14},
+     {0x02, 0x10},
+     {0x18, 0x14},
+     {0x48, 0x14},
+     {0x5A, 0x14},
+     {0x42, 0x14},
+     {},
+     {0x5A, 0x14}},  // AND
+    {{0x49, 0x00},
+     {0x7C, 0x00},
+     {0x63, 0x04},
+     {0x16, 0x00},
+     {0x05, 0x04},
+     {0x38, 0x00},
+     {},
+     {0x00, 0x44}},  // XOR
+    {{0x5B, 0x00},
+     {0x7E, 0x04},
+     {0x7B, 0x04},
+     {0x5E, 0x00},
+     {0x5F, 0x04},
+     {0x7A, 0x00},
+     {},
+     {0x5A, 0x04}},  // OR
+    {{0x5A, 0x02},
+     {0x5A, 0x02},
+     {0x5A, 0x02},
+     {0x5A, 0x12},
+     {0x5A, 0x93},
+     {0x5A, 0x83},
+     {},
+     {0x5A, 0x42}},  // CP
 };
 
 // Every LD r,r' and every ALU operation with a register reads and writes the right cells.
@@ -203,7 +259,8 @@ TEST(UnprefixedInstructions, RegisterBlocksAreWiredByTheOpcodeBits) {
         }
         runAt(*m, {op});
         for (int code : {0, 1, 2, 3, 4, 5, 7}) {
-            EXPECT_EQ(reg8(c, code), expected[code]) << "opcode " << op << " register " << kRegisterNames[code];
+            EXPECT_EQ(reg8(c, code), expected[code])
+                << "opcode " << op << " register " << kRegisterNames[code];
         }
         EXPECT_EQ(packFlagsExact(c.f), expectedFlags) << "opcode " << op;
     }
@@ -224,7 +281,8 @@ TEST(UnprefixedInstructions, HaltLeavesOnNohaltOrARequest) {
         cpuOf(*m).iff1 = 0;
         cpuOf(*m).r = 0;
         EXPECT_EQ(runAt(*m, {0x76}), 4);
-        EXPECT_EQ(cpuOf(*m).pc, kOrigin + k.pcAdvance) << "nohalt " << k.nohalt << " request " << k.intRequest;
+        EXPECT_EQ(cpuOf(*m).pc, kOrigin + k.pcAdvance)
+            << "nohalt " << k.nohalt << " request " << k.intRequest;
         EXPECT_EQ(cpuOf(*m).r, 1);
     }
 }
@@ -261,11 +319,11 @@ TEST(FlagsRegister, PushAfPacksBitsFiveAndThreeAsZero) {
     CpuState& c = cpuOf(*m);
     c.sp = 0x8000;
     c.a = 0x12;
-    c.f = Flags{};   // all eight cells 1
+    c.f = Flags{};  // all eight cells 1
     runAt(*m, {0xF5});
     EXPECT_EQ(peek(*m, 0x7FFE), 0xD7);
     EXPECT_EQ(peek(*m, 0x7FFF), 0x12);
-    runAt(*m, {0xC1});   // POP BC
+    runAt(*m, {0xC1});  // POP BC
     EXPECT_EQ(c.c, 0xD7);
     EXPECT_EQ(c.b, 0x12);
 }
@@ -314,7 +372,8 @@ TEST(FlagsRegister, FaithfulArithmeticNeverTouchesBitsFiveAndThree) {
     c.a = 0xFF;
     c.b = 0x01;
     // ADD A,B; CPL; SCF; CCF; DAA; RLA; INC A; CP 0x28
-    const std::initializer_list<int> program = {0x80, 0x2F, 0x37, 0x3F, 0x27, 0x17, 0x3C, 0xFE, 0x28};
+    const std::initializer_list<int> program = {0x80, 0x2F, 0x37, 0x3F, 0x27,
+                                                0x17, 0x3C, 0xFE, 0x28};
     poke(*m, kOrigin, program);
     c.pc = kOrigin;
     for (int k = 0; k < 8; ++k) {
@@ -340,8 +399,15 @@ TEST(Exchanges, ExchangeWithTheStackWrapsAtTheTop) {
 TEST(Exchanges, ExxAndExDeHl) {
     auto m = bareMachine();
     CpuState& c = cpuOf(*m);
-    setBC(c, 0x0102); setDE(c, 0x0304); setHL(c, 0x0506);
-    c.bAlt = 0x11; c.cAlt = 0x12; c.dAlt = 0x13; c.eAlt = 0x14; c.hAlt = 0x15; c.lAlt = 0x16;
+    setBC(c, 0x0102);
+    setDE(c, 0x0304);
+    setHL(c, 0x0506);
+    c.bAlt = 0x11;
+    c.cAlt = 0x12;
+    c.dAlt = 0x13;
+    c.eAlt = 0x14;
+    c.hAlt = 0x15;
+    c.lAlt = 0x16;
     runAt(*m, {0xD9});
     EXPECT_EQ(pairBC(c), 0x1112);
     EXPECT_EQ(pairDE(c), 0x1314);
@@ -357,7 +423,7 @@ TEST(RefreshRegister, SevenBitsCountAndBitSevenStays) {
     auto m = bareMachine();
     CpuState& c = cpuOf(*m);
     c.a = 0x80;
-    runAt(*m, {0xED, 0x4F});   // LD R,A
+    runAt(*m, {0xED, 0x4F});  // LD R,A
     EXPECT_EQ(c.r, 0x80);
     for (int k = 0; k < 130; ++k) {
         runAt(*m, {0x00});
@@ -367,8 +433,8 @@ TEST(RefreshRegister, SevenBitsCountAndBitSevenStays) {
 
 TEST(RefreshRegister, PrefixedInstructionsCountTwo) {
     const std::vector<std::vector<int>> programs = {
-        {0xDD, 0x21, 0x34, 0x12}, {0xCB, 0x07}, {0xED, 0x44}, {0xFD, 0xCB, 0x02, 0xC6},
-        {0xDD, 0x00}, {0xED, 0x00}};
+        {0xDD, 0x21, 0x34, 0x12}, {0xCB, 0x07}, {0xED, 0x44},
+        {0xFD, 0xCB, 0x02, 0xC6}, {0xDD, 0x00}, {0xED, 0x00}};
     for (const auto& program : programs) {
         auto m = bareMachine();
         for (std::size_t i = 0; i < program.size(); ++i) {
@@ -394,7 +460,7 @@ TEST(ProgramCounter, AOneByteInstructionAtTheTopLeavesPcAbove) {
     cpuOf(*m).pc = 0xFFFF;
     step(*m);
     EXPECT_EQ(cpuOf(*m).pc, 0x10000);
-    poke(*m, 0x0000, {0x3C});   // the next fetch corrects PC in place
+    poke(*m, 0x0000, {0x3C});  // the next fetch corrects PC in place
     cpuOf(*m).a = 0;
     step(*m);
     EXPECT_EQ(cpuOf(*m).a, 1);

@@ -44,8 +44,8 @@ struct Vector {
     VectorState out;
 };
 
-const char* const kWordNames[13] = {"AF", "BC", "DE", "HL", "AF'", "BC'", "DE'", "HL'",
-                                    "IX", "IY", "SP", "PC", "MEMPTR"};
+const char* const kWordNames[13] = {"AF",  "BC", "DE", "HL", "AF'", "BC'",   "DE'",
+                                    "HL'", "IX", "IY", "SP", "PC",  "MEMPTR"};
 
 bool readRegisters(std::istream& in, VectorState& state) {
     for (int& word : state.words) {
@@ -89,7 +89,8 @@ std::string nextNonBlank(std::istream& in) {
 // The folder with the vectors, or empty when they are not there.
 std::filesystem::path vectorFolder() {
     const char* override = std::getenv("KESTREL8_FUSE_TESTS");
-    return override != nullptr ? std::filesystem::path(override) : std::filesystem::path(K8_FUSE_DIR);
+    return override != nullptr ? std::filesystem::path(override)
+                               : std::filesystem::path(K8_FUSE_DIR);
 }
 
 std::vector<Vector> loadVectors(const std::filesystem::path& folder) {
@@ -138,16 +139,30 @@ void loadState(BareMachine& m, const VectorState& s) {
     const auto& w = s.words;
     c.a = w[0] >> 8;
     unpackFlags(c.f, w[0] & 0xFF);
-    c.b = w[1] >> 8; c.c = w[1] & 0xFF;
-    c.d = w[2] >> 8; c.e = w[2] & 0xFF;
-    c.h = w[3] >> 8; c.l = w[3] & 0xFF;
+    c.b = w[1] >> 8;
+    c.c = w[1] & 0xFF;
+    c.d = w[2] >> 8;
+    c.e = w[2] & 0xFF;
+    c.h = w[3] >> 8;
+    c.l = w[3] & 0xFF;
     c.aAlt = w[4] >> 8;
     unpackFlags(c.fAlt, w[4] & 0xFF);
-    c.bAlt = w[5] >> 8; c.cAlt = w[5] & 0xFF;
-    c.dAlt = w[6] >> 8; c.eAlt = w[6] & 0xFF;
-    c.hAlt = w[7] >> 8; c.lAlt = w[7] & 0xFF;
-    c.ix = w[8]; c.iy = w[9]; c.sp = w[10]; c.pc = w[11]; c.memptr = w[12];
-    c.i = s.i; c.r = s.r; c.iff1 = s.iff1; c.iff2 = s.iff2; c.im = s.im;
+    c.bAlt = w[5] >> 8;
+    c.cAlt = w[5] & 0xFF;
+    c.dAlt = w[6] >> 8;
+    c.eAlt = w[6] & 0xFF;
+    c.hAlt = w[7] >> 8;
+    c.lAlt = w[7] & 0xFF;
+    c.ix = w[8];
+    c.iy = w[9];
+    c.sp = w[10];
+    c.pc = w[11];
+    c.memptr = w[12];
+    c.i = s.i;
+    c.r = s.r;
+    c.iff1 = s.iff1;
+    c.iff2 = s.iff2;
+    c.im = s.im;
     c.halted = s.halted != 0;
     const auto memory = memoryOf(s, {});
     for (int a = 0; a < 0x10000; ++a) {
@@ -156,9 +171,18 @@ void loadState(BareMachine& m, const VectorState& s) {
 }
 
 std::array<int, 13> wordsOf(const CpuState& c) {
-    return {(c.a << 8) | packFlagsExact(c.f), (c.b << 8) | c.c, (c.d << 8) | c.e,
-            (c.h << 8) | c.l, (c.aAlt << 8) | packFlagsExact(c.fAlt), (c.bAlt << 8) | c.cAlt,
-            (c.dAlt << 8) | c.eAlt, (c.hAlt << 8) | c.lAlt, c.ix, c.iy, c.sp, c.pc & 0xFFFF,
+    return {(c.a << 8) | packFlagsExact(c.f),
+            (c.b << 8) | c.c,
+            (c.d << 8) | c.e,
+            (c.h << 8) | c.l,
+            (c.aAlt << 8) | packFlagsExact(c.fAlt),
+            (c.bAlt << 8) | c.cAlt,
+            (c.dAlt << 8) | c.eAlt,
+            (c.hAlt << 8) | c.lAlt,
+            c.ix,
+            c.iy,
+            c.sp,
+            c.pc & 0xFFFF,
             c.memptr};
 }
 
@@ -205,9 +229,12 @@ std::string runVector(const Vector& v, bool fullZ80, Comparison compare) {
         }
     }
     const std::pair<const char*, std::pair<int, int>> cells[] = {
-        {"I", {m.cpu.i, v.out.i}},          {"R", {m.cpu.r, v.out.r}},
-        {"IFF1", {m.cpu.iff1, v.out.iff1}}, {"IFF2", {m.cpu.iff2, v.out.iff2}},
-        {"IM", {m.cpu.im, v.out.im}},       {"T", {tStates, v.out.tStates}},
+        {"I", {m.cpu.i, v.out.i}},
+        {"R", {m.cpu.r, v.out.r}},
+        {"IFF1", {m.cpu.iff1, v.out.iff1}},
+        {"IFF2", {m.cpu.iff2, v.out.iff2}},
+        {"IM", {m.cpu.im, v.out.im}},
+        {"T", {tStates, v.out.tStates}},
         {"HALTED", {fullZ80 ? int(m.cpu.halted) : v.out.halted, v.out.halted}},
     };
     for (const auto& [name, values] : cells) {
@@ -218,8 +245,7 @@ std::string runVector(const Vector& v, bool fullZ80, Comparison compare) {
     const auto want = memoryOf(v.out, memoryOf(v.in, {}));
     for (int a = 0; a < 0x10000; ++a) {
         if (peek(m, a) != want[a]) {
-            diff << "mem[" << hex(a) << "] " << hex(peek(m, a)) << " want " << hex(want[a])
-                 << "; ";
+            diff << "mem[" << hex(a) << "] " << hex(peek(m, a)) << " want " << hex(want[a]) << "; ";
         }
     }
     return diff.str();
@@ -230,25 +256,22 @@ std::string runVector(const Vector& v, bool fullZ80, Comparison compare) {
 // facts say which).
 struct Departure {
     const char* reason;
-    const char* names;   // vector names separated by spaces
+    const char* names;  // vector names separated by spaces
 };
 
 const Departure kFaithfulDepartures[] = {
     {"DAA follows the machine's table: H is kept, a combination without a row changes nothing",
-         "27 27_1"},
-    {"HALT has no halted state: with NOHALT on, PC moves past it",
-         "76"},
-    {"PUSH AF packs bits 5 and 3 as 0",
-         "f5"},
+     "27 27_1"},
+    {"HALT has no halted state: with NOHALT on, PC moves past it", "76"},
+    {"PUSH AF packs bits 5 and 3 as 0", "f5"},
     {"IN A,(n) and IN r,(C) address the port by n or C alone",
-         "db db_1 db_2 db_3 ed40 ed48 ed50 ed58 ed60 ed68 ed78"},
-    {"DD 5C, DD 62 and DD 7C take 19 T-states, the count of the (IX+d) loads",
-         "dd5c dd62 dd7c"},
+     "db db_1 db_2 db_3 ed40 ed48 ed50 ed58 ed60 ed68 ed78"},
+    {"DD 5C, DD 62 and DD 7C take 19 T-states, the count of the (IX+d) loads", "dd5c dd62 dd7c"},
     {"DD 26 loads nothing and runs its operand as an instruction; DD 6F copies A into L",
-         "dd26 dd6f"},
+     "dd26 dd6f"},
     {"OUTI stores into the port latch and takes the flags of DEC B",
-         "eda3 eda3_01 eda3_02 eda3_03 eda3_04 eda3_05 eda3_06 eda3_07 eda3_08 eda3_09 eda3_10 "
-         "eda3_11"},
+     "eda3 eda3_01 eda3_02 eda3_03 eda3_04 eda3_05 eda3_06 eda3_07 eda3_08 eda3_09 eda3_10 "
+     "eda3_11"},
 };
 
 // The vectors where the full Z80 departs from Fuse's expectations: iterations of CPDR, INIR,
@@ -257,7 +280,7 @@ const Departure kFaithfulDepartures[] = {
 // MEMPTR = PC + 1, and the block I/O changes H and P/V too. They must match in every other cell.
 const Departure kFullZ80Departures[] = {
     {"a repeating block iteration keeps the single-step flags and MEMPTR in Fuse",
-         "edb2_1 edb3_1 edb9_2 edba_1 edbb_1"},
+     "edb2_1 edb3_1 edb9_2 edba_1 edbb_1"},
 };
 
 template <std::size_t N>

@@ -36,7 +36,8 @@ protected:
 };
 
 // The one indicator that is on, checked against every other being off.
-void expectSelected(const IndicatorGroup& group, const std::vector<std::string>& captions, int selected) {
+void expectSelected(const IndicatorGroup& group, const std::vector<std::string>& captions,
+                    int selected) {
     ASSERT_EQ(group.indicators.size(), captions.size());
     EXPECT_EQ(group.selected, selected);
     for (std::size_t k = 0; k < captions.size(); ++k) {
@@ -130,8 +131,8 @@ TEST_F(DebugViewTest, HbfRomTextShowsTheImageStart) {
 }
 
 TEST_F(DebugViewTest, TapeMotorsFollowPort05) {
-    const std::tuple<int, bool, bool> cases[] = {{0x00, false, false}, {0x40, true, false},
-                                                 {0x80, false, true}, {0xC0, true, true}};
+    const std::tuple<int, bool, bool> cases[] = {
+        {0x00, false, false}, {0x40, true, false}, {0x80, false, true}, {0xC0, true, true}};
     for (const auto& [port05, a, b] : cases) {
         setLatch(0x05, port05);
         refreshed();
@@ -180,10 +181,10 @@ TEST_F(DebugViewTest, CrtRowsShowHexCaptionsAndTheCursorRule) {
     }
     m->state.crtc[10] = 0x40;
     refreshed();
-    const char* captions[18] = {"char\\col", "char\\col*", "H sync", "HV width", "rows\\screen",
-                                "---", "row\\screen*", "V sync", "interlace", "row\\chrow",
-                                "Cursor IT", "---", "H memory", "L memory", "H cursor",
-                                "L cursor", "H pen", "L pen"};
+    const char* captions[18] = {
+        "char\\col",    "char\\col*", "H sync",    "HV width",   "rows\\screen", "---",
+        "row\\screen*", "V sync",     "interlace", "row\\chrow", "Cursor IT",    "---",
+        "H memory",     "L memory",   "H cursor",  "L cursor",   "H pen",        "L pen"};
     for (int r = 0; r < 18; ++r) {
         EXPECT_EQ(view.crt[r].caption.text, captions[r]);
         const bool blue = r == 8 || r == 10 || r == 12 || r == 13;
@@ -202,9 +203,9 @@ TEST_F(DebugViewTest, CrtRowsShowHexCaptionsAndTheCursorRule) {
 }
 
 TEST_F(DebugViewTest, PaletteSwatchesUseTheScreenColours) {
-    const std::pair<int, Rgb> cases[] = {
-        {0x04, {124, 0, 0}}, {0x00, {0, 0, 0}}, {0x55, {248, 224, 254}}, {0x40, {0, 0, 0}},
-        {0x11, {0, 112, 127}}, {0xAA, {0, 0, 0}}};
+    const std::pair<int, Rgb> cases[] = {{0x04, {124, 0, 0}},     {0x00, {0, 0, 0}},
+                                         {0x55, {248, 224, 254}}, {0x40, {0, 0, 0}},
+                                         {0x11, {0, 112, 127}},   {0xAA, {0, 0, 0}}};
     for (const auto& [value, rgb] : cases) {
         for (int n = 0; n < 4; ++n) {
             m->state.latches[0x60 + n] = static_cast<uint8_t>(value);
@@ -229,8 +230,8 @@ TEST_F(DebugViewTest, PaletteSwatchesUseTheScreenColours) {
 
 TEST_F(DebugViewTest, BorderCellShowsTheOddPlacementCode) {
     const std::tuple<int, const char*, Rgb> cases[] = {
-        {0x80, "8", {128, 128, 128}}, {0x00, "0", {0, 0, 0}}, {0x02, "1", {0, 0, 128}},
-        {0x08, "4", {128, 0, 0}}, {0xAA, "15", {255, 255, 255}}, {0x55, "0", {0, 0, 0}}};
+        {0x80, "8", {128, 128, 128}}, {0x00, "0", {0, 0, 0}},        {0x02, "1", {0, 0, 128}},
+        {0x08, "4", {128, 0, 0}},     {0xAA, "15", {255, 255, 255}}, {0x55, "0", {0, 0, 0}}};
     for (const auto& [latch, text, rgb] : cases) {
         m->state.latches[0x00] = static_cast<uint8_t>(latch);
         refreshed();
@@ -240,14 +241,16 @@ TEST_F(DebugViewTest, BorderCellShowsTheOddPlacementCode) {
 }
 
 TEST_F(DebugViewTest, ModeFramePeriodAndVideoPage) {
-    const std::pair<int, const char*> modes[] = {{0, "2"}, {1, "4"}, {2, "16"}, {3, "16"}, {0xFD, "4"}};
+    const std::pair<int, const char*> modes[] = {
+        {0, "2"}, {1, "4"}, {2, "16"}, {3, "16"}, {0xFD, "4"}};
     for (const auto& [port06, text] : modes) {
         m->state.latches[0x06] = static_cast<uint8_t>(port06);
         EXPECT_EQ(refreshed().mode.text, text) << port06;
     }
     m->state.loop.framePeriod = 17 * 3850;
     EXPECT_EQ(refreshed().framePeriod.text, "65450");
-    const std::pair<int, const char*> pages[] = {{0x00, "VID0"}, {0x10, "VID1"}, {0x20, "VID2"}, {0x3F, "VID3"}};
+    const std::pair<int, const char*> pages[] = {
+        {0x00, "VID0"}, {0x10, "VID1"}, {0x20, "VID2"}, {0x3F, "VID3"}};
     for (const auto& [port0f, text] : pages) {
         setLatch(0x0F, port0f);
         refreshed();
@@ -303,11 +306,11 @@ TEST_F(DebugViewTest, WaveformTakesEverySampleOnce) {
 
 // Every cell of the model, for checks that hold for all of them.
 std::vector<const Cell*> allCells(const DebugView& v) {
-    std::vector<const Cell*> cells = {&v.interrupt, &v.iff1, &v.pc, &v.mnemonic, &v.mhz,
-                                      &v.sliceTime, &v.extText, &v.hbfRomText, &v.tapeA,
-                                      &v.tapeB, &v.hbf, &v.border, &v.mode, &v.framePeriod,
-                                      &v.videoPage, &v.soundIt, &v.soundReset, &v.pitch,
-                                      &v.volume, &v.outEnable, &v.counter};
+    std::vector<const Cell*> cells = {
+        &v.interrupt, &v.iff1,        &v.pc,        &v.mnemonic, &v.mhz,        &v.sliceTime,
+        &v.extText,   &v.hbfRomText,  &v.tapeA,     &v.tapeB,    &v.hbf,        &v.border,
+        &v.mode,      &v.framePeriod, &v.videoPage, &v.soundIt,  &v.soundReset, &v.pitch,
+        &v.volume,    &v.outEnable,   &v.counter};
     for (const IndicatorGroup* group : {&v.pages[0], &v.pages[1], &v.pages[2], &v.pages[3],
                                         &v.videoBank, &v.expansionSlot, &v.floppyRomBank}) {
         for (const Cell& cell : group->indicators) {
@@ -324,8 +327,8 @@ std::vector<const Cell*> allCells(const DebugView& v) {
 }
 
 TEST_F(DebugViewTest, EveryCellsTextStandsOutFromItsBackground) {
-    const std::tuple<int, int, int> states[] = {{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF},
-                                                {0x55, 0xAA, 0x3C}, {0xC0, 0x04, 0x80}};
+    const std::tuple<int, int, int> states[] = {
+        {0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0x55, 0xAA, 0x3C}, {0xC0, 0x04, 0x80}};
     for (const auto& [latch, palette, border] : states) {
         setLatch(0x02, latch);
         m->state.latches[0x05] = static_cast<uint8_t>(latch);
@@ -346,7 +349,7 @@ struct SpeedCase {
 };
 
 TEST(SpeedReadout, FigureFromTheSliceCount) {
-    const SpeedCase cases[] = {{0, "0"}, {1, "0.12"}, {2, "0.26"}, {24, "3.12"}, {25, "3.24"},
+    const SpeedCase cases[] = {{0, "0"},     {1, "0.12"}, {2, "0.26"}, {24, "3.12"}, {25, "3.24"},
                                {26, "3.38"}, {50, "6.5"}, {100, "13"}, {250, "32.5"}};
     for (const SpeedCase& c : cases) {
         EXPECT_EQ(speedText(c.slices, '.'), c.text) << c.slices;
@@ -367,9 +370,9 @@ TEST(SpeedReadout, SetsTheCellTheCaptionAndResetsTheCount) {
 }
 
 TEST(TapeBlinker, RoundsToTheNearestPaletteEntryHalvesToEven) {
-    const std::pair<double, int> cases[] = {{0.0, 0}, {0.49, 0}, {0.5, 0}, {0.51, 1}, {1.5, 2},
-                                            {2.5, 2}, {3.2, 3}, {13.5, 14}, {14.5, 14}, {14.51, 15},
-                                            {14.999, 15}};
+    const std::pair<double, int> cases[] = {{0.0, 0},   {0.49, 0},   {0.5, 0},    {0.51, 1},
+                                            {1.5, 2},   {2.5, 2},    {3.2, 3},    {13.5, 14},
+                                            {14.5, 14}, {14.51, 15}, {14.999, 15}};
     for (const auto& [random, index] : cases) {
         EXPECT_EQ(tapeBlinkerRgb(random), kPalette16[index]) << random;
     }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/machine.h"
 #include <string>
 #include <string_view>
+#include "core/machine.h"
 
 #include "core/tvc_bus.h"
 #include "cpu/opcode_facts.h"
@@ -23,9 +23,7 @@ struct MissingCase {
 
 class MissingOp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m = makeMachine();
-    }
+    void SetUp() override { m = makeMachine(); }
     std::unique_ptr<Machine> m;
 };
 
@@ -70,7 +68,8 @@ TEST_F(MissingOp, NamesEveryPairAsASearchOfTheTableTextDoes) {
     for (int group = 0; group < 7; ++group) {
         const Prefix prefix = static_cast<Prefix>(group);
         for (int opcode = 0; opcode < 256; ++opcode) {
-            const std::string key = std::string(prefixText(prefix)) + digits[opcode >> 4] + digits[opcode & 15];
+            const std::string key =
+                std::string(prefixText(prefix)) + digits[opcode >> 4] + digits[opcode & 15];
             EXPECT_EQ(missingOpcodeLine(prefix, opcode),
                       "OPCODE: " + key + " [" + std::to_string(opcode) + "] " +
                           searchTableText(mnemonicTableText(), key));
@@ -114,7 +113,8 @@ TEST_F(MissingOp, CompletesAsATwoStateNoOperation) {
 }
 
 TEST_F(MissingOp, RefreshCountWrapsInSevenBitsAndKeepsBit7) {
-    const std::pair<int, int> cases[] = {{0x00, 0x01}, {0x7F, 0x00}, {0xFF, 0x80}, {0x80, 0x81}, {0xA5, 0xA6}};
+    const std::pair<int, int> cases[] = {
+        {0x00, 0x01}, {0x7F, 0x00}, {0xFF, 0x80}, {0x80, 0x81}, {0xA5, 0xA6}};
     for (const auto& [before, after] : cases) {
         m->state.cpu.r = before;
         m->state.cpu.prefix = Prefix::ED;

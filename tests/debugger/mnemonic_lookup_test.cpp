@@ -31,7 +31,8 @@ std::string searchedMnemonic(std::string_view text, const std::string& key) {
 
 TEST(MnemonicLookup, GivesWhatTheTextSearchFindsForEveryPrefixAndOpcode) {
     const MnemonicTable& table = embeddedMnemonicTable();
-    const char* prefixes[] = {"", "CB", "ED", "DD", "FD", "DDCB", "FDCB", "CBCB", "EDED", "XX", "D"};
+    const char* prefixes[] = {"",     "CB",   "ED",   "DD", "FD", "DDCB",
+                              "FDCB", "CBCB", "EDED", "XX", "D"};
     for (const char* prefix : prefixes) {
         for (int opcode = 0; opcode < 256; ++opcode) {
             const std::string key = prefix + hexByte(opcode);

@@ -50,8 +50,8 @@ std::set<std::string> expectedKeys() {
         keys.insert("DDCB" + hex(op));
         keys.insert("FDCB" + hex(op));
     }
-    const std::vector<std::pair<int, int>> edRanges = {
-        {0x40, 0x76}, {0x78, 0x7E}, {0xA0, 0xA3}, {0xA8, 0xAB}, {0xB0, 0xB3}, {0xB8, 0xBB}};
+    const std::vector<std::pair<int, int>> edRanges = {{0x40, 0x76}, {0x78, 0x7E}, {0xA0, 0xA3},
+                                                       {0xA8, 0xAB}, {0xB0, 0xB3}, {0xB8, 0xBB}};
     for (const auto& [first, last] : edRanges) {
         for (int op = first; op <= last; ++op) {
             keys.insert("ED" + hex(op));
@@ -83,9 +83,9 @@ bool isStarredExpected(const std::string& key, const std::string& mnemonic) {
         return op >= 0x30 && op <= 0x37;
     }
     if (group == "ED") {
-        static const std::set<int> starred = {0x4C, 0x54, 0x5C, 0x64, 0x6C, 0x74, 0x7C, 0x55,
-                                              0x5D, 0x65, 0x6D, 0x75, 0x7D, 0x4E, 0x6E, 0x66,
-                                              0x76, 0x7E, 0x70, 0x71};
+        static const std::set<int> starred = {0x4C, 0x54, 0x5C, 0x64, 0x6C, 0x74, 0x7C,
+                                              0x55, 0x5D, 0x65, 0x6D, 0x75, 0x7D, 0x4E,
+                                              0x6E, 0x66, 0x76, 0x7E, 0x70, 0x71};
         return starred.contains(op);
     }
     if (group == "DD" || group == "FD") {
@@ -127,7 +127,7 @@ protected:
 // The text is written from the opcode facts at build time; its bytes are the ones the programs
 // have always embedded. Any change to a mnemonic, a key, the order or the layout shows here.
 TEST_F(MnemonicTableText, BytesAreTheTableOfTheProgramsBefore) {
-    std::uint64_t hash = 0xCBF29CE484222325;   // FNV-1a, 64 bits
+    std::uint64_t hash = 0xCBF29CE484222325;  // FNV-1a, 64 bits
     for (const char c : text) {
         hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3;
     }
@@ -204,17 +204,43 @@ TEST_F(MnemonicTableText, KnownTextsStandAsTheyAre) {
         byKey[line.key] = line.mnemonic;
     }
     const std::vector<std::pair<std::string, std::string>> known = {
-        {"00", "NOP"}, {"08", "EX AF,AF\u2019"}, {"C3", "JP (nn)"}, {"C2", "JP NZ,(nn)"},
-        {"CD", "CALL (nn)"}, {"CC", "CALL Z,(nn)"}, {"18", "JR (PC+e)"},
-        {"20", "JR NZ,(PC+e)"}, {"10", "DJNZ (PC+e)"}, {"C7", "RST 0H"}, {"CF", "RST 8H"},
-        {"D7", "RST 10H"}, {"FF", "RST 38H"}, {"D3", "OUT (n),A"}, {"DB", "IN A,(n)"},
-        {"ED40", "IN B,(C)"}, {"ED41", "OUT (C),B"}, {"CB30", "SLL B*"}, {"CB37", "SLL A*"},
-        {"CB36", "SLL (HL)*"}, {"DD24", "INC IXH*"}, {"DD45", "LD B,IXL*"},
-        {"FD84", "ADD A,IYH*"}, {"ED4E", "IM 0/1*"}, {"ED6E", "IM 0/1*"}, {"ED66", "IM 0*"},
-        {"ED76", "IM 1*"}, {"ED7E", "IM 2*"}, {"ED70", "IN F,(C)* / IN (C)*"},
-        {"ED71", "OUT (C),0*"}, {"ED4C", "NEG*"}, {"ED55", "RETN*"}, {"DDCB36", "SLL (IX+d)*"},
-        {"DDCB00", "LD B,RLC (IX+d)*"}, {"DDCBFB", "LD E,SET 7,(IX+d)*"},
-        {"DDCB40", "BIT 0,(IX+d)*"}, {"FDCB46", "BIT 0,(IY+d)"},
+        {"00", "NOP"},
+        {"08", "EX AF,AF\u2019"},
+        {"C3", "JP (nn)"},
+        {"C2", "JP NZ,(nn)"},
+        {"CD", "CALL (nn)"},
+        {"CC", "CALL Z,(nn)"},
+        {"18", "JR (PC+e)"},
+        {"20", "JR NZ,(PC+e)"},
+        {"10", "DJNZ (PC+e)"},
+        {"C7", "RST 0H"},
+        {"CF", "RST 8H"},
+        {"D7", "RST 10H"},
+        {"FF", "RST 38H"},
+        {"D3", "OUT (n),A"},
+        {"DB", "IN A,(n)"},
+        {"ED40", "IN B,(C)"},
+        {"ED41", "OUT (C),B"},
+        {"CB30", "SLL B*"},
+        {"CB37", "SLL A*"},
+        {"CB36", "SLL (HL)*"},
+        {"DD24", "INC IXH*"},
+        {"DD45", "LD B,IXL*"},
+        {"FD84", "ADD A,IYH*"},
+        {"ED4E", "IM 0/1*"},
+        {"ED6E", "IM 0/1*"},
+        {"ED66", "IM 0*"},
+        {"ED76", "IM 1*"},
+        {"ED7E", "IM 2*"},
+        {"ED70", "IN F,(C)* / IN (C)*"},
+        {"ED71", "OUT (C),0*"},
+        {"ED4C", "NEG*"},
+        {"ED55", "RETN*"},
+        {"DDCB36", "SLL (IX+d)*"},
+        {"DDCB00", "LD B,RLC (IX+d)*"},
+        {"DDCBFB", "LD E,SET 7,(IX+d)*"},
+        {"DDCB40", "BIT 0,(IX+d)*"},
+        {"FDCB46", "BIT 0,(IY+d)"},
     };
     for (const auto& [key, mnemonic] : known) {
         EXPECT_EQ(byKey[key], mnemonic) << key;

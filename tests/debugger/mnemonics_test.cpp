@@ -66,14 +66,17 @@ TEST(MnemonicLookup, EmptyTableAnswersNoValid) {
 // from 7 characters after the ">", at most 50 of them, cut at CR and trimmed.
 TEST(MnemonicLookup, FollowsTheSubstringSearchOnOddLines) {
     const std::string longText(60, 'x');
-    const std::string text = ">01          FIRST\r\n"
-                             ">01          SECOND\r\n"
-                             ">02 X\r\n"
-                             ">03          " + longText + "\r\n"
-                             ">04         \r\n"
-                             ">05             SPACED  TEXT   \r\n"
-                             ">A B01       SPACEKEY\r\n"
-                             ">end of file";
+    const std::string text =
+        ">01          FIRST\r\n"
+        ">01          SECOND\r\n"
+        ">02 X\r\n"
+        ">03          " +
+        longText +
+        "\r\n"
+        ">04         \r\n"
+        ">05             SPACED  TEXT   \r\n"
+        ">A B01       SPACEKEY\r\n"
+        ">end of file";
     MnemonicTable table;
     loadMnemonicTable(table, text);
     EXPECT_EQ(mnemonicOf(table, 0x01, ""), "FIRST");
@@ -97,9 +100,9 @@ TEST(MnemonicLookup, ReloadReplacesTheTable) {
 }
 
 TEST(HexText, TwoAndFourDigitsAtLeast) {
-    const std::pair<int, const char*> hex2Cases[] = {
-        {0, "00"}, {10, "0A"}, {0x0F, "0F"}, {0x10, "10"}, {0xAB, "AB"}, {255, "FF"},
-        {0x100, "100"}, {0x1234, "1234"}};
+    const std::pair<int, const char*> hex2Cases[] = {{0, "00"},      {10, "0A"},      {0x0F, "0F"},
+                                                     {0x10, "10"},   {0xAB, "AB"},    {255, "FF"},
+                                                     {0x100, "100"}, {0x1234, "1234"}};
     for (const auto& [value, text] : hex2Cases) {
         EXPECT_EQ(hexByte(value), text) << value;
     }

@@ -72,7 +72,7 @@ TEST(MonitorAfterInstructions, NamesTheFinalByteOfTheInstructionJustRun) {
 
 TEST(UnemulatedOpcode, AtTheTopOfMemoryIsReportedThenThePassFoldsPc) {
     auto m = ramMachine(0xFFFE, {0xED, 0x77});
-    writeWrapped(*m, 0x0000, 0x3C);   // INC A
+    writeWrapped(*m, 0x0000, 0x3C);  // INC A
     m->state.cpu.a = 0x10;
     runStep(*m);
     EXPECT_EQ(m->state.cpu.pc, 0x10000) << "left for the pass to fold";
@@ -106,7 +106,7 @@ TEST(UnemulatedOpcode, EachFormIsOneReportAndOneTwoStateStep) {
         for (std::size_t k = 0; k < c.program.size(); ++k) {
             writeWrapped(*m, 0x0100 + static_cast<int>(k), c.program[k]);
         }
-        writeWrapped(*m, 0x0100 + c.length, 0x3C);   // INC A
+        writeWrapped(*m, 0x0100 + c.length, 0x3C);  // INC A
         m->state.cpu.r = 0;
         m->state.cpu.a = 0x20;
         runStep(*m);
@@ -121,7 +121,6 @@ TEST(UnemulatedOpcode, EachFormIsOneReportAndOneTwoStateStep) {
         EXPECT_EQ(m->logs.message.lines.size(), 1u) << c.report;
     }
 }
-
 
 TEST(MonitorAfterColdStart, ShowsPcZeroAndNop) {
     test::TempDir dir;

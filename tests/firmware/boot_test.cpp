@@ -19,7 +19,8 @@ TEST(FirmwareBoot, KeysTypedWhileItStillBootsAreKept) {
     // The interrupt, and with it the keyboard scan, runs before the screen is cleared; keys held
     // for one slice each from the first instruction on all arrive.
     FirmwareSession session;
-    const FirmwareRun run = session.run("type \"HELP\\r\" 1\nrun 4\nscreenshot " + session.shot("early"));
+    const FirmwareRun run =
+        session.run("type \"HELP\\r\" 1\nrun 4\nscreenshot " + session.shot("early"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const ScreenText text = readScreenText(session.picture("early"));
     EXPECT_EQ(text.row(4), "> HELP");
@@ -29,12 +30,13 @@ TEST(FirmwareBoot, KeysTypedWhileItStillBootsAreKept) {
 
 TEST(FirmwareBoot, LeavesTheHardwareAndSystemVariablesSetUp) {
     FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) +
-                                        "print crtc[0] crtc[1] crtc[2] crtc[3] crtc[4] crtc[5] crtc[6] crtc[7]\n"
-                                        "print crtc[8] crtc[9] crtc[10] crtc[11] crtc[12] crtc[13] crtc[14] crtc[15]\n"
-                                        "print frameperiod im iff1 sp\n"
-                                        "print latch[2] latch[0] latch[6] latch[96] latch[97] latch[98] latch[99]\n"
-                                        "print mem[0x1722] mem[0x1723] mem[0x0038] img[0x38] mem[0x0066]\n");
+    const FirmwareRun run =
+        session.run(std::string(kToPrompt) +
+                    "print crtc[0] crtc[1] crtc[2] crtc[3] crtc[4] crtc[5] crtc[6] crtc[7]\n"
+                    "print crtc[8] crtc[9] crtc[10] crtc[11] crtc[12] crtc[13] crtc[14] crtc[15]\n"
+                    "print frameperiod im iff1 sp\n"
+                    "print latch[2] latch[0] latch[6] latch[96] latch[97] latch[98] latch[99]\n"
+                    "print mem[0x1722] mem[0x1723] mem[0x0038] img[0x38] mem[0x0066]\n");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const int crtc[16] = {99, 64, 75, 50, 77, 2, 60, 66, 0, 3, 3, 3, 0, 0, 14, 255};
     for (int r = 0; r < 16; ++r) {
@@ -65,8 +67,9 @@ TEST(FirmwareBoot, LeavesTheHardwareAndSystemVariablesSetUp) {
 
 TEST(FirmwareBoot, TheFrameInterruptCountsFrames) {
     FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) +
-                                        "print mem[0x1700] mem[0x1701]\nrun 50\nprint mem[0x1700] mem[0x1701]\n");
+    const FirmwareRun run =
+        session.run(std::string(kToPrompt) +
+                    "print mem[0x1700] mem[0x1701]\nrun 50\nprint mem[0x1700] mem[0x1701]\n");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     ASSERT_EQ(run.printed.size(), 2u);
     auto frames = [&](std::size_t line) {
@@ -91,10 +94,12 @@ TEST_P(FirmwareIdle, TypingWorksWhetherHaltWaitsOrNot) {
     const IdleCase& c = GetParam();
     FirmwareSession session;
     const std::string nohalt = "set nohalt=" + std::to_string(c.nohalt) + "\n";
-    const std::vector<std::string> options = c.fullZ80 ? std::vector<std::string>{"--full-z80"} : std::vector<std::string>{};
-    const FirmwareRun run = session.run(nohalt + kToPrompt + "type \"HELP\\r\"\nrun 4\nprint pc\nscreenshot " +
-                                            session.shot("help"),
-                                        false, options);
+    const std::vector<std::string> options =
+        c.fullZ80 ? std::vector<std::string>{"--full-z80"} : std::vector<std::string>{};
+    const FirmwareRun run =
+        session.run(nohalt + kToPrompt + "type \"HELP\\r\"\nrun 4\nprint pc\nscreenshot " +
+                        session.shot("help"),
+                    false, options);
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const ScreenText text = readScreenText(session.picture("help"));
     EXPECT_EQ(text.row(4), "> HELP");
@@ -110,18 +115,20 @@ TEST_P(FirmwareIdle, TypingWorksWhetherHaltWaitsOrNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HaltSettings, FirmwareIdle,
-                         testing::Values(IdleCase{0, false, "HaltWaits"}, IdleCase{1, false, "NoHalt"},
-                                         IdleCase{0, true, "FullZ80HaltWaits"}, IdleCase{1, true, "FullZ80NoHalt"}),
+                         testing::Values(IdleCase{0, false, "HaltWaits"},
+                                         IdleCase{1, false, "NoHalt"},
+                                         IdleCase{0, true, "FullZ80HaltWaits"},
+                                         IdleCase{1, true, "FullZ80NoHalt"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FirmwareBoot, WithTheFrameInterruptOffTheIdleLoopKeepsTypingAndWaitsGoing) {
     // CRT IT off: the full build raises no frame interrupt at all (the small build still does).
     // HALT passes at once (NOHALT), and the idle loop does the frames' work itself.
     FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) + "set crtit=0\nrun 4\ntype \"HELP\\r\"\nrun 4\n" +
-                                            "screenshot " + session.shot("help") + "\ntype \"BEEP\\r\"\nrun 40\n" +
-                                            "print latch[5]\n",
-                                        true);
+    const FirmwareRun run = session.run(
+        std::string(kToPrompt) + "set crtit=0\nrun 4\ntype \"HELP\\r\"\nrun 4\n" + "screenshot " +
+            session.shot("help") + "\ntype \"BEEP\\r\"\nrun 40\n" + "print latch[5]\n",
+        true);
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const ScreenText text = readScreenText(session.picture("help"));
     EXPECT_EQ(text.row(4), "> HELP");
@@ -139,9 +146,9 @@ TEST(FirmwareBoot, WithTheFrameInterruptOffTheIdleLoopKeepsTypingAndWaitsGoing) 
 
 TEST(FirmwareBoot, WarmResetRestartsTheFirmwareAndKeepsTheProgramInRam) {
     FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) + "load-cas demo.cas\ntype \"CLS\\r\"\nrun 2\n" +
-                                        "warm\n" + kToPrompt + "print mem[0x19EF] mem[0x19F0]\nscreenshot " +
-                                        session.shot("warm"));
+    const FirmwareRun run = session.run(
+        std::string(kToPrompt) + "load-cas demo.cas\ntype \"CLS\\r\"\nrun 2\n" + "warm\n" +
+        kToPrompt + "print mem[0x19EF] mem[0x19F0]\nscreenshot " + session.shot("warm"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const ScreenText text = readScreenText(session.picture("warm"));
     EXPECT_EQ(text.row(0), "KESTREL8 - TVC 64K");

@@ -13,7 +13,8 @@ namespace {
 // Types `line` at the prompt (Enter included in it) and returns the screen afterwards.
 ScreenText screenAfter(const std::string& keys, FirmwareRun* runOut = nullptr) {
     FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) + keys + "run 4\nscreenshot " + session.shot("after"));
+    const FirmwareRun run =
+        session.run(std::string(kToPrompt) + keys + "run 4\nscreenshot " + session.shot("after"));
     EXPECT_EQ(run.process.exitCode, 0) << run.process.err;
     expectCleanLogs(run);
     if (runOut != nullptr) {
@@ -37,10 +38,11 @@ TEST(FirmwareCommands, HelpListsEveryCommand) {
     const ScreenText text = screenAfter("type \"HELP\\r\"\n");
     EXPECT_EQ(text.row(4), "> HELP");
     const char* lines[] = {
-        "HELP          THIS LIST",        "CLS           CLEAR THE SCREEN", "MODE 2|4|16   COLOUR TEST",
-        "BEEP [PITCH]  TONE, 0-4095",     "BORDER 0-15   BORDER COLOUR",    "MEM [ADDR]    HEX DUMP",
-        "RUN           START A CAS LOAD", "CART          ENTER CARTRIDGE",  "JOY           JOYSTICK ROW",
-        "DISK          READ DRIVE A",
+        "HELP          THIS LIST",        "CLS           CLEAR THE SCREEN",
+        "MODE 2|4|16   COLOUR TEST",      "BEEP [PITCH]  TONE, 0-4095",
+        "BORDER 0-15   BORDER COLOUR",    "MEM [ADDR]    HEX DUMP",
+        "RUN           START A CAS LOAD", "CART          ENTER CARTRIDGE",
+        "JOY           JOYSTICK ROW",     "DISK          READ DRIVE A",
     };
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(text.row(5 + k), lines[k]);
@@ -61,7 +63,8 @@ TEST(FirmwareCommands, AWordThatIsNoCommandSaysSoAndTheConsoleGoesOn) {
 TEST(FirmwareCommands, EveryLetterDigitAndTheSpaceTypeThemselves) {
     // Through the core's key table and the firmware's own key map: a key in the wrong place of
     // either shows as another character.
-    const ScreenText text = screenAfter("type \"ABCDEFGHIJKLM NOPQRSTUVWXYZ\\r\"\ntype \"0123456789\"\n");
+    const ScreenText text =
+        screenAfter("type \"ABCDEFGHIJKLM NOPQRSTUVWXYZ\\r\"\ntype \"0123456789\"\n");
     EXPECT_EQ(text.row(4), "> ABCDEFGHIJKLM NOPQRSTUVWXYZ");
     EXPECT_EQ(text.row(5), "UNKNOWN COMMAND - TRY HELP");
     EXPECT_EQ(text.row(6), "> 0123456789");
@@ -73,21 +76,24 @@ TEST(FirmwareCommands, EveryCharacterTheRunnerTypesAppearsAsTyped) {
     // script would take for the start of a comment.
     const std::string symbols = kFullBuild ? R"('\x22+!%/=()\x23*^@~[{]}<>\\|,?.:-_)"
                                            : R"('\x22+!%/=()\x23*^@~[{]}<>,?.:-_)";
-    const ScreenText text = screenAfter("type \"abcdefghijklmnopqrstuvwxyz\\r\"\ntype \"" + symbols +
-                                        "\\r\"\ntype \"Mixed Case 09\"\n");
+    const ScreenText text = screenAfter("type \"abcdefghijklmnopqrstuvwxyz\\r\"\ntype \"" +
+                                        symbols + "\\r\"\ntype \"Mixed Case 09\"\n");
     EXPECT_EQ(text.row(4), "> abcdefghijklmnopqrstuvwxyz");
-    EXPECT_EQ(text.row(6), kFullBuild ? R"(> '"+!%/=()#*^@~[{]}<>\|,?.:-_)" : R"(> '"+!%/=()#*^@~[{]}<>,?.:-_)");
+    EXPECT_EQ(text.row(6),
+              kFullBuild ? R"(> '"+!%/=()#*^@~[{]}<>\|,?.:-_)" : R"(> '"+!%/=()#*^@~[{]}<>,?.:-_)");
     EXPECT_EQ(text.row(8), "> Mixed Case 09");
 }
 
 TEST(FirmwareCommands, ShiftGivesSmallLettersAndCommandsTakeEitherCase) {
-    const ScreenText text = screenAfter("key down 16\ntype \"MEM\"\nkey up 16\ntype \" C000\\r\"\n");
+    const ScreenText text =
+        screenAfter("key down 16\ntype \"MEM\"\nkey up 16\ntype \" C000\\r\"\n");
     EXPECT_EQ(text.row(4), "> mem C000");
     EXPECT_EQ(text.row(5), hexRow(0xC000, firmwareFile("TVC12_D4.rom"), 0));
 }
 
 TEST(FirmwareCommands, DelTakesBackTheLastCharacter) {
-    const ScreenText text = screenAfter("type \"CLX\"\nkey down 8\nrun 2\nkey up 8\nrun 2\ntype \"S\\r\"\n");
+    const ScreenText text =
+        screenAfter("type \"CLX\"\nkey down 8\nrun 2\nkey up 8\nrun 2\ntype \"S\\r\"\n");
     // CLS cleared the screen: the prompt is back at the top.
     EXPECT_EQ(text.row(0), ">");
     EXPECT_EQ(text.row(1), "");
@@ -107,8 +113,8 @@ TEST(FirmwareCommands, AHeldKeyRepeatsAfterHalfASecondAndStopsWhenReleased) {
 TEST(FirmwareCommands, MemDumpsMemoryThroughThePagingAndGoesOn) {
     const std::vector<uint8_t> code = firmwareFile("TVC12_D4.rom");
     const std::vector<uint8_t> tables = firmwareFile("TVC12_D3.rom");
-    const ScreenText text =
-        screenAfter("type \"CLS\\r\"\ntype \"MEM C000\\r\"\ntype \"MEM\\r\"\ntype \"MEM E000\\r\"\n");
+    const ScreenText text = screenAfter(
+        "type \"CLS\\r\"\ntype \"MEM C000\\r\"\ntype \"MEM\\r\"\ntype \"MEM E000\\r\"\n");
     EXPECT_EQ(text.row(0), "> MEM C000");
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(text.row(1 + k), hexRow(0xC000 + 8 * k, code, 8 * k));
@@ -120,7 +126,8 @@ TEST(FirmwareCommands, MemDumpsMemoryThroughThePagingAndGoesOn) {
 }
 
 TEST(FirmwareCommands, MemShowsRamWithTheCassetteWordAndPageTwoAsRamAtRest) {
-    const ScreenText text = screenAfter("pokei 0x8000 0xAB 0xCD\ntype \"MEM 1720\\r\"\ntype \"MEM 8000\\r\"\n");
+    const ScreenText text =
+        screenAfter("pokei 0x8000 0xAB 0xCD\ntype \"MEM 1720\\r\"\ntype \"MEM 8000\\r\"\n");
     const std::string row = text.row(5);
     ASSERT_EQ(row.size(), 28u) << row;
     EXPECT_EQ(row.substr(0, 4), "1720");
@@ -135,14 +142,19 @@ TEST(FirmwareCommands, BadArgumentsShowTheRightForm) {
         const char* answer;
     };
     const Case cases[] = {
-        {"MEM XYZ", "USAGE: MEM [HEX ADDRESS]"},  {"MEM 12345", "USAGE: MEM [HEX ADDRESS]"},
-        {"BORDER 16", "USAGE: BORDER 0-15"},      {"BORDER", "USAGE: BORDER 0-15"},
-        {"MODE 3", "USAGE: MODE 2|4|16"},         {"MODE 99999", "USAGE: MODE 2|4|16"},
-        {"BEEP 4096", "USAGE: BEEP [PITCH 0-4095]"}, {"BEEP 1X", "USAGE: BEEP [PITCH 0-4095]"},
+        {"MEM XYZ", "USAGE: MEM [HEX ADDRESS]"},
+        {"MEM 12345", "USAGE: MEM [HEX ADDRESS]"},
+        {"BORDER 16", "USAGE: BORDER 0-15"},
+        {"BORDER", "USAGE: BORDER 0-15"},
+        {"MODE 3", "USAGE: MODE 2|4|16"},
+        {"MODE 99999", "USAGE: MODE 2|4|16"},
+        {"BEEP 4096", "USAGE: BEEP [PITCH 0-4095]"},
+        {"BEEP 1X", "USAGE: BEEP [PITCH 0-4095]"},
     };
     for (const Case& c : cases) {
         FirmwareRun run;
-        const ScreenText text = screenAfter("type \"" + std::string(c.line) + "\\r\"\nprint latch[0] latch[6] latch[5]\n", &run);
+        const ScreenText text = screenAfter(
+            "type \"" + std::string(c.line) + "\\r\"\nprint latch[0] latch[6] latch[5]\n", &run);
         EXPECT_EQ(text.row(5), c.answer) << c.line;
         EXPECT_EQ(text.row(6), ">") << c.line;
         EXPECT_EQ(run.printedValue("latch[0]"), 0x02) << c.line << ": the border stays";
@@ -157,11 +169,13 @@ TEST(FirmwareCommands, BorderWritesTheColourCodeInTheOddBits) {
         int latch;
     };
     // I R G B of the code go to bits 7, 3, 5, 1.
-    const Case cases[] = {{0, 0x00}, {1, 0x02}, {2, 0x20}, {4, 0x08}, {8, 0x80}, {10, 0xA0}, {15, 0xAA}};
+    const Case cases[] = {{0, 0x00}, {1, 0x02},  {2, 0x20}, {4, 0x08},
+                          {8, 0x80}, {10, 0xA0}, {15, 0xAA}};
     for (const Case& c : cases) {
         FirmwareSession session;
         const FirmwareRun run =
-            session.run(std::string(kToPrompt) + "type \"BORDER " + std::to_string(c.code) + "\\r\"\nrun 2\nprint latch[0]\n");
+            session.run(std::string(kToPrompt) + "type \"BORDER " + std::to_string(c.code) +
+                        "\\r\"\nrun 2\nprint latch[0]\n");
         ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
         EXPECT_EQ(run.printedValue("latch[0]"), c.latch) << "BORDER " << c.code;
         expectCleanLogs(run);
@@ -170,8 +184,8 @@ TEST(FirmwareCommands, BorderWritesTheColourCodeInTheOddBits) {
 
 TEST(FirmwareCommands, TheScreenScrollsWhenTheBottomIsPassed) {
     // Every row that scrolls moves 15 KB of video RAM: give the last HELP time to finish.
-    const ScreenText text =
-        screenAfter("type \"HELP\\r\"\ntype \"HELP\\r\"\ntype \"HELP\\r\"\ntype \"HELP\\r\"\nrun 30\n");
+    const ScreenText text = screenAfter(
+        "type \"HELP\\r\"\ntype \"HELP\\r\"\ntype \"HELP\\r\"\ntype \"HELP\\r\"\nrun 30\n");
     // Banner (4 rows), four times a command line and 10 lines of help, the prompt: 49 rows.
     EXPECT_EQ(text.row(29), ">");
     EXPECT_EQ(text.row(28), "DISK          READ DRIVE A");

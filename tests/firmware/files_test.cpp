@@ -22,9 +22,9 @@ TEST(FirmwareFiles, EveryFileIsThereWithItsSize) {
         std::size_t size;
     };
     const Case cases[] = {
-        {"TVC12_D4.rom", 8192}, {"TVC12_D3.rom", 8192}, {"TVC12_D7.rom", 8192}, {"TVC22_D6.rom", 8192},
-        {"TVC22_D4.rom", 8192}, {"TVC22_D7.rom", 8192}, {"hbf.rom", 16384},     {"proba.dsk", 368640},
-        {"demo.crt", 16384},
+        {"TVC12_D4.rom", 8192}, {"TVC12_D3.rom", 8192}, {"TVC12_D7.rom", 8192},
+        {"TVC22_D6.rom", 8192}, {"TVC22_D4.rom", 8192}, {"TVC22_D7.rom", 8192},
+        {"hbf.rom", 16384},     {"proba.dsk", 368640},  {"demo.crt", 16384},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(firmwareFile(c.name).size(), c.size) << c.name;
@@ -77,7 +77,8 @@ TEST(FirmwareFiles, TheDiskImageIsAnEmptyFormattedFat12DiskNamedProba) {
     EXPECT_EQ(disk[3 * 512], 0xFD);
     EXPECT_EQ(std::string(disk.begin() + 5 * 512, disk.begin() + 5 * 512 + 11), "PROBA      ");
     EXPECT_EQ(disk[5 * 512 + 32], 0) << "no second directory entry";
-    EXPECT_TRUE(std::all_of(disk.begin() + 12 * 512, disk.end(), [](uint8_t b) { return b == 0xF6; }));
+    EXPECT_TRUE(
+        std::all_of(disk.begin() + 12 * 512, disk.end(), [](uint8_t b) { return b == 0xF6; }));
 }
 
 TEST(FirmwareFiles, EachHbfRomPageNamesItselfWherePort0x18SelectsIt) {
@@ -97,7 +98,8 @@ TEST(FirmwareFiles, EachHbfRomPageNamesItselfWherePort0x18SelectsIt) {
     for (int page = 0; page < 4; ++page) {
         std::string name;
         for (int k = 0; k < 4; ++k) {
-            name += static_cast<char>(run.printedValue("mem[0xC00" + std::to_string(k) + "]", page));
+            name +=
+                static_cast<char>(run.printedValue("mem[0xC00" + std::to_string(k) + "]", page));
         }
         EXPECT_EQ(name, "HBF" + std::to_string(page));
     }
@@ -110,7 +112,8 @@ TEST(FirmwareFiles, TheSourcesUseNoInstructionTheFaithfulCpuLacks) {
         R"(^\s*(\w+:)?\s*(sll|ini|ind|inir|indr|outi|outd|otir|otdr|cpd|cpdr|im\s+[02])\b|\b(ixh|ixl|iyh|iyl)\b|\bin\s+f\s*,|\bout\s*\(\s*c\s*\)\s*,\s*0\b)",
         std::regex::icase);
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(K8_SOURCE_DIR) / "firmware")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(K8_SOURCE_DIR) / "firmware")) {
         const std::string extension = entry.path().extension().string();
         if (extension != ".asm" && extension != ".inc") {
             continue;
@@ -122,7 +125,8 @@ TEST(FirmwareFiles, TheSourcesUseNoInstructionTheFaithfulCpuLacks) {
         while (std::getline(file, line)) {
             ++number;
             const std::string code = line.substr(0, line.find(';'));
-            EXPECT_FALSE(std::regex_search(code, forbidden)) << entry.path().filename() << ":" << number << ": " << line;
+            EXPECT_FALSE(std::regex_search(code, forbidden))
+                << entry.path().filename() << ":" << number << ": " << line;
         }
     }
     EXPECT_GT(files, 0) << "no firmware sources found";

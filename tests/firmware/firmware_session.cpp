@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kColumns = 32;
 constexpr int kRows = 30;
-constexpr int kCellPixels = 16;   // 8 TVC pixels of 2 x 2 host pixels
-constexpr int kFontOffset = 0x100;   // in the table half, TVC12_D3.rom
+constexpr int kCellPixels = 16;     // 8 TVC pixels of 2 x 2 host pixels
+constexpr int kFontOffset = 0x100;  // in the table half, TVC12_D3.rom
 constexpr int kGlyphs = 96;
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -32,7 +32,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 std::vector<uint8_t> wavSamples(const std::vector<uint8_t>& file) {
     for (std::size_t at = 12; at + 8 <= file.size();) {
         const std::string id(file.begin() + at, file.begin() + at + 4);
-        const std::size_t size = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 | std::size_t{file[at + 7]} << 24;
+        const std::size_t size =
+            file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 | std::size_t{file[at + 7]} << 24;
         if (id == "data") {
             const std::size_t end = std::min(file.size(), at + 8 + size);
             return {file.begin() + at + 8, file.begin() + end};
@@ -96,16 +97,18 @@ FirmwareRun FirmwareSession::run(const std::string& script, bool captureWav,
     }
     // The three logs close with "end" each, the port-read log last; the script's own printout
     // before them is lines of NAME=VALUE.
-    std::array<std::vector<std::string>*, 3> logs{&result.portReadLog, &result.portWriteLog, &result.messageLog};
+    std::array<std::vector<std::string>*, 3> logs{&result.portReadLog, &result.portWriteLog,
+                                                  &result.messageLog};
     std::size_t end = lines.size();
     for (std::vector<std::string>* log : logs) {
         if (end == 0 || lines[end - 1] != "end") {
-            ADD_FAILURE() << "the runner's output does not end with the logs:\n" << result.process.out
-                          << result.process.err;
+            ADD_FAILURE() << "the runner's output does not end with the logs:\n"
+                          << result.process.out << result.process.err;
             return result;
         }
         std::size_t begin = end - 1;
-        while (begin > 0 && lines[begin - 1] != "end" && lines[begin - 1].find('=') == std::string::npos) {
+        while (begin > 0 && lines[begin - 1] != "end" &&
+               lines[begin - 1].find('=') == std::string::npos) {
             --begin;
         }
         log->assign(lines.begin() + begin, lines.begin() + end - 1);
@@ -128,7 +131,8 @@ RgbPicture FirmwareSession::picture(const std::string& name) const {
 std::vector<std::string> logProblems(const FirmwareRun& run) {
     std::vector<std::string> problems;
     for (const std::string& line : run.messageLog) {
-        if (line.find("OPCODE: ") != std::string::npos || line.find("64k+ Lapozas!") != std::string::npos) {
+        if (line.find("OPCODE: ") != std::string::npos ||
+            line.find("64k+ Lapozas!") != std::string::npos) {
             problems.push_back("message log: " + line);
         }
     }
@@ -165,7 +169,8 @@ int ScreenText::find(const std::string& text) const {
 ScreenText readScreenText(const RgbPicture& shot) {
     ScreenText text;
     if (shot.width != kColumns * kCellPixels || shot.height != kRows * kCellPixels) {
-        ADD_FAILURE() << "a screenshot of " << shot.width << " x " << shot.height << " is no text screen";
+        ADD_FAILURE() << "a screenshot of " << shot.width << " x " << shot.height
+                      << " is no text screen";
         return text;
     }
     const std::vector<uint8_t> tables = firmwareFile("TVC12_D3.rom");
@@ -185,7 +190,9 @@ ScreenText readScreenText(const RgbPicture& shot) {
         }
     }
     const uint32_t background =
-        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+            return a.second < b.second;
+        })->first;
 
     for (int row = 0; row < kRows; ++row) {
         std::string line;
@@ -193,7 +200,8 @@ ScreenText readScreenText(const RgbPicture& shot) {
             uint64_t bits = 0;
             for (int y = 0; y < 8; ++y) {
                 for (int x = 0; x < 8; ++x) {
-                    const bool ink = shot.pixel(column * kCellPixels + 2 * x, row * kCellPixels + 2 * y) != background;
+                    const bool ink = shot.pixel(column * kCellPixels + 2 * x,
+                                                row * kCellPixels + 2 * y) != background;
                     bits = bits << 1 | (ink ? 1 : 0);
                 }
             }
@@ -222,11 +230,13 @@ std::string goldenDifference(const RgbPicture& shot, const std::filesystem::path
     RgbPicture expected;
     std::string error;
     if (!readPng(golden.string(), expected, error)) {
-        return golden.string() + ": " + error + " (KESTREL8_UPDATE_GOLDEN=1 writes the golden images)";
+        return golden.string() + ": " + error +
+               " (KESTREL8_UPDATE_GOLDEN=1 writes the golden images)";
     }
     if (shot.width != expected.width || shot.height != expected.height) {
-        return "the screenshot is " + std::to_string(shot.width) + " x " + std::to_string(shot.height) +
-               ", the golden image " + std::to_string(expected.width) + " x " + std::to_string(expected.height);
+        return "the screenshot is " + std::to_string(shot.width) + " x " +
+               std::to_string(shot.height) + ", the golden image " +
+               std::to_string(expected.width) + " x " + std::to_string(expected.height);
     }
     int differing = 0;
     int firstX = -1;
@@ -245,9 +255,11 @@ std::string goldenDifference(const RgbPicture& shot, const std::filesystem::path
     // Kept beside the test program; the session's scratch directory goes.
     const std::filesystem::path kept = std::filesystem::current_path() / keptName;
     std::error_code copyError;
-    std::filesystem::copy_file(shotPath, kept, std::filesystem::copy_options::overwrite_existing, copyError);
-    return std::to_string(differing) + " pixels differ from " + golden.string() + ", the first at (" +
-           std::to_string(firstX) + ", " + std::to_string(firstY) + "); the screenshot is kept as " + kept.string();
+    std::filesystem::copy_file(shotPath, kept, std::filesystem::copy_options::overwrite_existing,
+                               copyError);
+    return std::to_string(differing) + " pixels differ from " + golden.string() +
+           ", the first at (" + std::to_string(firstX) + ", " + std::to_string(firstY) +
+           "); the screenshot is kept as " + kept.string();
 }
 
 double toneFrequency(const uint8_t* block, int count) {

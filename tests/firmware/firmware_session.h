@@ -21,11 +21,11 @@ inline constexpr int kWaveBlock = 890;
 
 struct FirmwareRun {
     ProcessResult process;
-    std::vector<std::string> printed;      // the lines before the logs
+    std::vector<std::string> printed;  // the lines before the logs
     std::vector<std::string> messageLog;
     std::vector<std::string> portWriteLog;
     std::vector<std::string> portReadLog;
-    std::vector<uint8_t> wav;              // the samples of every block played, when captured
+    std::vector<uint8_t> wav;  // the samples of every block played, when captured
 
     // The value of NAME from the runner's `print` lines (the last one printed), or -1.
     long long printedValue(const std::string& name) const;
@@ -62,8 +62,8 @@ void expectCleanLogs(const FirmwareRun& run);
 
 // The text of the 4-colour console read back from a screenshot with the firmware's own font.
 struct ScreenText {
-    std::vector<std::string> rows;         // 30 rows of 32 characters; '?' marks a cell that is no glyph
-    int cursorRow = -1;                    // the inverted cell of the cursor, -1 when none shows
+    std::vector<std::string> rows;  // 30 rows of 32 characters; '?' marks a cell that is no glyph
+    int cursorRow = -1;             // the inverted cell of the cursor, -1 when none shows
     int cursorColumn = -1;
 
     // The row's text without the trailing blanks.

@@ -27,21 +27,22 @@
 namespace k8::test {
 namespace {
 
-const std::filesystem::path kCasesDirectory = std::filesystem::path(K8_SOURCE_DIR) / "tests/firmware/cases";
+const std::filesystem::path kCasesDirectory =
+    std::filesystem::path(K8_SOURCE_DIR) / "tests/firmware/cases";
 
 struct ScreenExpectation {
-    std::map<int, std::string> rows;   // row index -> its text without trailing blanks
-    int cursorRow = -1;                // -1: the cursor is not looked at
+    std::map<int, std::string> rows;  // row index -> its text without trailing blanks
+    int cursorRow = -1;               // -1: the cursor is not looked at
     int cursorColumn = -1;
 };
 
 struct GoldenCase {
     std::string name;
     std::string script;
-    std::vector<std::string> builds;   // "fd", "small"
-    std::string golden;                // the screenshot compared with golden.png
+    std::vector<std::string> builds;  // "fd", "small"
+    std::string golden;               // the screenshot compared with golden.png
     std::map<std::string, ScreenExpectation> screens;
-    std::string knownFailure;          // why the case fails today; empty when it must pass
+    std::string knownFailure;  // why the case fails today; empty when it must pass
 
     std::filesystem::path folder() const { return kCasesDirectory / name; }
 };
@@ -106,15 +107,16 @@ std::vector<std::string> screenProblems(const std::string& shotName, const RgbPi
     const ScreenText text = readScreenText(shot);
     for (const auto& [row, wanted] : expectation.rows) {
         if (text.row(row) != wanted) {
-            problems.push_back(shotName + " row " + std::to_string(row) + ": \"" + text.row(row) + "\", expected \"" +
-                               wanted + "\"");
+            problems.push_back(shotName + " row " + std::to_string(row) + ": \"" + text.row(row) +
+                               "\", expected \"" + wanted + "\"");
         }
     }
-    if (expectation.cursorRow >= 0 &&
-        (text.cursorRow != expectation.cursorRow || text.cursorColumn != expectation.cursorColumn)) {
+    if (expectation.cursorRow >= 0 && (text.cursorRow != expectation.cursorRow ||
+                                       text.cursorColumn != expectation.cursorColumn)) {
         problems.push_back(shotName + ": the cursor at (" + std::to_string(text.cursorRow) + ", " +
-                           std::to_string(text.cursorColumn) + "), expected (" + std::to_string(expectation.cursorRow) +
-                           ", " + std::to_string(expectation.cursorColumn) + ")");
+                           std::to_string(text.cursorColumn) + "), expected (" +
+                           std::to_string(expectation.cursorRow) + ", " +
+                           std::to_string(expectation.cursorColumn) + ")");
     }
     return problems;
 }
@@ -124,7 +126,8 @@ std::vector<std::string> caseProblems(const GoldenCase& c) {
     FirmwareSession session;
     const FirmwareRun run = session.run(c.script);
     if (run.process.exitCode != 0) {
-        return {"the script ended with exit status " + std::to_string(run.process.exitCode) + ": " + run.process.err};
+        return {"the script ended with exit status " + std::to_string(run.process.exitCode) + ": " +
+                run.process.err};
     }
     std::vector<std::string> problems = logProblems(run);
     // Every screenshot the case looks at, read once.
@@ -145,7 +148,8 @@ std::vector<std::string> caseProblems(const GoldenCase& c) {
     const std::filesystem::path golden = c.folder() / "golden.png";
     const std::filesystem::path shotPath = session.dir() / c.golden;
     if (wantsGoldenUpdate() && c.knownFailure.empty()) {
-        std::filesystem::copy_file(shotPath, golden, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(shotPath, golden,
+                                   std::filesystem::copy_options::overwrite_existing);
         std::cout << "[ golden  ] wrote " << golden << "\n";
     } else if (const std::string difference = goldenDifference(shots.at(c.golden), shotPath, golden,
                                                                "failed_" + c.name + ".png");
@@ -161,12 +165,14 @@ TEST_P(FirmwareGoldenCase, GivesItsPictureAndExpectations) {
     const GoldenCase c = loadCase(GetParam());
     const std::string build = kFullBuild ? "fd" : "small";
     if (std::find(c.builds.begin(), c.builds.end(), build) == c.builds.end()) {
-        GTEST_SKIP() << c.name << " applies to the " << (kFullBuild ? "small" : "full") << " build only";
+        GTEST_SKIP() << c.name << " applies to the " << (kFullBuild ? "small" : "full")
+                     << " build only";
     }
     const std::vector<std::string> problems = caseProblems(c);
     if (!c.knownFailure.empty()) {
-        EXPECT_FALSE(problems.empty()) << c.name << " is marked as a known failure (" << c.knownFailure
-                                       << ") but passes: take the mark out of its expect.json";
+        EXPECT_FALSE(problems.empty())
+            << c.name << " is marked as a known failure (" << c.knownFailure
+            << ") but passes: take the mark out of its expect.json";
         for (const std::string& problem : problems) {
             std::cout << "[ known   ] " << c.name << ": " << problem << "\n";
         }

@@ -18,9 +18,10 @@ namespace {
 TEST(FirmwareRun, RunStartsTheDemoCassetteWhichPlaysItsTune) {
     // The demo's picture and the return to the console are the golden case "demo_cassette".
     FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) + "load-cas demo.cas\ntype \"RUN\\r\"\nrun 60\n" +
-                                            "print latch[5]\n",
-                                        true);
+    const FirmwareRun run =
+        session.run(std::string(kToPrompt) + "load-cas demo.cas\ntype \"RUN\\r\"\nrun 60\n" +
+                        "print latch[5]\n",
+                    true);
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     EXPECT_EQ(run.printedValue("latch[5]") & 0x10, 0) << "the tune has ended";
 
@@ -43,10 +44,10 @@ TEST(FirmwareRun, RunStartsTheDemoCassetteWhichPlaysItsTune) {
 TEST(FirmwareRun, AProgramThatDisablesInterruptsAndSpoilsTheEntryStillReturnsToAWorkingConsole) {
     FirmwareSession session;
     // DI; LD A,0; LD (0x0038),A; RET at 0x19EF.
-    const FirmwareRun run = session.run(std::string(kToPrompt) +
-                                        "pokei 0x19EF 0xF3 0x3E 0x00 0x32 0x38 0x00 0xC9\ntype \"RUN\\r\"\nrun 4\n" +
-                                        "type \"HELP\\r\"\nrun 4\nprint iff1 mem[0x0038]\nscreenshot " +
-                                        session.shot("after"));
+    const FirmwareRun run = session.run(
+        std::string(kToPrompt) +
+        "pokei 0x19EF 0xF3 0x3E 0x00 0x32 0x38 0x00 0xC9\ntype \"RUN\\r\"\nrun 4\n" +
+        "type \"HELP\\r\"\nrun 4\nprint iff1 mem[0x0038]\nscreenshot " + session.shot("after"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     EXPECT_EQ(run.printedValue("iff1"), 1);
     EXPECT_EQ(run.printedValue("mem[0x0038]"), 0xF5) << "the entry is put back";
@@ -58,8 +59,8 @@ TEST(FirmwareRun, AProgramThatDisablesInterruptsAndSpoilsTheEntryStillReturnsToA
 
 TEST(FirmwareRun, RunWithoutAProgramSaysSo) {
     FirmwareSession session;
-    const FirmwareRun run =
-        session.run(std::string(kToPrompt) + "type \"RUN\\r\"\nrun 4\nscreenshot " + session.shot("nothing"));
+    const FirmwareRun run = session.run(
+        std::string(kToPrompt) + "type \"RUN\\r\"\nrun 4\nscreenshot " + session.shot("nothing"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const ScreenText text = readScreenText(session.picture("nothing"));
     EXPECT_EQ(text.row(5), "NO PROGRAM AT 19EF - LOAD A CAS");
@@ -81,9 +82,10 @@ TEST(FirmwareCart, CartEntersThePluggedCartridgeWhichRunsFromPageThree) {
     // The cartridge's page and the way back on a key are the golden case "demo_cartridge".
     FirmwareSession session;
     // Stopped in the cartridge's own keyboard test, not in the interrupt, which borrows page 3.
-    const FirmwareRun run = session.run(std::string("load-crt demo.crt\ncold\n") + kToPrompt +
-                                        "type \"CART\\r\"\nrun until pc=" + std::to_string(cartridgeKeyTestAddress()) +
-                                        " 10\nprint latch[2] pc\nscreenshot " + session.shot("cart"));
+    const FirmwareRun run =
+        session.run(std::string("load-crt demo.crt\ncold\n") + kToPrompt +
+                    "type \"CART\\r\"\nrun until pc=" + std::to_string(cartridgeKeyTestAddress()) +
+                    " 10\nprint latch[2] pc\nscreenshot " + session.shot("cart"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     EXPECT_EQ(run.printedValue("latch[2]"), 0x10) << "page 3 shows the cartridge, page 0 RAM";
     const ScreenText text = readScreenText(session.picture("cart"));
@@ -96,10 +98,10 @@ TEST(FirmwareCart, TheDemoCartridgeNeedsNoFrameInterrupt) {
     // CRT IT off: the full build raises no frame interrupt; the cartridge reads the keyboard
     // itself, and the console's idle loop does the frames' work.
     FirmwareSession session;
-    const FirmwareRun run = session.run(std::string("load-crt demo.crt\ncold\nset crtit=0\n") + kToPrompt +
-                                        "type \"CART\\r\"\nrun 4\nscreenshot " + session.shot("cart") +
-                                        "\ntype \"X\"\nrun 4\ntype \"HELP\\r\"\nrun 4\nscreenshot " +
-                                        session.shot("back"));
+    const FirmwareRun run = session.run(
+        std::string("load-crt demo.crt\ncold\nset crtit=0\n") + kToPrompt +
+        "type \"CART\\r\"\nrun 4\nscreenshot " + session.shot("cart") +
+        "\ntype \"X\"\nrun 4\ntype \"HELP\\r\"\nrun 4\nscreenshot " + session.shot("back"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     EXPECT_EQ(readScreenText(session.picture("cart")).row(2), " RUNNING FROM THE CARTRIDGE");
     const ScreenText back = readScreenText(session.picture("back"));
@@ -110,8 +112,9 @@ TEST(FirmwareCart, TheDemoCartridgeNeedsNoFrameInterrupt) {
 
 TEST(FirmwareCart, CartWithAnEmptySlotSaysSo) {
     FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"CART\\r\"\nrun 4\nprint latch[2]\nscreenshot " +
-                                        session.shot("empty"));
+    const FirmwareRun run =
+        session.run(std::string(kToPrompt) +
+                    "type \"CART\\r\"\nrun 4\nprint latch[2]\nscreenshot " + session.shot("empty"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     EXPECT_EQ(run.printedValue("latch[2]"), 0x70);
     const ScreenText text = readScreenText(session.picture("empty"));
@@ -124,9 +127,12 @@ TEST(FirmwareJoy, JoyFollowsTheJoystickRowUntilAKeyIsTyped) {
     FirmwareSession session;
     // Left (37) and Up (38) held, then Right (39) and fire (F1, 112) instead.
     const FirmwareRun run = session.run(
-        std::string(kToPrompt) + "type \"JOY\\r\"\nrun 2\nkey down 37\nkey down 38\nrun 2\nscreenshot " +
-        session.shot("left_up") + "\nkey up 37\nkey up 38\nkey down 39\nkey down 112\nrun 2\nscreenshot " +
-        session.shot("right_fire") + "\nkey up 39\nkey up 112\ntype \" \"\nrun 2\nscreenshot " + session.shot("end"));
+        std::string(kToPrompt) +
+        "type \"JOY\\r\"\nrun 2\nkey down 37\nkey down 38\nrun 2\nscreenshot " +
+        session.shot("left_up") +
+        "\nkey up 37\nkey up 38\nkey down 39\nkey down 112\nrun 2\nscreenshot " +
+        session.shot("right_fire") + "\nkey up 39\nkey up 112\ntype \" \"\nrun 2\nscreenshot " +
+        session.shot("end"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const ScreenText leftUp = readScreenText(session.picture("left_up"));
     EXPECT_EQ(leftUp.row(0), "JOYSTICK - TYPE A KEY TO END");
@@ -142,8 +148,9 @@ TEST(FirmwareJoy, JoyFollowsTheJoystickRowUntilAKeyIsTyped) {
 
 TEST(FirmwareDisk, DiskReadsTheFirstByteOfEachSectorOfTrackZeroThroughTheController) {
     FirmwareSession session;
-    const FirmwareRun run = session.run(std::string(kToPrompt) + "type \"DISK\\r\"\nrun 4\nscreenshot " +
-                                        session.shot("disk") + "\nlog floppy\n");
+    const FirmwareRun run =
+        session.run(std::string(kToPrompt) + "type \"DISK\\r\"\nrun 4\nscreenshot " +
+                    session.shot("disk") + "\nlog floppy\n");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const ScreenText text = readScreenText(session.picture("disk"));
     if constexpr (kFullBuild) {
@@ -152,13 +159,14 @@ TEST(FirmwareDisk, DiskReadsTheFirstByteOfEachSectorOfTrackZeroThroughTheControl
         char expected[64] = {};
         int length = 0;
         for (int sector = 0; sector < 9; ++sector) {
-            length += std::snprintf(expected + length, sizeof expected - length, "%02X ", disk.at(sector * 512));
+            length += std::snprintf(expected + length, sizeof expected - length, "%02X ",
+                                    disk.at(sector * 512));
         }
         EXPECT_EQ(text.row(5), "DRIVE A, TRACK 0, SECTORS 0-8:");
         EXPECT_EQ(text.row(6) + " ", expected);
         EXPECT_EQ(text.row(6).substr(0, 2), "EB");
-        const std::vector<std::string> floppy(std::find(run.printed.begin(), run.printed.end(), "Restore"),
-                                              run.printed.end());
+        const std::vector<std::string> floppy(
+            std::find(run.printed.begin(), run.printed.end(), "Restore"), run.printed.end());
         ASSERT_GE(floppy.size(), 10u);
         EXPECT_EQ(std::count(floppy.begin(), floppy.end(), "Read Sector"), 9);
     } else {
@@ -173,8 +181,9 @@ TEST(FirmwareDisk, DiskWithTheFloppyOptionOffFindsNoInterface) {
         GTEST_SKIP() << "the small build has no Floppy option";
     }
     FirmwareSession session;
-    const FirmwareRun run = session.run("set floppy=0\ncold\n" + std::string(kToPrompt) +
-                                        "type \"DISK\\r\"\nrun 4\nscreenshot " + session.shot("off"));
+    const FirmwareRun run =
+        session.run("set floppy=0\ncold\n" + std::string(kToPrompt) +
+                    "type \"DISK\\r\"\nrun 4\nscreenshot " + session.shot("off"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     EXPECT_EQ(readScreenText(session.picture("off")).row(5), "NO DISK INTERFACE");
     expectCleanLogs(run);

@@ -13,8 +13,8 @@ namespace {
 
 TEST(FirmwareModeColours, SixteenColourBarsShowEveryColourCodeOnce) {
     FirmwareSession session;
-    const FirmwareRun run =
-        session.run(std::string(kToPrompt) + "type \"MODE 16\\r\"\nrun 4\nscreenshot " + session.shot("bars"));
+    const FirmwareRun run = session.run(
+        std::string(kToPrompt) + "type \"MODE 16\\r\"\nrun 4\nscreenshot " + session.shot("bars"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     const RgbPicture bars = session.picture("bars");
     // 16 bars of 32 host pixels; code 8 (intensity alone) shows black like code 0.
@@ -31,9 +31,9 @@ TEST(FirmwareDisplay, ThePaletteFollowsTheDisplayTypeAtStartAndWhenItChanges) {
     FirmwareSession session;
     const std::string palette = "print latch[96] latch[97] latch[98] latch[99]\n";
     // Started on a black-and-white display, switched to colour at the prompt, and back.
-    const FirmwareRun run = session.run("set screenbw=1\ncold\n" + std::string(kToPrompt) + palette +
-                                        "set screenbw=0\nrun 1\n" + palette + "set screenbw=1\nrun 1\n" + palette +
-                                        "screenshot " + session.shot("mono"));
+    const FirmwareRun run = session.run(
+        "set screenbw=1\ncold\n" + std::string(kToPrompt) + palette + "set screenbw=0\nrun 1\n" +
+        palette + "set screenbw=1\nrun 1\n" + palette + "screenshot " + session.shot("mono"));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
     ASSERT_EQ(run.printed.size(), 3u);
     const int mono[4] = {0x00, 0x55, 0x15, 0x55};
@@ -41,7 +41,8 @@ TEST(FirmwareDisplay, ThePaletteFollowsTheDisplayTypeAtStartAndWhenItChanges) {
     for (std::size_t line = 0; line < 3; ++line) {
         const int* expected = line == 1 ? colour : mono;
         for (int entry = 0; entry < 4; ++entry) {
-            EXPECT_EQ(run.printedValue("latch[" + std::to_string(96 + entry) + "]", line), expected[entry])
+            EXPECT_EQ(run.printedValue("latch[" + std::to_string(96 + entry) + "]", line),
+                      expected[entry])
                 << "line " << line << ", palette " << entry;
         }
     }
@@ -94,11 +95,12 @@ TEST_P(FirmwareBeep, PlaysAToneOfThePitchForAboutHalfASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, FirmwareBeep,
-                         testing::Values(BeepCase{"", 3896}, BeepCase{" 3186", 3186}, BeepCase{" 4000", 4000},
-                                         BeepCase{" 2600", 2600}),
+                         testing::Values(BeepCase{"", 3896}, BeepCase{" 3186", 3186},
+                                         BeepCase{" 4000", 4000}, BeepCase{" 2600", 2600}),
                          [](const auto& info) {
-                             return info.param.argument[0] == 0 ? std::string("Default")
-                                                                : std::string("Pitch") + (info.param.argument + 1);
+                             return info.param.argument[0] == 0
+                                        ? std::string("Default")
+                                        : std::string("Pitch") + (info.param.argument + 1);
                          });
 
 TEST(FirmwareKeyClick, ATypedKeyClicksThroughTheVolumeWithoutATone) {

@@ -25,15 +25,14 @@ protected:
 
 struct SelectCase {
     int value;
-    int drive;   // CurrentDrive afterwards
-    int side;    // side of that drive's slot
+    int drive;  // CurrentDrive afterwards
+    int side;   // side of that drive's slot
 };
 
 TEST_F(Hbf, SelectDriveTakesOneSelectBitAndTheSideBit) {
     const SelectCase cases[] = {
         {0x01, 0, 0}, {0x02, 1, 0}, {0x04, 2, 0}, {0x08, 3, 0},
-        {0x41, 0, 1}, {0x48, 3, 1},
-        {0xB2, 1, 0},   // bits 4, 5 and 7 have no effect
+        {0x41, 0, 1}, {0x48, 3, 1}, {0xB2, 1, 0},  // bits 4, 5 and 7 have no effect
         {0xF4, 2, 1},
     };
     for (const SelectCase& c : cases) {
@@ -54,14 +53,15 @@ TEST_F(Hbf, NoSelectBitSelectsNoDriveAndIgnoresTheSide) {
 TEST_F(Hbf, SeveralSelectBitsKeepTheDriveAndPostAnInfoBox) {
     for (int value : {0x03, 0x0F, 0x0C, 0x45}) {
         m().notices.queue.clear();
-        portOut(m(), 0x14, 0x04);   // drive C
+        portOut(m(), 0x14, 0x04);  // drive C
         portOut(m(), 0x14, value);
         EXPECT_EQ(floppy().currentDrive, 2) << "value 0x" << std::hex << value;
         ASSERT_EQ(m().notices.queue.size(), 1u);
         const Notice& notice = m().notices.queue.front();
         EXPECT_EQ(notice.kind, NoticeKind::InfoBox);
         EXPECT_EQ(notice.text, "Multiple FDD select");
-        EXPECT_EQ(floppy().side[2], (value & 0x40) ? 1 : 0) << "the side goes to the drive that stays";
+        EXPECT_EQ(floppy().side[2], (value & 0x40) ? 1 : 0)
+            << "the side goes to the drive that stays";
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(Hbf, AfterStartDriveAIsSelectedAndMultipleSelectKeepsIt) {
 }
 
 TEST_F(Hbf, RegisterWritesLandInTheSelectedDrivesSlot) {
-    portOut(m(), 0x14, 0x02);   // drive B
+    portOut(m(), 0x14, 0x02);  // drive B
     portOut(m(), 0x11, 40);
     portOut(m(), 0x12, 7);
     portOut(m(), 0x13, 0x99);
@@ -81,7 +81,7 @@ TEST_F(Hbf, RegisterWritesLandInTheSelectedDrivesSlot) {
     EXPECT_EQ(floppy().sector[1], 7);
     EXPECT_EQ(portIn(m(), 0x13), 0x99);
 
-    portOut(m(), 0x14, 0x08);   // drive D: its own registers
+    portOut(m(), 0x14, 0x08);  // drive D: its own registers
     EXPECT_EQ(portIn(m(), 0x13), 0);
     portOut(m(), 0x11, 3);
     EXPECT_EQ(floppy().track[3], 3);
@@ -98,7 +98,7 @@ TEST_F(Hbf, WritesWithNoDriveSelectedChangeNoneOfTheDrives) {
         EXPECT_EQ(floppy().sector[drive], 0);
     }
     EXPECT_EQ(floppy().track[kNoDrive], 77);
-    portOut(m(), 0x10, 0x00);   // Restore with no drive
+    portOut(m(), 0x10, 0x00);  // Restore with no drive
     EXPECT_EQ(floppy().track[kNoDrive], 0);
 }
 
@@ -108,17 +108,29 @@ TEST_F(Hbf, EveryCommandByteIsLoggedByItsGroupName) {
         const char* name;
     };
     const Case cases[] = {
-        {0x00, "Restore"}, {0x08, "Restore"}, {0x0F, "Restore"},
-        {0x10, "Seek"}, {0x1F, "Seek"},
-        {0x20, "Step"}, {0x3F, "Step"},
-        {0x40, "Step-in"}, {0x5F, "Step-in"},
-        {0x60, "Step-out"}, {0x7F, "Step-out"},
-        {0x80, "Read Sector"}, {0x9F, "Read Sector"},
-        {0xA0, "Write Sector"}, {0xBF, "Write Sector"},
-        {0xC0, "Read Address"}, {0xCF, "Read Address"},
-        {0xD0, "Force Interrupt"}, {0xDF, "Force Interrupt"},
-        {0xE0, "Read Track"}, {0xEF, "Read Track"},
-        {0xF0, "Write Track"}, {0xFF, "Write Track"},
+        {0x00, "Restore"},
+        {0x08, "Restore"},
+        {0x0F, "Restore"},
+        {0x10, "Seek"},
+        {0x1F, "Seek"},
+        {0x20, "Step"},
+        {0x3F, "Step"},
+        {0x40, "Step-in"},
+        {0x5F, "Step-in"},
+        {0x60, "Step-out"},
+        {0x7F, "Step-out"},
+        {0x80, "Read Sector"},
+        {0x9F, "Read Sector"},
+        {0xA0, "Write Sector"},
+        {0xBF, "Write Sector"},
+        {0xC0, "Read Address"},
+        {0xCF, "Read Address"},
+        {0xD0, "Force Interrupt"},
+        {0xDF, "Force Interrupt"},
+        {0xE0, "Read Track"},
+        {0xEF, "Read Track"},
+        {0xF0, "Write Track"},
+        {0xFF, "Write Track"},
     };
     for (const Case& c : cases) {
         const std::size_t before = m().logs.floppy.lines.size();
@@ -142,24 +154,21 @@ TEST_F(Hbf, RestoreClearsTheTrackAndTheOtherCommandsLeaveIt) {
 }
 
 struct SectorCase {
-    int select;   // byte written to port 0x14
+    int select;  // byte written to port 0x14
     int track;
     int sector;
-    int64_t offset;   // where the byte comes from; -1: past the buffer
+    int64_t offset;  // where the byte comes from; -1: past the buffer
 };
 
 TEST_F(Hbf, ReadSectorFetchesDriveAsByteAtTheSectorOffset) {
     const SectorCase cases[] = {
-        {0x01, 0, 0, 0},
-        {0x41, 0, 1, 195632},         // side 1 lies 195,120 bytes further on
-        {0x01, 10, 1, 46592},
-        {0x01, 100, 0, 460800},       // past 16 bits
-        {0x01, 222, 1, 1023488},      // the last sector inside the buffer
-        {0x41, 0, 0, 195120},
-        {0x02, 1, 2, 5632},           // drive B selected: still drive A's buffer
-        {0x01, 222, 2, -1},           // exactly at the end of the buffer
-        {0x41, 179, 8, -1},           // (179 * 9 + 8) * 512 + 195120 = 1,024,048
-        {0x41, 255, 255, -1},         // the largest offset the registers can form
+        {0x01, 0, 0, 0},         {0x41, 0, 1, 195632},    // side 1 lies 195,120 bytes further on
+        {0x01, 10, 1, 46592},    {0x01, 100, 0, 460800},  // past 16 bits
+        {0x01, 222, 1, 1023488},                          // the last sector inside the buffer
+        {0x41, 0, 0, 195120},    {0x02, 1, 2, 5632},  // drive B selected: still drive A's buffer
+        {0x01, 222, 2, -1},                           // exactly at the end of the buffer
+        {0x41, 179, 8, -1},                           // (179 * 9 + 8) * 512 + 195120 = 1,024,048
+        {0x41, 255, 255, -1},                         // the largest offset the registers can form
     };
     std::vector<uint8_t>& driveA = m().disks[0];
     for (const SectorCase& c : cases) {
@@ -171,10 +180,10 @@ TEST_F(Hbf, ReadSectorFetchesDriveAsByteAtTheSectorOffset) {
         portOut(m(), 0x11, c.track);
         portOut(m(), 0x12, c.sector);
         portOut(m(), 0x13, 0x3C);
-        portOut(m(), 0x10, 0x88);   // Read Sector with flag bits
+        portOut(m(), 0x10, 0x88);  // Read Sector with flag bits
         const int expected = c.offset >= 0 ? 0xA5 : 0xFF;
-        EXPECT_EQ(portIn(m(), 0x13), expected)
-            << "select 0x" << std::hex << c.select << std::dec << " track " << c.track << " sector " << c.sector;
+        EXPECT_EQ(portIn(m(), 0x13), expected) << "select 0x" << std::hex << c.select << std::dec
+                                               << " track " << c.track << " sector " << c.sector;
         EXPECT_EQ(m().logs.floppy.lines.back(), "Read Sector");
     }
 }
@@ -217,7 +226,8 @@ TEST_F(Hbf, ColdStartKeepsTheControllerState) {
     portOut(m(), 0x11, 1);
     portOut(m(), 0x12, 0);
     portOut(m(), 0x10, 0x80);
-    EXPECT_EQ(portIn(m(), 0x13), test::patternBytes(kDiskImageBytes, test::TestRomSeeds::disk)[9 * 512]);
+    EXPECT_EQ(portIn(m(), 0x13),
+              test::patternBytes(kDiskImageBytes, test::TestRomSeeds::disk)[9 * 512]);
 }
 
 // The Floppy option and the cold start around the controller.
@@ -242,7 +252,8 @@ protected:
         return m;
     }
     test::TempDir dir_;
-    const std::vector<uint8_t> disk_ = test::patternBytes(kDiskImageBytes, test::TestRomSeeds::disk);
+    const std::vector<uint8_t> disk_ =
+        test::patternBytes(kDiskImageBytes, test::TestRomSeeds::disk);
 };
 
 TEST_F(HbfOption, WithTheOptionOffTheControllerWorksOnZeroBuffers) {
@@ -258,8 +269,8 @@ TEST_F(HbfOption, WithTheOptionOffTheControllerWorksOnZeroBuffers) {
     const Case cases[] = {
         {0x01, 0, 0, 0x00},
         {0x41, 10, 1, 0x00},
-        {0x01, 222, 1, 0x00},     // the last sector inside the buffer
-        {0x41, 255, 255, 0xFF},   // past the buffer
+        {0x01, 222, 1, 0x00},    // the last sector inside the buffer
+        {0x41, 255, 255, 0xFF},  // past the buffer
     };
     for (const Case& c : cases) {
         EXPECT_EQ(readSectorByte(*m, c.select, c.track, c.sector), c.expected)
@@ -278,7 +289,8 @@ TEST_F(HbfOption, TurningTheOptionOffKeepsTheDiskAndTheRegisters) {
     ASSERT_TRUE(coldStart(*m).ok);
     EXPECT_EQ(m->state.floppy.track[0], 2);
     EXPECT_EQ(m->state.floppy.sector[0], 3);
-    EXPECT_EQ(readSectorByte(*m, 0x01, 4, 5), disk_[(4 * 9 + 5) * 512]) << "drive A keeps the image";
+    EXPECT_EQ(readSectorByte(*m, 0x01, 4, 5), disk_[(4 * 9 + 5) * 512])
+        << "drive A keeps the image";
 }
 
 TEST_F(HbfOption, EachColdStartReloadsDriveAFromTheDiskFile) {
@@ -288,7 +300,8 @@ TEST_F(HbfOption, EachColdStartReloadsDriveAFromTheDiskFile) {
     m->disks[1][0] = 0x43;
     ASSERT_TRUE(coldStart(*m).ok);
     EXPECT_EQ(m->disks[0][0], disk_[0]);
-    EXPECT_EQ(m->disks[0][kDiskImageBytes - 1], disk_.back()) << "the whole image, to its last byte";
+    EXPECT_EQ(m->disks[0][kDiskImageBytes - 1], disk_.back())
+        << "the whole image, to its last byte";
     EXPECT_EQ(m->disks[1][0], 0x43) << "the other drives are not reloaded";
 }
 
@@ -309,9 +322,9 @@ TEST_F(HbfOption, TrackAndSectorPortsReadBackTheirLatchNotTheRegister) {
 
 TEST_F(HbfOption, WithNoDriveSelectedReadSectorUsesTheSparesRegisters) {
     auto m = machineWithFloppy(true);
-    portOut(*m, 0x14, 0x41);   // drive A, side 1
+    portOut(*m, 0x14, 0x41);  // drive A, side 1
     portOut(*m, 0x11, 7);
-    portOut(*m, 0x14, 0x00);   // no drive: slot 4, side 0 there
+    portOut(*m, 0x14, 0x00);  // no drive: slot 4, side 0 there
     EXPECT_EQ(readSectorByte(*m, 0x00, 1, 2), disk_[(1 * 9 + 2) * 512]);
     EXPECT_EQ(m->state.floppy.data[kNoDrive], disk_[(1 * 9 + 2) * 512]);
     EXPECT_EQ(m->state.floppy.track[0], 7);

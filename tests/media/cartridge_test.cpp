@@ -17,7 +17,7 @@ using test::patternBytes;
 class Cartridge : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::writeFile(dir_ / "big.crt", patternBytes(0x8000, 0x3B));   // 32 KB
+        test::writeFile(dir_ / "big.crt", patternBytes(0x8000, 0x3B));  // 32 KB
         test::writeFile(dir_ / "small.crt", patternBytes(0x100, 0x4C));
     }
     Machine& m() { return *m_; }
@@ -25,7 +25,8 @@ protected:
         return std::equal(bytes.begin(), bytes.end(), m_->state.memory.bytes.begin() + kCart);
     }
     bool cartIsZero() const {
-        return std::all_of(m_->state.memory.bytes.begin() + kCart, m_->state.memory.bytes.begin() + kCart + 0x4000,
+        return std::all_of(m_->state.memory.bytes.begin() + kCart,
+                           m_->state.memory.bytes.begin() + kCart + 0x4000,
                            [](uint8_t b) { return b == 0; });
     }
     test::TempDir dir_;
@@ -38,7 +39,8 @@ TEST_F(Cartridge, ChoosingOneChangesNothingUntilTheNextColdStart) {
     EXPECT_TRUE(cartIsZero());
     ASSERT_TRUE(coldStart(m()).ok);
     EXPECT_TRUE(cartHolds(patternBytes(0x4000, 0x3B))) << "only the first 16 KB of a 32 KB file";
-    EXPECT_EQ(m().state.memory.bytes[kCart + 0x4000], m().state.memory.bytes[kSys]) << "SYS follows, untouched";
+    EXPECT_EQ(m().state.memory.bytes[kCart + 0x4000], m().state.memory.bytes[kSys])
+        << "SYS follows, untouched";
 }
 
 TEST_F(Cartridge, TheCpuSeesItInPageZeroOrPageThree) {
@@ -52,11 +54,9 @@ TEST_F(Cartridge, TheCpuSeesItInPageZeroOrPageThree) {
         int cartOffset;
     };
     const Case cases[] = {
-        {0x08, 0x0000, 0x0000},   // page 0 = CART
-        {0x08, 0x3FFF, 0x3FFF},
-        {0x00, 0xC000, 0x0000},   // page 3 = CART
-        {0x00, 0xFFFF, 0x3FFF},
-        {0x18, 0xC123, 0x0123},   // page 0 = U3, page 3 still CART
+        {0x08, 0x0000, 0x0000},                          // page 0 = CART
+        {0x08, 0x3FFF, 0x3FFF}, {0x00, 0xC000, 0x0000},  // page 3 = CART
+        {0x00, 0xFFFF, 0x3FFF}, {0x18, 0xC123, 0x0123},  // page 0 = U3, page 3 still CART
     };
     for (const Case& c : cases) {
         m().state.latches[0x02] = static_cast<uint8_t>(c.port2);

@@ -40,19 +40,23 @@ protected:
 
 TEST_F(Cassette, LoadCopiesExactlyTheBytesAfterTheHeader) {
     for (std::size_t length : {0, 1, 143, 144, 145, 154, 5144}) {
-        std::fill(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + 0x8000, kUntouched);
+        std::fill(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + 0x8000,
+                  kUntouched);
         std::vector<uint8_t> file = cassetteFile(length > 144 ? length - 144 : 0);
         file.resize(length);
         test::writeFile(dir_ / "game.cas", file);
         loadCas(m(), "game.cas");
         const std::size_t program = length > 144 ? length - 144 : 0;
         for (std::size_t k = 0; k < program; ++k) {
-            ASSERT_EQ(m().state.memory.bytes[kCassetteStart + k], file[144 + k]) << "length " << length << " byte " << k;
+            ASSERT_EQ(m().state.memory.bytes[kCassetteStart + k], file[144 + k])
+                << "length " << length << " byte " << k;
         }
-        EXPECT_EQ(m().state.memory.bytes[kCassetteStart + program], kUntouched) << "length " << length;
+        EXPECT_EQ(m().state.memory.bytes[kCassetteStart + program], kUntouched)
+            << "length " << length;
         EXPECT_EQ(m().state.memory.bytes[kCassetteStart - 1], kUntouched) << "length " << length;
-        const std::size_t changed = std::count_if(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + 0x8000,
-                                                  [](uint8_t b) { return b != kUntouched; });
+        const std::size_t changed =
+            std::count_if(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + 0x8000,
+                          [](uint8_t b) { return b != kUntouched; });
         EXPECT_LE(changed, program) << "the header goes nowhere, length " << length;
         EXPECT_TRUE(m().notices.queue.empty());
         EXPECT_TRUE(m().logs.message.lines.empty());
@@ -66,9 +70,11 @@ TEST_F(Cassette, LoadGoesIntoRamWhateverThePaging) {
         m().state.memory.bytes[kCassetteStart] = 0;
         test::writeFile(dir_ / "game.cas", cassetteFile(3));
         loadCas(m(), "game.cas");
-        EXPECT_EQ(m().state.memory.bytes[kCassetteStart], cassetteFile(3)[144]) << "paging 0x" << std::hex << paging;
+        EXPECT_EQ(m().state.memory.bytes[kCassetteStart], cassetteFile(3)[144])
+            << "paging 0x" << std::hex << paging;
     }
-    EXPECT_EQ(m().state.memory.bytes[kSys + kCassetteStart], patternBytes(0x2000, test::TestRomSeeds::sysLow)[kCassetteStart])
+    EXPECT_EQ(m().state.memory.bytes[kSys + kCassetteStart],
+              patternBytes(0x2000, test::TestRomSeeds::sysLow)[kCassetteStart])
         << "the system ROM seen in page 0 is not written";
 }
 
@@ -83,7 +89,8 @@ TEST_F(Cassette, LoadChangesOnlyTheProgramBytes) {
     m().state.loop.intRequest = 1;
     m().state.loop.sliceCycles = 5000;
     m().state.loop.framePeriod = 3400;
-    std::fill(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + kMemoryImageSize, 0xEE);
+    std::fill(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + kMemoryImageSize,
+              0xEE);
 
     for (std::size_t program : {std::size_t{1}, std::size_t{0x4000}, std::size_t{0x9000}}) {
         SCOPED_TRACE(testing::Message() << "program bytes " << program);
@@ -106,7 +113,8 @@ TEST_F(Cassette, LoadChangesOnlyTheProgramBytes) {
         // A long program reaches U1, U2 and U3 at their own CPU addresses.
         if (program > 0x8000) {
             EXPECT_EQ(m().state.memory.bytes[0x8000], bytes[0x8000 - kCassetteStart]);
-            EXPECT_EQ(readWrapped(m(), 0x8000), bytes[0x8000 - kCassetteStart]) << "page 2 shows U2";
+            EXPECT_EQ(readWrapped(m(), 0x8000), bytes[0x8000 - kCassetteStart])
+                << "page 2 shows U2";
         }
     }
 }
@@ -123,11 +131,14 @@ TEST_F(Cassette, ALongProgramStopsAtTheEndOfMemoryAndSaysSo) {
     loadCas(m(), "long.cas");
     EXPECT_EQ(m().state.memory.bytes[kMemoryImageSize - 1], tooLong[144 + kRoom - 1]);
     for (int k = 0; k < 100; ++k) {
-        ASSERT_EQ(m().state.memory.bytes[kMemoryImageSize + k], 0) << "nothing lands past MemoryImage";
+        ASSERT_EQ(m().state.memory.bytes[kMemoryImageSize + k], 0)
+            << "nothing lands past MemoryImage";
     }
     ASSERT_EQ(m().logs.message.lines.size(), 1u);
-    EXPECT_NE(m().logs.message.lines.back().find("too long"), std::string::npos) << m().logs.message.lines.back();
-    EXPECT_NE(m().logs.message.lines.back().find("100 bytes"), std::string::npos) << m().logs.message.lines.back();
+    EXPECT_NE(m().logs.message.lines.back().find("too long"), std::string::npos)
+        << m().logs.message.lines.back();
+    EXPECT_NE(m().logs.message.lines.back().find("100 bytes"), std::string::npos)
+        << m().logs.message.lines.back();
     EXPECT_TRUE(m().notices.queue.empty());
 }
 
@@ -160,11 +171,11 @@ TEST_F(Cassette, SaveWritesTheCpuViewFromTheStartWordToFFFF) {
 }
 
 TEST_F(Cassette, TheStartWordIsReadThroughThePaging) {
-    m().state.memory.bytes[kCassetteStartWord] = 0xEF;   // RAM U0: 0x19EF
+    m().state.memory.bytes[kCassetteStartWord] = 0xEF;  // RAM U0: 0x19EF
     m().state.memory.bytes[kCassetteStartWord + 1] = 0x19;
-    m().state.memory.bytes[kSys + kCassetteStartWord] = 0x00;   // system ROM: 0xF000
+    m().state.memory.bytes[kSys + kCassetteStartWord] = 0x00;  // system ROM: 0xF000
     m().state.memory.bytes[kSys + kCassetteStartWord + 1] = 0xF0;
-    m().state.latches[0x02] = 0x00;   // page 0 shows the system ROM
+    m().state.latches[0x02] = 0x00;  // page 0 shows the system ROM
     refreshPaging(m());
     saveCas(m(), "rom");
     EXPECT_EQ(test::readFile(dir_ / "rom.cas").size(), 144u + 0x1000);
@@ -175,10 +186,12 @@ TEST_F(Cassette, StartAddressesAtTheEdges) {
         int start;
         std::size_t size;
     };
-    for (const Case& c : {Case{0xFFFF, 145}, Case{0x0000, 144 + 0x10000}, Case{0xC000, 144 + 0x4000}}) {
+    for (const Case& c :
+         {Case{0xFFFF, 145}, Case{0x0000, 144 + 0x10000}, Case{0xC000, 144 + 0x4000}}) {
         defaultPaging(c.start);
         saveCas(m(), "edge" + std::to_string(c.start));
-        const std::vector<uint8_t> file = test::readFile(dir_ / ("edge" + std::to_string(c.start) + ".cas"));
+        const std::vector<uint8_t> file =
+            test::readFile(dir_ / ("edge" + std::to_string(c.start) + ".cas"));
         ASSERT_EQ(file.size(), c.size) << "start " << c.start;
         EXPECT_EQ(file.back(), readWrapped(m(), 0xFFFF)) << "start " << c.start;
         EXPECT_EQ(file[144], readWrapped(m(), c.start)) << "start " << c.start;
@@ -196,7 +209,8 @@ TEST_F(Cassette, SavingOverAFileKeepsItsHeaderAndItsLongerTail) {
     for (int address = 0x19EF; address <= 0xFFFF; ++address) {
         ASSERT_EQ(file[144 + address - 0x19EF], readWrapped(m(), address));
     }
-    EXPECT_TRUE(std::equal(file.begin() + 59041, file.end(), old.begin() + 59041)) << "the old tail stays";
+    EXPECT_TRUE(std::equal(file.begin() + 59041, file.end(), old.begin() + 59041))
+        << "the old tail stays";
 }
 
 TEST_F(Cassette, AShortOldFileKeepsWhatItHadOfTheHeader) {
@@ -208,7 +222,8 @@ TEST_F(Cassette, AShortOldFileKeepsWhatItHadOfTheHeader) {
         const std::vector<uint8_t> file = test::readFile(dir_ / "short.cas");
         ASSERT_EQ(file.size(), 144u + 0x100) << "old size " << oldSize;
         EXPECT_TRUE(std::equal(old.begin(), old.end(), file.begin())) << "old size " << oldSize;
-        EXPECT_TRUE(std::all_of(file.begin() + oldSize, file.begin() + 144, [](uint8_t b) { return b == 0; }))
+        EXPECT_TRUE(std::all_of(file.begin() + oldSize, file.begin() + 144,
+                                [](uint8_t b) { return b == 0; }))
             << "old size " << oldSize;
     }
 }
@@ -230,8 +245,10 @@ TEST_F(Cassette, ASavedProgramLoadsBackIntoRam) {
     saveCas(m(), "trip");
     std::fill(m().state.memory.bytes.begin(), m().state.memory.bytes.begin() + 0x10000, 0);
     loadCas(m(), "trip.cas");
-    EXPECT_TRUE(std::equal(visible.begin(), visible.end(), m().state.memory.bytes.begin() + kCassetteStart))
-        << "RAM from 0x19EF to 0xBFFF comes back, and what was visible at 0xC000-0xFFFF lands in U3";
+    EXPECT_TRUE(
+        std::equal(visible.begin(), visible.end(), m().state.memory.bytes.begin() + kCassetteStart))
+        << "RAM from 0x19EF to 0xBFFF comes back, and what was visible at 0xC000-0xFFFF lands in "
+           "U3";
     EXPECT_EQ(m().state.memory.bytes[0xC000], patternBytes(0x2000, test::TestRomSeeds::sysLow)[0]);
 }
 

@@ -111,7 +111,7 @@ TEST_F(ChosenMediaTest, WhatIsNoReadableMediaFileIsABoxAndChangesNothing) {
         const char* name;
         const char* boxSays;
     } rows[] = {
-        {"pipe.cas", "Cannot read"},   // a FIFO with no writer: refused, not waited for
+        {"pipe.cas", "Cannot read"},  // a FIFO with no writer: refused, not waited for
         {"folder.tvs", "Cannot read"},
         {"gone.crt", "Cannot read"},
         {"notes.txt", "no cassette (.cas), snapshot (.tvs) or cartridge (.crt) file"},

@@ -19,20 +19,20 @@ using test::TempDir;
 // A tiny system ROM: it maps the ROM into page 3 and jumps there, maps RAM U0 into page 0 and U2
 // into page 2, sets up the stack, the cassette start word and a known RAM pattern, and loops.
 const std::vector<uint8_t> kTinySystemRom = {
-    0x3E, 0x40,         // 0000 LD A,0x40
-    0xD3, 0x02,         // 0002 OUT (0x02),A   page 3 = SYS
-    0xC3, 0x07, 0xC0,   // 0004 JP 0xC007
-    0x3E, 0x70,         // 0007 LD A,0x70
-    0xD3, 0x02,         // 0009 OUT (0x02),A   page 0 = U0, page 2 = U2
-    0x31, 0x74, 0x16,   // 000B LD SP,0x1674
-    0x21, 0xEF, 0x19,   // 000E LD HL,0x19EF
-    0x22, 0x22, 0x17,   // 0011 LD (0x1722),HL
-    0x3E, 0xA5,         // 0014 LD A,0xA5
-    0x32, 0x00, 0x30,   // 0016 LD (0x3000),A
-    0x32, 0x00, 0x90,   // 0019 LD (0x9000),A
-    0xED, 0x56,         // 001C IM 1
-    0xF3,               // 001E DI
-    0x18, 0xFE,         // 001F JR $
+    0x3E, 0x40,        // 0000 LD A,0x40
+    0xD3, 0x02,        // 0002 OUT (0x02),A   page 3 = SYS
+    0xC3, 0x07, 0xC0,  // 0004 JP 0xC007
+    0x3E, 0x70,        // 0007 LD A,0x70
+    0xD3, 0x02,        // 0009 OUT (0x02),A   page 0 = U0, page 2 = U2
+    0x31, 0x74, 0x16,  // 000B LD SP,0x1674
+    0x21, 0xEF, 0x19,  // 000E LD HL,0x19EF
+    0x22, 0x22, 0x17,  // 0011 LD (0x1722),HL
+    0x3E, 0xA5,        // 0014 LD A,0xA5
+    0x32, 0x00, 0x30,  // 0016 LD (0x3000),A
+    0x32, 0x00, 0x90,  // 0019 LD (0x9000),A
+    0xED, 0x56,        // 001C IM 1
+    0xF3,              // 001E DI
+    0x18, 0xFE,        // 001F JR $
 };
 constexpr int kTinyRestPc = 0xC01F;
 
@@ -73,7 +73,8 @@ TEST_F(DefaultSnapshot, IsTheMachineAtRestAfterAColdStartWithThisRomSet) {
     EXPECT_EQ(file[memory + 0x9000], 0xA5) << "RAM U2";
     EXPECT_EQ(file[memory + 0x1722], 0xEF);
     EXPECT_EQ(file[memory + 0x1723], 0x19);
-    EXPECT_TRUE(std::equal(kTinySystemRom.begin(), kTinySystemRom.end(), file.begin() + memory + kSys))
+    EXPECT_TRUE(
+        std::equal(kTinySystemRom.begin(), kTinySystemRom.end(), file.begin() + memory + kSys))
         << "the system ROM of this directory";
     EXPECT_EQ(file[memory + kExt], test::TestRomSeeds::ext);
     EXPECT_EQ(file[memory + kCart], 0) << "no cartridge";
@@ -98,7 +99,8 @@ TEST_F(DefaultSnapshot, ChoosingAlapRewritesItsFileAndLoadsTheDefault) {
     const std::vector<uint8_t> onDisk = test::readFile(dir_ / "alap.tvs");
     EXPECT_EQ(onDisk.size(), kDefaultSnapshotSize);
     EXPECT_EQ(onDisk, *buildDefaultSnapshot(m()));
-    EXPECT_TRUE(std::equal(pastBlock.begin(), pastBlock.end(), m().state.memory.bytes.begin() + block))
+    EXPECT_TRUE(
+        std::equal(pastBlock.begin(), pastBlock.end(), m().state.memory.bytes.begin() + block))
         << "MemoryImage past the 131,073-byte block stays as it was";
 }
 
@@ -129,12 +131,20 @@ TEST_F(DefaultSnapshot, TheLiveMachinesStopsOptionsAndCartridgeDoNotLeakIn) {
     };
     const Case cases[] = {
         {"step by step", [](Machine& x) { x.settings.stepByStep = true; }},
-        {"breakpoint in the ROM code", [](Machine& x) { x.settings.breakpoint = true; x.settings.bpAddress = 0x0004; }},
+        {"breakpoint in the ROM code",
+         [](Machine& x) {
+             x.settings.breakpoint = true;
+             x.settings.bpAddress = 0x0004;
+         }},
         {"TVC64+ model", [](Machine& x) { x.settings.tvc64plus = true; }},
         {"CRT IT off", [](Machine& x) { x.settings.crtIt = false; }},
         {"paused", [](Machine& x) { x.settings.pause = true; }},
         {"cartridge plugged", [](Machine& x) { loadCrt(x, "game.crt"); }},
-        {"running machine", [](Machine& x) { x.state.cpu.pc = 0x0100; x.state.memory.bytes[0x3000] = 0x33; }},
+        {"running machine",
+         [](Machine& x) {
+             x.state.cpu.pc = 0x0100;
+             x.state.memory.bytes[0x3000] = 0x33;
+         }},
     };
     for (const Case& c : cases) {
         auto live = test::coldMachine(dir_.path());
@@ -151,7 +161,7 @@ TEST_F(DefaultSnapshot, AnotherRomSetGivesAnotherDefault) {
     TempDir other;
     writeTinyRomSet(other.path());
     std::vector<uint8_t> rom = kTinySystemRom;
-    rom[0x15] = 0x5A;   // LD A,0x5A
+    rom[0x15] = 0x5A;  // LD A,0x5A
     rom.resize(0x2000, 0);
     test::writeFile(other / "TVC12_D4.rom", rom);
 
@@ -180,7 +190,8 @@ TEST_F(DefaultSnapshot, TheFreeRomSetBootsIntoItsOwnDefault) {
     const std::vector<uint8_t> made = test::readFile(free / "alap.tvs");
     ASSERT_EQ(made.size(), kDefaultSnapshotSize);
     const std::vector<uint8_t> sysLow = test::readFile(firmware / "TVC12_D4.rom");
-    EXPECT_TRUE(std::equal(sysLow.begin(), sysLow.begin() + std::min<std::size_t>(sysLow.size(), 0x2000),
+    EXPECT_TRUE(std::equal(sysLow.begin(),
+                           sysLow.begin() + std::min<std::size_t>(sysLow.size(), 0x2000),
                            made.begin() + kSnapshotHeaderSize + kSys));
     EXPECT_NE(made, *buildDefaultSnapshot(m())) << "not the hand-made set's machine";
     EXPECT_EQ(made, *buildDefaultSnapshot(*live)) << "the same ROM set gives the same default";
@@ -192,7 +203,8 @@ TEST_F(DefaultSnapshot, ARomSetThatCannotBeReadIsARomFileErrorAndChangesNothing)
     const test::SnapshotFields before = test::stateOf(m());
     loadSnapshot(m(), "alap.tvs");
     ASSERT_EQ(m().notices.queue.size(), 1u);
-    EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox) << "a box, not the end of the program";
+    EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox)
+        << "a box, not the end of the program";
     EXPECT_EQ(m().notices.queue[0].title, "Error");
     EXPECT_EQ(m().notices.queue[0].text, "Rom File error: ");
     test::expectSameState(test::stateOf(m()), before);
@@ -204,7 +216,8 @@ TEST_F(DefaultSnapshot, AnAlapFileThatCannotBeWrittenIsReportedAndTheDefaultStil
     loadSnapshot(m(), "alap.tvs");
     ASSERT_EQ(m().notices.queue.size(), 1u);
     EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox);
-    EXPECT_NE(m().notices.queue[0].text.find("alap.tvs"), std::string::npos) << m().notices.queue[0].text;
+    EXPECT_NE(m().notices.queue[0].text.find("alap.tvs"), std::string::npos)
+        << m().notices.queue[0].text;
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "alap.tvs"));
     EXPECT_EQ(m().state.cpu.pc, kTinyRestPc);
 }

@@ -14,11 +14,13 @@ TEST(MediaNames, OnlyPlainNamesInTheDirectoryAreAccepted) {
         bool plain;
     };
     const Case cases[] = {
-        {"game.cas", true}, {"", true}, {".cas", true}, {"ALAP.TVS", true}, {"two words.tvs", true},
-        {".hidden.tvs", true},
-        {"..", false}, {".", true}, {"../game.cas", false}, {"sub/game.cas", false},
-        {"/etc/passwd", false}, {"a\\b.cas", false}, {"name..tvs", false},
-        {std::string("nul\0byte.cas", 12), false},
+        {"game.cas", true},      {"", true},
+        {".cas", true},          {"ALAP.TVS", true},
+        {"two words.tvs", true}, {".hidden.tvs", true},
+        {"..", false},           {".", true},
+        {"../game.cas", false},  {"sub/game.cas", false},
+        {"/etc/passwd", false},  {"a\\b.cas", false},
+        {"name..tvs", false},    {std::string("nul\0byte.cas", 12), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isPlainFileName(c.name), c.plain) << "\"" << c.name << "\"";
@@ -39,12 +41,15 @@ TEST(MediaNames, ARefusedNameIsAnErrorBoxThatNamesIt) {
 
 TEST(MediaList, ListsMatchingFilesSortedWithoutCase) {
     test::TempDir dir;
-    for (const char* name : {"b.cas", "A.CAS", "c.tvs", "ALAP.TVS", "alap.tvs", "x.cas.bak", ".h.cas", "game.crt"}) {
+    for (const char* name :
+         {"b.cas", "A.CAS", "c.tvs", "ALAP.TVS", "alap.tvs", "x.cas.bak", ".h.cas", "game.crt"}) {
         test::writeFile(dir / name, {1});
     }
     std::filesystem::create_directory(dir / "folder.cas");
-    EXPECT_EQ(listMediaFiles(dir.str(), "*.cas"), (std::vector<std::string>{".h.cas", "A.CAS", "b.cas"}));
-    EXPECT_EQ(listMediaFiles(dir.str(), "*.tvs"), (std::vector<std::string>{"ALAP.TVS", "alap.tvs", "c.tvs"}));
+    EXPECT_EQ(listMediaFiles(dir.str(), "*.cas"),
+              (std::vector<std::string>{".h.cas", "A.CAS", "b.cas"}));
+    EXPECT_EQ(listMediaFiles(dir.str(), "*.tvs"),
+              (std::vector<std::string>{"ALAP.TVS", "alap.tvs", "c.tvs"}));
     EXPECT_EQ(listMediaFiles(dir.str(), "*.crt"), (std::vector<std::string>{"game.crt"}));
     EXPECT_EQ(listMediaFiles(dir.str(), "?.tvs"), (std::vector<std::string>{"c.tvs"}));
     EXPECT_TRUE(listMediaFiles((dir / "missing").string(), "*.cas").empty());
@@ -67,7 +72,8 @@ TEST(ReplaceFile, WritesTheWholeNewContentAndKeepsThePermissions) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
     EXPECT_EQ(test::readFile(dir / ".kestrel8-save-0.tmp"), (std::vector<uint8_t>{9, 9}));
-    EXPECT_EQ(test::filesIn(dir.path()), (std::vector<std::string>{".kestrel8-save-0.tmp", "game.tvs"}));
+    EXPECT_EQ(test::filesIn(dir.path()),
+              (std::vector<std::string>{".kestrel8-save-0.tmp", "game.tvs"}));
     EXPECT_TRUE(m->notices.queue.empty());
 }
 

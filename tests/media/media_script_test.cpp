@@ -14,9 +14,9 @@ TEST(MediaScript, ACassetteRunSurvivesASnapshotRoundTrip) {
     const test::RunnerSession session(test::Roms::FirmwareCopy);
     const auto shot = [](const char* name) { return std::string("screenshot ") + name + "\n"; };
     const test::ProcessResult result = session.run(
-        "run 50\nload-cas demo.cas\ntype \"RUN\\r\"\nrun 100\n" + shot("before.png") + "print pc sp latch[2]\n" +
-            "save-snap session\ncold\nrun 5\n" + shot("cold.png") + "load-snap session.tvs\nprint pc sp latch[2]\n" +
-            shot("after.png"),
+        "run 50\nload-cas demo.cas\ntype \"RUN\\r\"\nrun 100\n" + shot("before.png") +
+            "print pc sp latch[2]\n" + "save-snap session\ncold\nrun 5\n" + shot("cold.png") +
+            "load-snap session.tvs\nprint pc sp latch[2]\n" + shot("after.png"),
         {"--wav", "session.wav"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -30,7 +30,8 @@ TEST(MediaScript, ACassetteRunSurvivesASnapshotRoundTrip) {
     ASSERT_GT(before.size(), 8u);
     EXPECT_EQ(std::string(before.begin() + 1, before.begin() + 4), "PNG");
     EXPECT_NE(test::readFile(session / "cold.png"), before) << "a cold start clears the picture";
-    EXPECT_EQ(test::readFile(session / "after.png"), before) << "the snapshot brings the picture back";
+    EXPECT_EQ(test::readFile(session / "after.png"), before)
+        << "the snapshot brings the picture back";
 
     const std::vector<uint8_t> wav = test::readFile(session / "session.wav");
     ASSERT_GT(wav.size(), 44u);

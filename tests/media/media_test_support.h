@@ -35,7 +35,8 @@ inline SnapshotFields stateOf(const Machine& m) {
     return {m.state.cpu,
             m.state.latches,
             m.state.crtc,
-            std::vector<uint8_t>(m.state.memory.bytes.begin(), m.state.memory.bytes.begin() + kMemoryImageSize),
+            std::vector<uint8_t>(m.state.memory.bytes.begin(),
+                                 m.state.memory.bytes.begin() + kMemoryImageSize),
             m.state.loop.intRequest,
             m.state.loop.forcedIntRequest,
             m.state.reservedA,
@@ -82,13 +83,31 @@ inline void expectSameState(const SnapshotFields& a, const SnapshotFields& b) {
 // A machine state in which every field differs from its neighbours and from a cold start.
 inline void setDistinctState(Machine& m) {
     CpuState& c = m.state.cpu;
-    c.a = 0x01; c.b = 0x02; c.c = 0x03; c.d = 0x04; c.e = 0x05; c.h = 0x06; c.l = 0x07;
-    c.aAlt = 0x81; c.bAlt = 0x82; c.cAlt = 0x83; c.dAlt = 0x84; c.eAlt = 0x85; c.hAlt = 0x86;
+    c.a = 0x01;
+    c.b = 0x02;
+    c.c = 0x03;
+    c.d = 0x04;
+    c.e = 0x05;
+    c.h = 0x06;
+    c.l = 0x07;
+    c.aAlt = 0x81;
+    c.bAlt = 0x82;
+    c.cAlt = 0x83;
+    c.dAlt = 0x84;
+    c.eAlt = 0x85;
+    c.hAlt = 0x86;
     c.lAlt = 0x87;
-    unpackFlags(c.f, 0b10101010);      // S, bit 5, bit 3, N set
-    unpackFlags(c.fAlt, 0b01010101);   // Z, H, P/V, C set
-    c.ix = 0x1234; c.iy = 0xFEDC; c.sp = 0x8765; c.pc = 0xC0DE;
-    c.i = 0x3F; c.r = 0x7E; c.iff1 = 1; c.iff2 = 0; c.im = 2;
+    unpackFlags(c.f, 0b10101010);     // S, bit 5, bit 3, N set
+    unpackFlags(c.fAlt, 0b01010101);  // Z, H, P/V, C set
+    c.ix = 0x1234;
+    c.iy = 0xFEDC;
+    c.sp = 0x8765;
+    c.pc = 0xC0DE;
+    c.i = 0x3F;
+    c.r = 0x7E;
+    c.iff1 = 1;
+    c.iff2 = 0;
+    c.im = 2;
     for (int port = 0; port < kPortLatchCount; ++port) {
         m.state.latches[port] = static_cast<uint8_t>(port * 3 + 1);
     }
@@ -127,8 +146,8 @@ inline std::string noticeTexts(const Machine& m) {
 // The names the file panel must refuse: a path, a way out of the directory, an absolute path.
 inline const std::vector<std::string>& refusedNames() {
     static const std::vector<std::string> names = {
-        "../outside.tvs", "sub/inner.tvs", "/tmp/absolute.tvs", "..", "..\\up.tvs", "a\\b.tvs",
-        "x/../y.tvs",
+        "../outside.tvs", "sub/inner.tvs", "/tmp/absolute.tvs", "..",
+        "..\\up.tvs",     "a\\b.tvs",      "x/../y.tvs",
     };
     return names;
 }
@@ -146,7 +165,8 @@ inline std::vector<std::string> filesIn(const std::filesystem::path& dir) {
 // Makes a directory read-only; false when that does not stop this process from writing there
 // (root ignores the permission bits), so the test can skip.
 inline bool makeReadOnly(const std::filesystem::path& dir) {
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::filesystem::path probe = dir / "probe";
     {
         std::ofstream file(probe);
@@ -160,4 +180,3 @@ inline bool makeReadOnly(const std::filesystem::path& dir) {
 }
 
 }  // namespace k8::test
-

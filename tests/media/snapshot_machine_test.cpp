@@ -15,11 +15,11 @@
 namespace k8 {
 namespace {
 
-using test::TempDir;
 using test::setDistinctState;
+using test::TempDir;
 using Snapshot = test::SnapshotTest;
 
-constexpr int kProgram = 0x1000;   // a NOP here, and one at the interrupt entry
+constexpr int kProgram = 0x1000;  // a NOP here, and one at the interrupt entry
 constexpr int kStack = 0x3000;
 
 // A machine that runs from RAM U0 in page 0: NOPs at kProgram and at 0x0038.
@@ -55,10 +55,11 @@ std::unique_ptr<Machine> loadedFrom(Machine& source, const TempDir& dir) {
 
 TEST_F(Snapshot, LoadingRebuildsThePaging) {
     auto source = test::coldMachine(dir_.path());
-    source->state.latches[0x02] = 0x10;   // page 0: RAM U0
+    source->state.latches[0x02] = 0x10;  // page 0: RAM U0
     source->state.memory.bytes[0x0123] = 0x77;
     saveSnapshot(*source, "paged");
-    ASSERT_EQ(readWrapped(m(), 0x0123), test::patternBytes(0x2000, test::TestRomSeeds::sysLow)[0x123]);
+    ASSERT_EQ(readWrapped(m(), 0x0123),
+              test::patternBytes(0x2000, test::TestRomSeeds::sysLow)[0x123]);
     loadSnapshot(m(), "paged.tvs");
     EXPECT_EQ(readWrapped(m(), 0x0123), 0x77) << "page 0 shows U0 at once";
 }
@@ -77,7 +78,7 @@ TEST_F(Snapshot, LoadingLeavesNoHalfDoneStep) {
 TEST_F(Snapshot, AHaltedFullZ80HaltsAgainAtItsHaltAfterALoad) {
     auto source = sourceMachine(dir_);
     source->settings.fullZ80 = true;
-    source->state.memory.bytes[kProgram] = 0x76;   // HALT
+    source->state.memory.bytes[kProgram] = 0x76;  // HALT
     runStep(*source);
     ASSERT_TRUE(source->state.cpu.halted);
     ASSERT_EQ(source->state.cpu.pc, kProgram + 1) << "the full Z80 halts past its HALT";
@@ -92,7 +93,7 @@ TEST_F(Snapshot, AHaltedFullZ80HaltsAgainAtItsHaltAfterALoad) {
 
 TEST_F(Snapshot, WhatTheFileDoesNotHoldStaysAsItWas) {
     auto source = sourceMachine(dir_);
-    source->state.crtc[14] = 0x12;   // a cursor address that would give another frame period
+    source->state.crtc[14] = 0x12;  // a cursor address that would give another frame period
     source->state.crtc[15] = 0x34;
     source->state.loop.framePeriod = 111;
     source->state.loop.sliceCycles = 222;
@@ -136,7 +137,7 @@ struct InterruptCase {
     int32_t forced;
     int32_t iff1;
     int32_t iff2;
-    int32_t pcAfterStep;   // after one instruction: 0x39 = the NOP at the entry has run
+    int32_t pcAfterStep;  // after one instruction: 0x39 = the NOP at the entry has run
     int32_t iff1After;
     int32_t iff2After;
     int32_t intRequestAfter;
@@ -153,7 +154,8 @@ TEST_F(Snapshot, TheFilesInterruptStateActsAtTheNextInstruction) {
         cases.push_back({"forced, whatever IFF1 says", 0, 1, 0, 1, 0x39, 0, 1, 0, 0});
         cases.push_back({"forced clears IFF1 only", 0, 1, 1, 1, 0x39, 0, 1, 0, 0});
     } else {
-        cases.push_back({"forced: the small loop never takes it", 0, 1, 0, 1, kProgram + 1, 0, 1, 0, 1});
+        cases.push_back(
+            {"forced: the small loop never takes it", 0, 1, 0, 1, kProgram + 1, 0, 1, 0, 1});
     }
     for (const InterruptCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +176,8 @@ TEST_F(Snapshot, TheFilesInterruptStateActsAtTheNextInstruction) {
         EXPECT_EQ(target->state.loop.forcedIntRequest, c.forcedAfter);
         if (c.pcAfterStep == 0x39) {
             EXPECT_EQ(target->state.cpu.sp, kStack - 2);
-            EXPECT_EQ(readWrapped(*target, kStack - 2), kProgram & 0xFF) << "the return address is the file's PC";
+            EXPECT_EQ(readWrapped(*target, kStack - 2), kProgram & 0xFF)
+                << "the return address is the file's PC";
             EXPECT_EQ(readWrapped(*target, kStack - 1), kProgram >> 8);
         }
     }
@@ -212,7 +215,8 @@ TEST_F(Snapshot, SavesAreNamedByTheNameBoxPlusTvs) {
     for (const Case& c : cases) {
         saveSnapshot(*m, c.name);
         EXPECT_TRUE(m->notices.queue.empty()) << c.name << ": " << test::noticeTexts(*m);
-        EXPECT_EQ(test::readFile(dir_ / c.file).size(), static_cast<std::size_t>(kSnapshotSize)) << c.name;
+        EXPECT_EQ(test::readFile(dir_ / c.file).size(), static_cast<std::size_t>(kSnapshotSize))
+            << c.name;
     }
 }
 
@@ -294,7 +298,8 @@ TEST_F(Snapshot, ASaveOntoAFullDiskReportsItAndKeepsTheOldFile) {
     saveSnapshot(m(), "full");
     ASSERT_EQ(m().notices.queue.size(), 1u);
     EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox) << "a box; the program goes on";
-    EXPECT_NE(m().notices.queue[0].text.find("full.tvs"), std::string::npos) << m().notices.queue[0].text;
+    EXPECT_NE(m().notices.queue[0].text.find("full.tvs"), std::string::npos)
+        << m().notices.queue[0].text;
     EXPECT_EQ(test::readFile(disk.dir() / "full.tvs"), old) << "the old file byte for byte";
     EXPECT_EQ(test::filesIn(disk.dir().path()), (std::vector<std::string>{"filler", "full.tvs"}));
     test::expectSameState(test::stateOf(m()), before);

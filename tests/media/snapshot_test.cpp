@@ -16,15 +16,15 @@
 namespace k8 {
 namespace {
 
-using test::TempDir;
 using test::setDistinctState;
+using test::TempDir;
 
 using Snapshot = test::SnapshotTest;
 
 TEST_F(Snapshot, SaveWritesEveryFieldAtItsOffset) {
     setDistinctState(m());
     if constexpr (!kFullBuild) {
-        m().state.latches[255] = 0xEE;   // not a latch here: it must not reach the file
+        m().state.latches[255] = 0xEE;  // not a latch here: it must not reach the file
     }
     const std::vector<uint8_t> file = savedFile("fields");
     ASSERT_EQ(file.size(), static_cast<std::size_t>(kFullBuild ? 246360 : 131671));
@@ -34,24 +34,60 @@ TEST_F(Snapshot, SaveWritesEveryFieldAtItsOffset) {
         const char* what;
     };
     const Case cases[] = {
-        {0, 'K', "magic"}, {9, '1', "magic end"}, {10, 0, "reserved"}, {18, 0, "reserved"},
-        {19, 0x01, "A"}, {25, 0x07, "L"}, {26, 0x81, "A'"}, {32, 0x87, "L'"},
-        {33, 0, "F carry"}, {34, 1, "F N"}, {35, 0, "F P/V"}, {36, 1, "F bit 3"},
-        {37, 0, "F H"}, {38, 1, "F bit 5"}, {39, 0, "F Z"}, {40, 1, "F S"},
-        {41, 1, "F' carry"}, {48, 0, "F' S"},
-        {49, 0x34, "IX low"}, {50, 0x12, "IX high"}, {51, 0, "IX word"}, {53, 0xDC, "IY low"},
-        {57, 0x65, "SP low"}, {58, 0x87, "SP high"}, {61, 0xDE, "PC low"}, {62, 0xC0, "PC high"},
-        {65, 0x3F, "I"}, {69, 0x7E, "R"}, {73, 1, "IFF1"}, {77, 0, "IFF2"}, {81, 2, "IM"},
-        {85, 0, "reserved"}, {98, 0, "reserved"},
-        {99, 1, "latch 0"}, {99 + 0x5A, (0x5A * 3 + 1) & 0xFF, "latch 0x5A"},
+        {0, 'K', "magic"},
+        {9, '1', "magic end"},
+        {10, 0, "reserved"},
+        {18, 0, "reserved"},
+        {19, 0x01, "A"},
+        {25, 0x07, "L"},
+        {26, 0x81, "A'"},
+        {32, 0x87, "L'"},
+        {33, 0, "F carry"},
+        {34, 1, "F N"},
+        {35, 0, "F P/V"},
+        {36, 1, "F bit 3"},
+        {37, 0, "F H"},
+        {38, 1, "F bit 5"},
+        {39, 0, "F Z"},
+        {40, 1, "F S"},
+        {41, 1, "F' carry"},
+        {48, 0, "F' S"},
+        {49, 0x34, "IX low"},
+        {50, 0x12, "IX high"},
+        {51, 0, "IX word"},
+        {53, 0xDC, "IY low"},
+        {57, 0x65, "SP low"},
+        {58, 0x87, "SP high"},
+        {61, 0xDE, "PC low"},
+        {62, 0xC0, "PC high"},
+        {65, 0x3F, "I"},
+        {69, 0x7E, "R"},
+        {73, 1, "IFF1"},
+        {77, 0, "IFF2"},
+        {81, 2, "IM"},
+        {85, 0, "reserved"},
+        {98, 0, "reserved"},
+        {99, 1, "latch 0"},
+        {99 + 0x5A, (0x5A * 3 + 1) & 0xFF, "latch 0x5A"},
         {353, (254 * 3 + 1) & 0xFF, "latch 254"},
-        {354, kFullBuild ? ((255 * 3 + 1) & 0xFF) : 0, "latch 255 (a zero byte in the small build)"},
-        {355, 0, "reserved"}, {402, 0, "reserved"},
-        {403, 0xC0, "reserved A low"}, {406, 0xFF, "reserved A sign"},
-        {407, 1, "IntRequest"}, {411, 1, "ForcedIntRequest"}, {415, 0x5A, "reserved B low"},
-        {418, 0x7A, "reserved B high"}, {419, 0, "reserved"}, {498, 0, "reserved"},
-        {499, 10, "R0"}, {499 + 4 * 12, 22, "R12"}, {499 + 4 * 17, 27, "R17"},
-        {499 + 4 * 18, 14, "selected register"}, {575, 0, "reserved"}, {598, 0, "reserved"},
+        {354, kFullBuild ? ((255 * 3 + 1) & 0xFF) : 0,
+         "latch 255 (a zero byte in the small build)"},
+        {355, 0, "reserved"},
+        {402, 0, "reserved"},
+        {403, 0xC0, "reserved A low"},
+        {406, 0xFF, "reserved A sign"},
+        {407, 1, "IntRequest"},
+        {411, 1, "ForcedIntRequest"},
+        {415, 0x5A, "reserved B low"},
+        {418, 0x7A, "reserved B high"},
+        {419, 0, "reserved"},
+        {498, 0, "reserved"},
+        {499, 10, "R0"},
+        {499 + 4 * 12, 22, "R12"},
+        {499 + 4 * 17, 27, "R17"},
+        {499 + 4 * 18, 14, "selected register"},
+        {575, 0, "reserved"},
+        {598, 0, "reserved"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(file[c.offset], c.byte) << c.what << " at offset " << c.offset;
@@ -113,7 +149,8 @@ TEST_F(Snapshot, NothingToReadIsNotAValidSnapshot) {
     for (const std::string name : {"", "missing.tvs", "folder.tvs"}) {
         m().notices.queue.clear();
         loadSnapshot(m(), name);
-        EXPECT_EQ(test::noticeTexts(m()), "Error: Snapshot not valid!\n") << "name \"" << name << "\"";
+        EXPECT_EQ(test::noticeTexts(m()), "Error: Snapshot not valid!\n")
+            << "name \"" << name << "\"";
         test::expectSameState(test::stateOf(m()), before);
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.tvs")) << "loading creates no file";
@@ -130,7 +167,7 @@ TEST_F(Snapshot, AShortFileLoadsTheFieldsItHolds) {
     const Case cases[] = {
         {10, false, false, false, false, 0},
         {20, true, false, false, false, 0},
-        {64, true, false, false, false, 0},    // PC's word is cut: the old PC stays
+        {64, true, false, false, false, 0},  // PC's word is cut: the old PC stays
         {65, true, true, false, false, 0},
         {355, true, true, true, false, 0},
         {599, true, true, true, true, 0},
@@ -145,21 +182,25 @@ TEST_F(Snapshot, AShortFileLoadsTheFieldsItHolds) {
         EXPECT_TRUE(target->notices.queue.empty()) << "length " << c.length;
         EXPECT_EQ(target->state.cpu.a, c.aLoaded ? 0x01 : 0xFF) << "length " << c.length;
         EXPECT_EQ(target->state.cpu.pc, c.pcLoaded ? 0xC0DE : 0) << "length " << c.length;
-        EXPECT_EQ(target->state.latches[0x40], c.latchesLoaded ? m().state.latches[0x40] : cold.latches[0x40])
+        EXPECT_EQ(target->state.latches[0x40],
+                  c.latchesLoaded ? m().state.latches[0x40] : cold.latches[0x40])
             << "length " << c.length;
         EXPECT_EQ(target->state.crtc[3], c.crtcLoaded ? 13 : cold.crtc[3]) << "length " << c.length;
         const std::size_t block = c.memoryBytes;
-        EXPECT_TRUE(std::equal(target->state.memory.bytes.begin(), target->state.memory.bytes.begin() + block,
+        EXPECT_TRUE(std::equal(target->state.memory.bytes.begin(),
+                               target->state.memory.bytes.begin() + block,
                                m().state.memory.bytes.begin()))
             << "length " << c.length;
         EXPECT_TRUE(std::equal(target->state.memory.bytes.begin() + block,
-                               target->state.memory.bytes.begin() + kMemoryImageSize, cold.memory.begin() + block))
+                               target->state.memory.bytes.begin() + kMemoryImageSize,
+                               cold.memory.begin() + block))
             << "memory past the block stays as it was, length " << c.length;
     }
 }
 
 // Writes one 32-bit word into a copy of a saved file and loads it.
-std::unique_ptr<Machine> loadWithWord(const TempDir& dir, std::vector<uint8_t> file, int offset, int32_t value) {
+std::unique_ptr<Machine> loadWithWord(const TempDir& dir, std::vector<uint8_t> file, int offset,
+                                      int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
     for (int k = 0; k < 4; ++k) {
         file[offset + k] = static_cast<uint8_t>(bits >> (8 * k));
@@ -181,7 +222,8 @@ TEST_F(Snapshot, ValuesTheMachineCannotHoldAreBroughtIntoRange) {
         int32_t (*cell)(const Machine&);
     };
     const Case cases[] = {
-        {"PC past 16 bits", 61, 0x12345678, 0x5678, [](const Machine& x) { return x.state.cpu.pc; }},
+        {"PC past 16 bits", 61, 0x12345678, 0x5678,
+         [](const Machine& x) { return x.state.cpu.pc; }},
         {"negative PC", 61, -1, 0xFFFF, [](const Machine& x) { return x.state.cpu.pc; }},
         {"SP", 57, 0x10002, 2, [](const Machine& x) { return x.state.cpu.sp; }},
         {"IX", 49, -2, 0xFFFE, [](const Machine& x) { return x.state.cpu.ix; }},
@@ -197,11 +239,13 @@ TEST_F(Snapshot, ValuesTheMachineCannotHoldAreBroughtIntoRange) {
         // The small build's loop never reads it: kept like a reserved word.
         {"ForcedIntRequest", 411, INT32_MIN, kFullBuild ? 1 : INT32_MIN,
          [](const Machine& x) { return x.state.loop.forcedIntRequest; }},
-        {"reserved A kept", 403, INT32_MIN, INT32_MIN, [](const Machine& x) { return x.state.reservedA; }},
+        {"reserved A kept", 403, INT32_MIN, INT32_MIN,
+         [](const Machine& x) { return x.state.reservedA; }},
         {"reserved B kept", 415, -7, -7, [](const Machine& x) { return x.state.reservedB; }},
         {"R12", 499 + 4 * 12, 0x12345, 0x45, [](const Machine& x) { return x.state.crtc[12]; }},
         {"R14", 499 + 4 * 14, -1, 0xFF, [](const Machine& x) { return x.state.crtc[14]; }},
-        {"select 1000", 499 + 4 * 18, 1000, 1000 & 0x1F, [](const Machine& x) { return x.state.crtc[18]; }},
+        {"select 1000", 499 + 4 * 18, 1000, 1000 & 0x1F,
+         [](const Machine& x) { return x.state.crtc[18]; }},
         {"select -1", 499 + 4 * 18, -1, 31, [](const Machine& x) { return x.state.crtc[18]; }},
     };
     for (const Case& c : cases) {
@@ -212,7 +256,7 @@ TEST_F(Snapshot, ValuesTheMachineCannotHoldAreBroughtIntoRange) {
 
 TEST_F(Snapshot, FlagBytesOtherThanZeroLoadAsOne) {
     std::vector<uint8_t> file = serialiseSnapshot(m());
-    const uint8_t bytes[8] = {0, 9, 0, 0x80, 1, 0xFF, 0, 2};   // C N P/V bit3 H bit5 Z S
+    const uint8_t bytes[8] = {0, 9, 0, 0x80, 1, 0xFF, 0, 2};  // C N P/V bit3 H bit5 Z S
     std::copy(std::begin(bytes), std::end(bytes), file.begin() + 33);
     std::copy(std::begin(bytes), std::end(bytes), file.begin() + 41);
     test::writeFile(dir_ / "flags.tvs", file);
@@ -229,7 +273,7 @@ TEST_F(Snapshot, AnOutOfRangeCrtcSelectionCannotReachPastTheRegisters) {
     auto loaded = loadWithWord(dir_, file, 499 + 4 * 18, 1000018);
     ASSERT_EQ(loaded->state.crtc[kCrtcSelect], 18) << "kept as a port 0x70 write would leave it";
     const CrtcRegisters before = loaded->state.crtc;
-    portOut(*loaded, 0x71, 0x55);   // a data write with no register selected
+    portOut(*loaded, 0x71, 0x55);  // a data write with no register selected
     EXPECT_EQ(loaded->state.crtc, before);
 }
 
@@ -239,7 +283,7 @@ TEST_F(Snapshot, TheOtherBuildsLayoutLoads) {
     const std::size_t otherBlock = kFullBuild ? 0x20000 : 0x3C001;
     std::vector<uint8_t> file = serialiseSnapshot(m(), otherBlock);
     if constexpr (kFullBuild) {
-        file[354] = 0;   // the small build has no latch for port 0xFF
+        file[354] = 0;  // the small build has no latch for port 0xFF
     } else {
         file[354] = 0x99;
         std::fill(file.begin() + 599 + 0x20000, file.end(), 0xAB);
@@ -253,16 +297,19 @@ TEST_F(Snapshot, TheOtherBuildsLayoutLoads) {
     EXPECT_TRUE(target->notices.queue.empty()) << test::noticeTexts(*target);
     EXPECT_EQ(target->state.cpu.pc, 0xC0DE);
     const std::size_t shared = 0x20000;
-    EXPECT_TRUE(std::equal(target->state.memory.bytes.begin(), target->state.memory.bytes.begin() + shared,
+    EXPECT_TRUE(std::equal(target->state.memory.bytes.begin(),
+                           target->state.memory.bytes.begin() + shared,
                            m().state.memory.bytes.begin()));
     if constexpr (kFullBuild) {
         EXPECT_EQ(target->state.latches[255], 0) << "latch 255 takes the zero byte at offset 354";
         EXPECT_TRUE(std::equal(target->state.memory.bytes.begin() + shared,
-                               target->state.memory.bytes.begin() + kMemoryImageSize, cold.memory.begin() + shared))
+                               target->state.memory.bytes.begin() + kMemoryImageSize,
+                               cold.memory.begin() + shared))
             << "the HBF ROM and the extra video banks stay";
     } else {
         EXPECT_EQ(target->state.latches[254], m().state.latches[254]);
-        EXPECT_EQ(target->state.memory.bytes[kMemoryImageSize], 0) << "nothing lands past MemoryImage";
+        EXPECT_EQ(target->state.memory.bytes[kMemoryImageSize], 0)
+            << "nothing lands past MemoryImage";
     }
 }
 
@@ -289,7 +336,8 @@ TEST_F(Snapshot, TheOtherProgramReadsThisProgramsFileAndBack) {
     loadSnapshot(*back, "theirs.tvs");
     EXPECT_EQ(back->state.cpu.pc, 0xC0DE);
     EXPECT_EQ(back->state.reservedB, m().state.reservedB);
-    EXPECT_TRUE(std::equal(back->state.memory.bytes.begin(), back->state.memory.bytes.begin() + 0x20000,
+    EXPECT_TRUE(std::equal(back->state.memory.bytes.begin(),
+                           back->state.memory.bytes.begin() + 0x20000,
                            m().state.memory.bytes.begin()));
 }
 

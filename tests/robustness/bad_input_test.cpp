@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 using test::patternBytes;
 using test::writeFile;
 
-const std::string kInvalidName = "\": give a file name in the working directory, without a path or \"..\".";
+const std::string kInvalidName =
+    "\": give a file name in the working directory, without a path or \"..\".";
 
 std::vector<uint8_t> validSnapshot(uint8_t seed) {
     std::vector<uint8_t> bytes = patternBytes(kSnapshotSize, seed);
@@ -50,9 +51,9 @@ struct RefusedLoad {
     const char* label;
     Medium medium;
     std::function<void(const fs::path& outer, const fs::path& work)> prepare;
-    std::string file;            // the name the panel passes
-    std::string box;             // the error box's text, empty for none
-    std::string logLine;         // the message log's new line, empty for none
+    std::string file;     // the name the panel passes
+    std::string box;      // the error box's text, empty for none
+    std::string logLine;  // the message log's new line, empty for none
 };
 
 void PrintTo(const RefusedLoad& load, std::ostream* out) {
@@ -88,18 +89,24 @@ auto usableEverywhere(const char* name) {
 
 const std::vector<RefusedLoad>& refusedLoads() {
     static const std::vector<RefusedLoad> loads = {
-        {"SnapshotOfNoBytes", Medium::Snapshot, fileOf("x.tvs", {}), "x.tvs", kSnapshotNotValid, ""},
-        {"SnapshotOfOneByte", Medium::Snapshot, fileOf("x.tvs", {'K'}), "x.tvs", kSnapshotNotValid, ""},
+        {"SnapshotOfNoBytes", Medium::Snapshot, fileOf("x.tvs", {}), "x.tvs", kSnapshotNotValid,
+         ""},
+        {"SnapshotOfOneByte", Medium::Snapshot, fileOf("x.tvs", {'K'}), "x.tvs", kSnapshotNotValid,
+         ""},
         {"SnapshotMagicOneByteShort", Medium::Snapshot,
-         fileOf("x.tvs", {'K', 'E', 'S', 'T', 'R', 'E', 'L', '8', '0'}), "x.tvs", kSnapshotNotValid, ""},
-        {"SnapshotOfGarbage", Medium::Snapshot, fileOf("x.tvs", patternBytes(kSnapshotSize, 0x5D)), "x.tvs",
-         kSnapshotNotValid, ""},
+         fileOf("x.tvs", {'K', 'E', 'S', 'T', 'R', 'E', 'L', '8', '0'}), "x.tvs", kSnapshotNotValid,
+         ""},
+        {"SnapshotOfGarbage", Medium::Snapshot, fileOf("x.tvs", patternBytes(kSnapshotSize, 0x5D)),
+         "x.tvs", kSnapshotNotValid, ""},
         {"SnapshotWithAnotherLastDigit", Medium::Snapshot,
-         fileOf("x.tvs", withText(validSnapshot(0x21), "KESTREL802")), "x.tvs", kSnapshotNotValid, ""},
-        {"SnapshotThatIsADirectory", Medium::Snapshot, directoryNamed("x.tvs"), "x.tvs", kSnapshotNotValid, ""},
+         fileOf("x.tvs", withText(validSnapshot(0x21), "KESTREL802")), "x.tvs", kSnapshotNotValid,
+         ""},
+        {"SnapshotThatIsADirectory", Medium::Snapshot, directoryNamed("x.tvs"), "x.tvs",
+         kSnapshotNotValid, ""},
         {"SnapshotThatIsNotThere", Medium::Snapshot, fileOf("other.tvs", validSnapshot(1)), "x.tvs",
          kSnapshotNotValid, ""},
-        {"SnapshotWithNoNameChosen", Medium::Snapshot, fileOf("x.tvs", validSnapshot(2)), "", kSnapshotNotValid, ""},
+        {"SnapshotWithNoNameChosen", Medium::Snapshot, fileOf("x.tvs", validSnapshot(2)), "",
+         kSnapshotNotValid, ""},
         {"SnapshotInASubdirectory", Medium::Snapshot, usableEverywhere("x.tvs"), "sub/x.tvs",
          "Invalid file name \"sub/x.tvs" + kInvalidName, ""},
         {"SnapshotUpOneDirectory", Medium::Snapshot, usableEverywhere("x.tvs"), "../x.tvs",
@@ -108,12 +115,14 @@ const std::vector<RefusedLoad>& refusedLoads() {
          "Invalid file name \"sub\\x.tvs" + kInvalidName, ""},
         {"CassetteOfNoBytes", Medium::Cassette, fileOf("y.cas", {}), "y.cas", "", ""},
         {"CassetteOfOneByte", Medium::Cassette, fileOf("y.cas", {0x41}), "y.cas", "", ""},
-        {"CassetteHeaderOneByteShort", Medium::Cassette, fileOf("y.cas", patternBytes(143, 9)), "y.cas", "", ""},
-        {"CassetteOfTheHeaderAlone", Medium::Cassette, fileOf("y.cas", patternBytes(144, 9)), "y.cas", "", ""},
+        {"CassetteHeaderOneByteShort", Medium::Cassette, fileOf("y.cas", patternBytes(143, 9)),
+         "y.cas", "", ""},
+        {"CassetteOfTheHeaderAlone", Medium::Cassette, fileOf("y.cas", patternBytes(144, 9)),
+         "y.cas", "", ""},
         {"CassetteThatIsADirectory", Medium::Cassette, directoryNamed("y.cas"), "y.cas", "",
          "Cassette file cannot be read: y.cas"},
-        {"CassetteThatIsNotThere", Medium::Cassette, fileOf("z.cas", patternBytes(500, 3)), "y.cas", "",
-         "Cassette file cannot be read: y.cas"},
+        {"CassetteThatIsNotThere", Medium::Cassette, fileOf("z.cas", patternBytes(500, 3)), "y.cas",
+         "", "Cassette file cannot be read: y.cas"},
         {"CassetteUpOneDirectory", Medium::Cassette, usableEverywhere("y.cas"), "../y.cas",
          "Invalid file name \"../y.cas" + kInvalidName, ""},
         {"CassetteInASubdirectory", Medium::Cassette, usableEverywhere("y.cas"), "sub/y.cas",
@@ -177,7 +186,9 @@ TEST_P(RefusedLoads, ShowTheirMessageAndChangeNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedLoads, ::testing::ValuesIn(refusedLoads()),
-                         [](const ::testing::TestParamInfo<RefusedLoad>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<RefusedLoad>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // A file without read permission, as an ordinary user (root would read it anyway).
 TEST(UnreadableFiles, LoadNothingAndSayWhy) {
@@ -200,7 +211,8 @@ TEST(UnreadableFiles, LoadNothingAndSayWhy) {
             return "the snapshot load did not say \"Snapshot not valid!\"";
         }
         loadCas(*m, "locked.cas");
-        if (m->logs.message.lines.empty() || m->logs.message.lines.back() != "Cassette file cannot be read: locked.cas") {
+        if (m->logs.message.lines.empty() ||
+            m->logs.message.lines.back() != "Cassette file cannot be read: locked.cas") {
             return "the cassette load did not say that the file cannot be read";
         }
         if (!(test::witnessOf(*m) == before)) {
@@ -208,7 +220,9 @@ TEST(UnreadableFiles, LoadNothingAndSayWhy) {
         }
         // A ROM file that cannot be read stops the cold start at that file.
         const RomLoadResult result = coldStart(*m);
-        return !result.ok && result.failedFile == "TVC12_D3.rom" ? "" : "a locked ROM file did not stop the cold start";
+        return !result.ok && result.failedFile == "TVC12_D3.rom"
+                   ? ""
+                   : "a locked ROM file did not stop the cold start";
     });
     fs::permissions(dir / "locked.tvs", fs::perms::owner_all);
     fs::permissions(dir / "locked.cas", fs::perms::owner_all);
@@ -281,7 +295,8 @@ TEST_F(UsableEdges, ASnapshotOneByteShortKeepsTheLastMemoryByte) {
     const uint8_t lastBefore = m_->state.memory.bytes[kMemoryImageSize - 1];
     loadSnapshot(*m_, "short.tvs");
     EXPECT_TRUE(m_->notices.queue.empty());
-    EXPECT_TRUE(std::equal(file.begin() + kSnapshotHeaderSize, file.end() - 1, m_->state.memory.bytes.begin()));
+    EXPECT_TRUE(std::equal(file.begin() + kSnapshotHeaderSize, file.end() - 1,
+                           m_->state.memory.bytes.begin()));
     EXPECT_EQ(m_->state.memory.bytes[kMemoryImageSize - 1], lastBefore);
 }
 
@@ -289,11 +304,14 @@ TEST_F(UsableEdges, ASnapshotOneByteOverIgnoresTheExtraByte) {
     std::vector<uint8_t> file = validSnapshot(0x13);
     file.push_back(0xEE);
     writeFile(dir_ / "long.tvs", file);
-    const std::vector<uint8_t> behindImage(m_->state.memory.bytes.begin() + kMemoryImageSize, m_->state.memory.bytes.end());
+    const std::vector<uint8_t> behindImage(m_->state.memory.bytes.begin() + kMemoryImageSize,
+                                           m_->state.memory.bytes.end());
     loadSnapshot(*m_, "long.tvs");
     EXPECT_TRUE(m_->notices.queue.empty());
-    EXPECT_TRUE(std::equal(file.begin() + kSnapshotHeaderSize, file.end() - 1, m_->state.memory.bytes.begin()));
-    EXPECT_TRUE(std::equal(behindImage.begin(), behindImage.end(), m_->state.memory.bytes.begin() + kMemoryImageSize))
+    EXPECT_TRUE(std::equal(file.begin() + kSnapshotHeaderSize, file.end() - 1,
+                           m_->state.memory.bytes.begin()));
+    EXPECT_TRUE(std::equal(behindImage.begin(), behindImage.end(),
+                           m_->state.memory.bytes.begin() + kMemoryImageSize))
         << "nothing is written behind MemoryImage";
 }
 
@@ -310,9 +328,12 @@ TEST_F(UsableEdges, ASnapshotWithEveryFieldAtItsExtremesIsBroughtIntoRange) {
                 file[offset + k] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * k));
             }
         };
-        for (int offset = 49; offset < 85; offset += 4) putWord(offset, extreme);
-        for (int offset = 403; offset < 419; offset += 4) putWord(offset, extreme);
-        for (int offset = 499; offset < 575; offset += 4) putWord(offset, extreme);
+        for (int offset = 49; offset < 85; offset += 4)
+            putWord(offset, extreme);
+        for (int offset = 403; offset < 419; offset += 4)
+            putWord(offset, extreme);
+        for (int offset = 499; offset < 575; offset += 4)
+            putWord(offset, extreme);
         writeFile(dir_ / "extreme.tvs", file);
 
         loadSnapshot(*m_, "extreme.tvs");
@@ -350,9 +371,12 @@ TEST_F(UsableEdges, ACassetteLargerThanMemoryFillsItToTheEndAndSaysSo) {
     const std::vector<uint8_t> before(m_->state.memory.bytes.begin(), m_->state.memory.bytes.end());
     loadCas(*m_, "huge.cas");
     EXPECT_TRUE(m_->notices.queue.empty());
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kCassetteStart, m_->state.memory.bytes.begin()));
-    EXPECT_TRUE(std::equal(file.begin() + 144, file.begin() + 144 + room, m_->state.memory.bytes.begin() + kCassetteStart));
-    EXPECT_TRUE(std::equal(before.begin() + kMemoryImageSize, before.end(), m_->state.memory.bytes.begin() + kMemoryImageSize))
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kCassetteStart,
+                           m_->state.memory.bytes.begin()));
+    EXPECT_TRUE(std::equal(file.begin() + 144, file.begin() + 144 + room,
+                           m_->state.memory.bytes.begin() + kCassetteStart));
+    EXPECT_TRUE(std::equal(before.begin() + kMemoryImageSize, before.end(),
+                           m_->state.memory.bytes.begin() + kMemoryImageSize))
         << "nothing is written behind MemoryImage";
     ASSERT_FALSE(m_->logs.message.lines.empty());
     EXPECT_EQ(m_->logs.message.lines.back(),
@@ -361,8 +385,9 @@ TEST_F(UsableEdges, ACassetteLargerThanMemoryFillsItToTheEndAndSaysSo) {
 
 // Cartridges of any size plug their first 16 KB at the next cold start and nothing else.
 TEST_F(UsableEdges, CartridgesOfEverySizePlugTheirFirst16KB) {
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{0x3FFF}, std::size_t{0x4000},
-                                   std::size_t{0x4001}, std::size_t{1 << 20}}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{0x3FFF}, std::size_t{0x4000},
+          std::size_t{0x4001}, std::size_t{1 << 20}}) {
         SCOPED_TRACE(size);
         const std::vector<uint8_t> file = patternBytes(size, 0x61);
         writeFile(dir_ / "big.crt", file);
@@ -379,7 +404,8 @@ TEST_F(UsableEdges, CartridgesOfEverySizePlugTheirFirst16KB) {
         const uint8_t* cart = m_->state.memory.bytes.data() + kCart;
         EXPECT_TRUE(std::equal(file.begin(), file.begin() + used, cart));
         EXPECT_TRUE(std::all_of(cart + used, cart + 0x4000, [](uint8_t b) { return b == 0; }));
-        EXPECT_EQ(m_->state.memory.bytes[kSys], test::TestRomSeeds::sysLow) << "the system ROM after CART is intact";
+        EXPECT_EQ(m_->state.memory.bytes[kSys], test::TestRomSeeds::sysLow)
+            << "the system ROM after CART is intact";
     }
 }
 
@@ -388,7 +414,7 @@ TEST_F(UsableEdges, CartridgesOfEverySizePlugTheirFirst16KB) {
 struct RomFileCase {
     const char* file;
     std::size_t slot;
-    int offset;   // into MemoryImage; -1 for drive A's buffer
+    int offset;  // into MemoryImage; -1 for drive A's buffer
     bool fullOnly;
 };
 
@@ -405,20 +431,22 @@ TEST_P(RomFilesOfAnyLength, LandInTheirSlotOrStopTheColdStart) {
     }
     test::TempDir dir;
     test::writeTestRomSet(dir.path());
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, c.slot - 1, c.slot, c.slot + 1,
-                                   std::size_t{5} << 20}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, c.slot - 1, c.slot, c.slot + 1, std::size_t{5} << 20}) {
         SCOPED_TRACE(size);
         const std::vector<uint8_t> file = patternBytes(size, 0x9B);
         writeFile(dir / c.file, file);
         std::unique_ptr<Machine> m = test::coldMachine(dir.path());
         const std::size_t used = std::min(size, c.slot);
-        const uint8_t* landed = c.offset >= 0 ? m->state.memory.bytes.data() + c.offset : m->disks[0].data();
+        const uint8_t* landed =
+            c.offset >= 0 ? m->state.memory.bytes.data() + c.offset : m->disks[0].data();
         EXPECT_TRUE(std::equal(file.begin(), file.begin() + used, landed));
         EXPECT_TRUE(std::all_of(landed + used, landed + c.slot, [](uint8_t b) { return b == 0; }));
         if (c.offset < 0) {
             const std::vector<uint8_t>& driveA = m->disks[0];
-            EXPECT_TRUE(std::all_of(driveA.begin() + c.slot, driveA.end(), [](uint8_t b) { return b == 0; }))
-                << "drive A's buffer past the image stays zero";
+            EXPECT_TRUE(std::all_of(driveA.begin() + c.slot, driveA.end(), [](uint8_t b) {
+                return b == 0;
+            })) << "drive A's buffer past the image stays zero";
         }
     }
     for (const bool directory : {true, false}) {
@@ -436,7 +464,8 @@ TEST_P(RomFilesOfAnyLength, LandInTheirSlotOrStopTheColdStart) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RomFilesOfAnyLength,
                          ::testing::Values(RomFileCase{"TVC12_D4.rom", 0x2000, kSys, false},
-                                           RomFileCase{"TVC12_D3.rom", 0x2000, kSys + 0x2000, false},
+                                           RomFileCase{"TVC12_D3.rom", 0x2000, kSys + 0x2000,
+                                                       false},
                                            RomFileCase{"TVC12_D7.rom", 0x2000, kExt, false},
                                            RomFileCase{"hbf.rom", 0x4000, kHbfRom, true},
                                            RomFileCase{"proba.dsk", kDiskImageBytes, -1, true}),

@@ -19,7 +19,7 @@ constexpr int32_t kLongestStep = 11 + 23;
 
 struct FillCase {
     const char* name;
-    std::vector<uint8_t> pattern;   // repeated over the 64 KB
+    std::vector<uint8_t> pattern;  // repeated over the 64 KB
     bool fullZ80;
 };
 
@@ -32,7 +32,7 @@ class SliceEndsWhateverMemoryHolds : public ::testing::TestWithParam<FillCase> {
 TEST_P(SliceEndsWhateverMemoryHolds, WithinOneInstruction) {
     const FillCase& fill = GetParam();
     std::unique_ptr<Machine> m = makeMachine();
-    m->state.latches[0x02] = 0xB0;   // RAM in every page: MemoryImage 0..0xFFFF is the CPU's view
+    m->state.latches[0x02] = 0xB0;  // RAM in every page: MemoryImage 0..0xFFFF is the CPU's view
     m->settings.fullZ80 = fill.fullZ80;
     refreshPaging(*m);
     for (int address = 0; address < 0x10000; ++address) {

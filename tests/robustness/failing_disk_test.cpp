@@ -25,7 +25,7 @@ enum class Medium { Snapshot, Cassette };
 struct FullDiskCase {
     const char* label;
     Medium medium;
-    bool filledToTheLastByte;   // else: room for some of the new file, not all of it
+    bool filledToTheLastByte;  // else: room for some of the new file, not all of it
 };
 
 void PrintTo(const FullDiskCase& c, std::ostream* out) {
@@ -100,20 +100,25 @@ TEST_P(SavingOntoAFullDisk, ReportsTheErrorKeepsTheOldFileAndGoesOn) {
         EXPECT_TRUE(m_->notices.queue.empty()) << m_->notices.queue.front().text;
         const std::vector<uint8_t> written = test::readFile(disk.dir() / file);
         ASSERT_EQ(written.size(), old.size()) << "144 + 4096 bytes, inside the old file's length";
-        EXPECT_TRUE(std::equal(old.begin(), old.begin() + 144, written.begin())) << "the old header";
+        EXPECT_TRUE(std::equal(old.begin(), old.begin() + 144, written.begin()))
+            << "the old header";
         EXPECT_EQ(written[144], readWrapped(*m_, 0xF000));
         EXPECT_EQ(written[144 + 0xFFF], readWrapped(*m_, 0xFFFF));
-        EXPECT_TRUE(std::equal(old.begin() + 144 + 0x1000, old.end(), written.begin() + 144 + 0x1000))
+        EXPECT_TRUE(
+            std::equal(old.begin() + 144 + 0x1000, old.end(), written.begin() + 144 + 0x1000))
             << "the old file's tail past the new end";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SavingOntoAFullDisk,
-                         ::testing::Values(FullDiskCase{"SnapshotOnAFullDisk", Medium::Snapshot, true},
-                                           FullDiskCase{"SnapshotLargerThanTheRoomLeft", Medium::Snapshot, false},
-                                           FullDiskCase{"CassetteOnAFullDisk", Medium::Cassette, true},
-                                           FullDiskCase{"CassetteLargerThanTheRoomLeft", Medium::Cassette, false}),
-                         [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SavingOntoAFullDisk,
+    ::testing::Values(FullDiskCase{"SnapshotOnAFullDisk", Medium::Snapshot, true},
+                      FullDiskCase{"SnapshotLargerThanTheRoomLeft", Medium::Snapshot, false},
+                      FullDiskCase{"CassetteOnAFullDisk", Medium::Cassette, true},
+                      FullDiskCase{"CassetteLargerThanTheRoomLeft", Medium::Cassette, false}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) {
+        return std::string(info.param.label);
+    });
 
 }  // namespace
 }  // namespace k8

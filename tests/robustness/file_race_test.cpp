@@ -81,7 +81,8 @@ TEST(SaveRace, ALinkPlantedWhereTheNewFileGoesIsNeverWrittenThrough) {
             ++saves;
         }
     });
-    EXPECT_EQ(test::readFile(victim), precious) << "a save wrote through a planted link after " << saves << " saves";
+    EXPECT_EQ(test::readFile(victim), precious)
+        << "a save wrote through a planted link after " << saves << " saves";
     EXPECT_GT(saves, 10);
 }
 
@@ -131,7 +132,7 @@ std::function<void(const std::atomic<bool>&)> fifoSwapper(const fs::path& target
 
 struct LoadCase {
     const char* label;
-    const char* file;                              // the name swapped
+    const char* file;  // the name swapped
     std::function<void(Machine&)> load;
 };
 
@@ -167,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    coldStart(m);
                                }},
                       LoadCase{"DiskImage", "proba.dsk", [](Machine& m) { coldStart(m); }},
-                      LoadCase{"Snapshot", "game.tvs", [](Machine& m) { loadSnapshot(m, "game.tvs"); }},
+                      LoadCase{"Snapshot", "game.tvs",
+                               [](Machine& m) { loadSnapshot(m, "game.tvs"); }},
                       LoadCase{"Cassette", "game.cas", [](Machine& m) { loadCas(m, "game.cas"); }},
                       LoadCase{"CassetteSave", "game.cas", [](Machine& m) { saveCas(m, "game"); }}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.label); });

@@ -75,8 +75,10 @@ TEST_F(HostileFiles, ASnapshotSavedOverALinkIsANewFileWithTheUmasksMode) {
         EXPECT_TRUE(m_->notices.queue.empty());
         const struct stat saved = statusOf(dir_ / "game.tvs");
         EXPECT_TRUE(S_ISREG(saved.st_mode)) << "the link is replaced by a file";
-        EXPECT_EQ(saved.st_mode & 07777, 0644u) << "0666 less the umask, nothing of the link's target";
-        EXPECT_EQ(test::readFile(dir_ / "game.tvs").size(), static_cast<std::size_t>(kSnapshotSize));
+        EXPECT_EQ(saved.st_mode & 07777, 0644u)
+            << "0666 less the umask, nothing of the link's target";
+        EXPECT_EQ(test::readFile(dir_ / "game.tvs").size(),
+                  static_cast<std::size_t>(kSnapshotSize));
     }
     EXPECT_EQ(test::readFile(setuidFile), precious);
     EXPECT_EQ(statusOf(setuidFile).st_mode & 07777, 04777u);
@@ -102,9 +104,11 @@ TEST_F(HostileFiles, ACassetteIsNotSavedOverAnythingButARegularFile) {
         bool isLink;
     };
     const Case cases[] = {
-        {"a link to a file elsewhere", [](const fs::path& at, const fs::path& s) { fs::create_symlink(s, at); },
+        {"a link to a file elsewhere",
+         [](const fs::path& at, const fs::path& s) { fs::create_symlink(s, at); },
          "a symbolic link", true},
-        {"a link to nothing", [](const fs::path& at, const fs::path& s) { fs::create_symlink(s / "x", at); },
+        {"a link to nothing",
+         [](const fs::path& at, const fs::path& s) { fs::create_symlink(s / "x", at); },
          "a symbolic link", true},
         {"a FIFO", [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0600); },
          "not a regular file", false},
@@ -121,7 +125,8 @@ TEST_F(HostileFiles, ACassetteIsNotSavedOverAnythingButARegularFile) {
         ASSERT_EQ(m_->notices.queue.size(), 1u);
         EXPECT_EQ(m_->notices.queue[0].kind, NoticeKind::ErrorBox);
         EXPECT_EQ(m_->notices.queue[0].text,
-                  "Cannot save \"game.cas\": the file there cannot be read (" + c.reason + "). The old file is kept.");
+                  "Cannot save \"game.cas\": the file there cannot be read (" + c.reason +
+                      "). The old file is kept.");
         m_->notices.queue.clear();
         const struct stat after = statusOf(at);
         EXPECT_EQ(after.st_mode, before.st_mode);
@@ -138,19 +143,21 @@ constexpr std::uintmax_t kLongestCassette = kFullBuild ? 144 + 239122 : 144 + 12
 TEST_F(HostileFiles, ACassetteSavedOverAHugeOneKeepsOnlyWhatACassetteCanHold) {
     const fs::path old = dir_ / "huge.cas";
     test::writeFile(old, test::patternBytes(300000, 0x31));
-    fs::resize_file(old, std::uintmax_t{4} << 20);   // 4 MB, its end a hole of zeros
+    fs::resize_file(old, std::uintmax_t{4} << 20);  // 4 MB, its end a hole of zeros
     saveCas(*m_, "huge");
     EXPECT_TRUE(m_->notices.queue.empty());
     const std::vector<uint8_t> saved = test::readFile(old);
     ASSERT_EQ(saved.size(), kLongestCassette);
     const std::vector<uint8_t> pattern = test::patternBytes(300000, 0x31);
     const std::size_t programEnd = 144 + 0x10000 - 0x19EF;
-    EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 144, pattern.begin())) << "the old header";
+    EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 144, pattern.begin()))
+        << "the old header";
     EXPECT_TRUE(std::equal(saved.begin() + programEnd, saved.end(), pattern.begin() + programEnd))
         << "the old tail up to the longest cassette";
     ASSERT_FALSE(m_->logs.message.lines.empty());
     EXPECT_EQ(m_->logs.message.lines.back(),
-              "Cassette file huge.cas: the old file's " + std::to_string((std::uintmax_t{4} << 20) - kLongestCassette) +
+              "Cassette file huge.cas: the old file's " +
+                  std::to_string((std::uintmax_t{4} << 20) - kLongestCassette) +
                   " bytes past the longest cassette not kept");
 }
 
@@ -159,8 +166,10 @@ TEST_F(HostileFiles, AFailedSaveSaysWhy) {
     saveSnapshot(*m_, "game");
     saveCas(*m_, "game");
     ASSERT_EQ(m_->notices.queue.size(), 2u);
-    EXPECT_EQ(m_->notices.queue[0].text, "Cannot write \"game.tvs\": No such file or directory. The old file is kept.");
-    EXPECT_EQ(m_->notices.queue[1].text, "Cannot write \"game.cas\": No such file or directory. The old file is kept.");
+    EXPECT_EQ(m_->notices.queue[0].text,
+              "Cannot write \"game.tvs\": No such file or directory. The old file is kept.");
+    EXPECT_EQ(m_->notices.queue[1].text,
+              "Cannot write \"game.cas\": No such file or directory. The old file is kept.");
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ struct MachineWitness {
 };
 
 inline MachineWitness witnessOf(const Machine& m) {
-    return {serialiseSnapshot(m), m.cartridgeFile, m.disks[0], m.state.keys, m.state.loop.framePeriod};
+    return {serialiseSnapshot(m), m.cartridgeFile, m.disks[0], m.state.keys,
+            m.state.loop.framePeriod};
 }
 
 // Every entry under a directory: files with their bytes, directories as an empty marker.
@@ -61,8 +62,10 @@ inline std::string asOrdinaryUser(const std::function<std::string()>& check) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        std::string verdict = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? check() : "setuid failed";
-        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], verdict.data(), verdict.size());
+        std::string verdict =
+            ::setgid(65534) == 0 && ::setuid(65534) == 0 ? check() : "setuid failed";
+        [[maybe_unused]] const ssize_t written =
+            ::write(pipeEnds[1], verdict.data(), verdict.size());
         ::_exit(0);
     }
     ::close(pipeEnds[1]);

@@ -1,9 +1,9 @@
 // Numbers in a script are 64-bit at most: a longer one is a script error, never an overflow
-// (which the sanitizer build stops at). The runner's `set` reaches the emulation loop's counters directly, so it must refuse values
-// the machine itself can never hold: a frame counter or frame period near the top of the 32-bit
-// range makes the next instruction's count overflow. The machine's own largest frame period is
-// 17 x 0xFFFF (the CRTC cursor address R14:R15 at its top), and the counter never passes the
-// period by more than one instruction.
+// (which the sanitizer build stops at). The runner's `set` reaches the emulation loop's counters
+// directly, so it must refuse values the machine itself can never hold: a frame counter or frame
+// period near the top of the 32-bit range makes the next instruction's count overflow. The
+// machine's own largest frame period is 17 x 0xFFFF (the CRTC cursor address R14:R15 at its top),
+// and the counter never passes the period by more than one instruction.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,9 @@ TEST_F(RunnerLimits, LoopCountersOnlyTakeValuesTheMachineCanHold) {
             EXPECT_EQ(result.exitCode, 0) << result.err;
         } else {
             EXPECT_EQ(result.exitCode, 2) << result.out;
-            EXPECT_NE(result.err.find(std::string("cannot set '") + c.assignment + "'"), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find(std::string("cannot set '") + c.assignment + "'"),
+                      std::string::npos)
+                << result.err;
         }
     }
 }

@@ -15,7 +15,8 @@
 namespace k8 {
 namespace {
 
-const std::string kRegisters = "print pc sp a f b c d e h l ix iy i r iff1 im totalcycles slicecycles keys[4]\n";
+const std::string kRegisters =
+    "print pc sp a f b c d e h l ix iy i r iff1 im totalcycles slicecycles keys[4]\n";
 
 class RunnerSession : public ::testing::Test {
 protected:
@@ -32,16 +33,18 @@ protected:
 TEST_F(RunnerSession, AReplayInAFreshRunnerEndsOnTheRecordedPictureAndRegisters) {
     for (const bool fullZ80 : {false, true}) {
         SCOPED_TRACE(fullZ80 ? "complete Z80" : "faithful CPU");
-        const std::vector<std::string> mode = fullZ80 ? std::vector<std::string>{"--full-z80"}
-                                                      : std::vector<std::string>{};
-        const auto recorded = run("run 10\nrecord " + path("r.k8r") +
-                                      "\ntype \"MODE 16\\r\"\nrun 10\ntype \" \"\ntype \"BORDER 12\\r\"\nrun 5\n"
-                                      "record end\nscreenshot " + path("recorded.png") + " border\n" + kRegisters,
-                                  mode);
+        const std::vector<std::string> mode =
+            fullZ80 ? std::vector<std::string>{"--full-z80"} : std::vector<std::string>{};
+        const auto recorded =
+            run("run 10\nrecord " + path("r.k8r") +
+                    "\ntype \"MODE 16\\r\"\nrun 10\ntype \" \"\ntype \"BORDER 12\\r\"\nrun 5\n"
+                    "record end\nscreenshot " +
+                    path("recorded.png") + " border\n" + kRegisters,
+                mode);
         ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
         // A fresh runner of the faithful CPU: the recording names its mode.
-        const auto replayed = run("replay " + path("r.k8r") + "\nscreenshot " + path("replayed.png") +
-                                  " border\n" + kRegisters);
+        const auto replayed = run("replay " + path("r.k8r") + "\nscreenshot " +
+                                  path("replayed.png") + " border\n" + kRegisters);
         ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
         EXPECT_EQ(replayed.out, recorded.out);
         EXPECT_FALSE(file("recorded.png").empty());
@@ -50,17 +53,22 @@ TEST_F(RunnerSession, AReplayInAFreshRunnerEndsOnTheRecordedPictureAndRegisters)
 }
 
 TEST_F(RunnerSession, ARecordingThatEndsInTheMiddleOfASliceReplaysToThatInstruction) {
-    const auto recorded = run("run 8\nrecord " + path("mid.k8r") +
-                              "\nstep 1000\nkey down 65\nstep 333\nset a=0x42 crtit=0\nout 0 0x33\nrun 3\nstep 77\n"
-                              "record end\n" + kRegisters + "print latch[0] crtit\n");
+    const auto recorded =
+        run("run 8\nrecord " + path("mid.k8r") +
+            "\nstep 1000\nkey down 65\nstep 333\nset a=0x42 crtit=0\nout 0 0x33\nrun 3\nstep 77\n"
+            "record end\n" +
+            kRegisters + "print latch[0] crtit\n");
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
-    const auto replayed = run("replay " + path("mid.k8r") + "\n" + kRegisters + "print latch[0] crtit\n");
+    const auto replayed =
+        run("replay " + path("mid.k8r") + "\n" + kRegisters + "print latch[0] crtit\n");
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(replayed.out, recorded.out);
 }
 
 TEST_F(RunnerSession, ReplayOptionRunsARecordingWithoutAScript) {
-    ASSERT_EQ(run("record " + path("s.k8r") + "\ntype \"HELP\\r\"\nwarm\nrun 20\nrecord end\n").exitCode, 0);
+    ASSERT_EQ(
+        run("record " + path("s.k8r") + "\ntype \"HELP\\r\"\nwarm\nrun 20\nrecord end\n").exitCode,
+        0);
     const auto replayed = run("", {"--replay", path("s.k8r")});
     EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(replayed.out, "");
@@ -72,9 +80,9 @@ TEST_F(RunnerSession, ARecordingStillRunningAtTheEndOfTheScriptIsWritten) {
 }
 
 TEST_F(RunnerSession, RewindGivesBackTheMachineOfThen) {
-    const auto result = run("run 100\ntype \"MODE 4\\r\"\n" + kRegisters + "screenshot " + path("then.png") +
-                            " border\nrun 50\nrewind 50\n" + kRegisters + "screenshot " + path("back.png") +
-                            " border\n");
+    const auto result = run("run 100\ntype \"MODE 4\\r\"\n" + kRegisters + "screenshot " +
+                            path("then.png") + " border\nrun 50\nrewind 50\n" + kRegisters +
+                            "screenshot " + path("back.png") + " border\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::size_t split = result.out.find('\n');
     ASSERT_NE(split, std::string::npos);
@@ -90,8 +98,9 @@ TEST_F(RunnerSession, RewindFurtherThanTheRingReachesIsAScriptErrorNamingTheLimi
 }
 
 TEST_F(RunnerSession, ARewindWhileRecordingPlaysBackAsWell) {
-    const auto recorded = run("record " + path("rw.k8r") + "\nrun 40\nrewind 25\ntype \"CLS\\r\"\nrun 5\nrecord end\n" +
-                              kRegisters);
+    const auto recorded =
+        run("record " + path("rw.k8r") +
+            "\nrun 40\nrewind 25\ntype \"CLS\\r\"\nrun 5\nrecord end\n" + kRegisters);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const auto replayed = run("replay " + path("rw.k8r") + "\n" + kRegisters);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
@@ -99,10 +108,11 @@ TEST_F(RunnerSession, ARewindWhileRecordingPlaysBackAsWell) {
 }
 
 TEST_F(RunnerSession, RefusesFilesItCannotReplayAndSaysWhy) {
-    test::writeFile(dir_ / "junk.k8r", {'n', 'o', 't', ' ', 'a', ' ', 's', 'e', 's', 's', 'i', 'o', 'n'});
+    test::writeFile(dir_ / "junk.k8r",
+                    {'n', 'o', 't', ' ', 'a', ' ', 's', 'e', 's', 's', 'i', 'o', 'n'});
     ASSERT_EQ(run("record " + path("good.k8r") + "\nrun 2\nrecord end\n").exitCode, 0);
     std::vector<uint8_t> later = file("good.k8r");
-    later[16] = 9;   // the version word after the 16-byte magic
+    later[16] = 9;  // the version word after the 16-byte magic
     test::writeFile(dir_ / "later.k8r", later);
     std::vector<uint8_t> cut = file("good.k8r");
     cut.resize(cut.size() / 2);
@@ -125,9 +135,10 @@ TEST_F(RunnerSession, RefusesFilesItCannotReplayAndSaysWhy) {
 }
 
 TEST_F(RunnerSession, TheOtherProgramsRecordingIsRefused) {
-    const std::string other = std::string(K8_BIN_DIR) + (kFullBuild ? "/kestrel8-run" : "/kestrel8fd-run");
-    const auto recorded = test::runProgram(
-        other, {"--dir", test::firmwareDirectory().string()}, "record " + path("other.k8r") + "\nrun 2\nrecord end\n");
+    const std::string other =
+        std::string(K8_BIN_DIR) + (kFullBuild ? "/kestrel8-run" : "/kestrel8fd-run");
+    const auto recorded = test::runProgram(other, {"--dir", test::firmwareDirectory().string()},
+                                           "record " + path("other.k8r") + "\nrun 2\nrecord end\n");
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const auto replayed = run("replay " + path("other.k8r") + "\n");
     EXPECT_EQ(replayed.exitCode, 2);

@@ -27,12 +27,15 @@ protected:
         fs::create_directory(shots_);
     }
 
-    test::ProcessResult run(const std::string& script) { return test::runRunner({"--dir", dir_.str()}, script); }
+    test::ProcessResult run(const std::string& script) {
+        return test::runRunner({"--dir", dir_.str()}, script);
+    }
 
     // The runner started by /bin/sh with `limits` in force (ulimit, umask, ...).
     test::ProcessResult runWith(const std::string& limits, const std::string& script) {
-        return test::runProgram("/bin/sh", {"-c", limits + "; exec \"$0\" \"$@\"", K8_RUNNER, "--dir", dir_.str()},
-                                script);
+        return test::runProgram(
+            "/bin/sh", {"-c", limits + "; exec \"$0\" \"$@\"", K8_RUNNER, "--dir", dir_.str()},
+            script);
     }
 
     // The names in the screenshot folder, sorted.
@@ -50,8 +53,9 @@ protected:
 };
 
 TEST_F(RunnerScreenshot, AQuotedNameIsTheTextBetweenTheQuotes) {
-    const auto result = run("screenshot \"" + (shots_ / "a b.png").string() + "\"\n" +
-                            "screenshot \"" + (shots_ / "framed c.png").string() + "\" border\nprint pc\n");
+    const auto result =
+        run("screenshot \"" + (shots_ / "a b.png").string() + "\"\n" + "screenshot \"" +
+            (shots_ / "framed c.png").string() + "\" border\nprint pc\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "pc=0\n");
     ASSERT_EQ(shotNames(), (std::vector<std::string>{"a b.png", "framed c.png"}));
@@ -91,7 +95,8 @@ TEST_F(RunnerScreenshot, ReplacesAnOldFileWithTheModeOfANewOne) {
 TEST_F(RunnerScreenshot, AFailedWriteKeepsTheOldFile) {
     const fs::path shot = shots_ / "shot.png";
     test::writeFile(shot, kOldFile);
-    const auto result = runWith("trap '' XFSZ; ulimit -f 2", "screenshot " + shot.string() + "\nprint pc\n");
+    const auto result =
+        runWith("trap '' XFSZ; ulimit -f 2", "screenshot " + shot.string() + "\nprint pc\n");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "") << "the script ends at the failed screenshot";
     EXPECT_NE(result.err.find(shot.string()), std::string::npos) << result.err;
@@ -117,7 +122,8 @@ TEST_F(RunnerScreenshot, AnUnwritableTargetNamesTheSystemsReason) {
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find(c.target.string()), std::string::npos) << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
-        EXPECT_EQ(shotNames(), std::vector<std::string>{"folder.png"}) << "no temporary file is left";
+        EXPECT_EQ(shotNames(), std::vector<std::string>{"folder.png"})
+            << "no temporary file is left";
         EXPECT_TRUE(fs::is_empty(shots_ / "folder.png"));
     }
 }

@@ -18,11 +18,14 @@ using RunnerScript = test::RunnerTest;
 // Reading and changing the machine: print, set, poke, expect, cold and warm.
 
 TEST_F(RunnerScript, PrintsTheColdStartState) {
-    const auto result = run("print pc sp a f ix iy im iff1 prefix\nprint latch[0x5A] mem[0] img[0x18000]\n");
+    const auto result =
+        run("print pc sp a f ix iy im iff1 prefix\nprint latch[0x5A] mem[0] img[0x18000]\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string latch5A = kFullBuild ? "255" : "0";
-    EXPECT_EQ(result.out, "pc=0 sp=65535 a=255 f=215 ix=65535 iy=65535 im=0 iff1=0 prefix=\"\"\n"
-                          "latch[0x5A]=" + latch5A + " mem[0]=17 img[0x18000]=17\n");
+    EXPECT_EQ(result.out,
+              "pc=0 sp=65535 a=255 f=215 ix=65535 iy=65535 im=0 iff1=0 prefix=\"\"\n"
+              "latch[0x5A]=" +
+                  latch5A + " mem[0]=17 img[0x18000]=17\n");
 }
 
 TEST_F(RunnerScript, ExpectPassesSilentlyAndFailsWithBothValues) {
@@ -45,20 +48,22 @@ TEST_F(RunnerScript, ExpectPassesSilentlyAndFailsWithBothValues) {
 }
 
 TEST_F(RunnerScript, SetsRegistersFlagsAndLatches) {
-    const auto result = run(
-        "set a=0x12 f=0x41 b'=3 fs'=0 ix=0x1234 pc=0x100\n"
-        "print a f fz fc f5 b' fs' ix pc\n"
-        "set latch[2]=0x10\n"
-        "poke 0x0005 0xAB 0xCD\n"
-        "print mem[5] mem[6] img[5] img[0x18005]\n"
-        "pokei 0x18000 9\n"
-        "set latch[2]=0\n"
-        "print mem[0]\n");
+    const auto result =
+        run("set a=0x12 f=0x41 b'=3 fs'=0 ix=0x1234 pc=0x100\n"
+            "print a f fz fc f5 b' fs' ix pc\n"
+            "set latch[2]=0x10\n"
+            "poke 0x0005 0xAB 0xCD\n"
+            "print mem[5] mem[6] img[5] img[0x18005]\n"
+            "pokei 0x18000 9\n"
+            "set latch[2]=0\n"
+            "print mem[0]\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
               "a=18 f=65 fz=1 fc=1 f5=0 b'=3 fs'=0 ix=4660 pc=256\n"
-              "mem[5]=171 mem[6]=205 img[5]=171 img[0x18005]=" + std::to_string((0x11 + 5 * 7) & 0xFF) + "\n"
-              "mem[0]=9\n");
+              "mem[5]=171 mem[6]=205 img[5]=171 img[0x18005]=" +
+                  std::to_string((0x11 + 5 * 7) & 0xFF) +
+                  "\n"
+                  "mem[0]=9\n");
 }
 
 TEST_F(RunnerScript, FPacksWithBitsFiveAndThreeClear) {
@@ -88,9 +93,9 @@ TEST_F(RunnerScript, ImageIndicesFollowTheBuildsImageSize) {
 }
 
 TEST_F(RunnerScript, WarmAndColdReset) {
-    const auto result = run(
-        "set pc=0x1234 iff1=1 a=7 latch[2]=0x70\npoke 0x8000 0x42\nwarm\n"
-        "print pc iff1 a latch[2] img[0x8000]\ncold\nprint a img[0x8000]\n");
+    const auto result =
+        run("set pc=0x1234 iff1=1 a=7 latch[2]=0x70\npoke 0x8000 0x42\nwarm\n"
+            "print pc iff1 a latch[2] img[0x8000]\ncold\nprint a img[0x8000]\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "pc=0 iff1=0 a=7 latch[2]=0 img[0x8000]=66\na=255 img[0x8000]=0\n");
 }
@@ -131,10 +136,10 @@ TEST_F(RunnerScript, LogsShowUnhandledPortsAndUnemulatedOpcodesThenTheirEnd) {
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(quiet.out, "end\nend\n");
 
-    const auto result = run(
-        "out 0x33 7\nin 0x33\n"
-        "set latch[2]=0xB0 pc=0x1000\npoke 0x1000 0xED 0x77\nstep\n"
-        "log out\nlog in\nlog message\n");
+    const auto result =
+        run("out 0x33 7\nin 0x33\n"
+            "set latch[2]=0xB0 pc=0x1000\npoke 0x1000 0xED 0x77\nstep\n"
+            "log out\nlog in\nlog message\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string ports = kFullBuild ? "out:51 - 7\nend\nin: 51 - 7\nend\n" : "end\nend\n";
     EXPECT_EQ(result.out, "in=7\n" + ports + "OPCODE: ED77 [119] NO VALID!\nend\n");
@@ -153,7 +158,8 @@ struct ScriptErrorCase {
     const char* line;
 };
 
-class RunnerScriptErrors : public RunnerScript, public ::testing::WithParamInterface<ScriptErrorCase> {};
+class RunnerScriptErrors : public RunnerScript,
+                           public ::testing::WithParamInterface<ScriptErrorCase> {};
 
 TEST_P(RunnerScriptErrors, ExitTwoAndNameTheLine) {
     const auto result = run(GetParam().script);
@@ -161,23 +167,23 @@ TEST_P(RunnerScriptErrors, ExitTwoAndNameTheLine) {
     EXPECT_NE(result.err.find(GetParam().line), std::string::npos) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RunnerScriptErrors,
-    ::testing::Values(ScriptErrorCase{"frobnicate\n", "line 1"},
-                      ScriptErrorCase{"print a\nset a=256\n", "line 2"},
-                      ScriptErrorCase{"print nosuch\n", "line 1"},
-                      ScriptErrorCase{"set a=zz\n", "line 1"},
-                      ScriptErrorCase{"\n\nprint mem[0x10000]\n", "line 3"},
-                      ScriptErrorCase{"poke 5 300\n", "line 1"},
-                      ScriptErrorCase{"mnemonic 256\n", "line 1"},
-                      ScriptErrorCase{"log nosuch\n", "line 1"},
-                      ScriptErrorCase{"expect a\n", "line 1"},
-                      ScriptErrorCase{"print \"open\n", "line 1"}));
+INSTANTIATE_TEST_SUITE_P(Table, RunnerScriptErrors,
+                         ::testing::Values(ScriptErrorCase{"frobnicate\n", "line 1"},
+                                           ScriptErrorCase{"print a\nset a=256\n", "line 2"},
+                                           ScriptErrorCase{"print nosuch\n", "line 1"},
+                                           ScriptErrorCase{"set a=zz\n", "line 1"},
+                                           ScriptErrorCase{"\n\nprint mem[0x10000]\n", "line 3"},
+                                           ScriptErrorCase{"poke 5 300\n", "line 1"},
+                                           ScriptErrorCase{"mnemonic 256\n", "line 1"},
+                                           ScriptErrorCase{"log nosuch\n", "line 1"},
+                                           ScriptErrorCase{"expect a\n", "line 1"},
+                                           ScriptErrorCase{"print \"open\n", "line 1"}));
 
 // The ROM files and the command line.
 
 TEST_F(RunnerScript, ReadsTheRomFilesFromTheWorkingDirectoryByDefault) {
-    const auto result = test::runProgram(K8_RUNNER, {}, "print img[0x18000] img[0x1E000]\n", dir().path());
+    const auto result =
+        test::runProgram(K8_RUNNER, {}, "print img[0x18000] img[0x1E000]\n", dir().path());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "img[0x18000]=17 img[0x1E000]=51\n");
 }

@@ -10,7 +10,7 @@ namespace {
 
 TEST(RunnerWav, ASilentMachineWritesSilenceFromTheFirstBlockOn) {
     test::RunnerSession session;
-    test::writeFile(session / "TVC12_D4.rom", {0x18, 0xFE});   // JR $: the CPU loops in place
+    test::writeFile(session / "TVC12_D4.rom", {0x18, 0xFE});  // JR $: the CPU loops in place
     const std::string wav = (session / "out.wav").string();
     const auto result = session.run("run 3\n", {"--wav", wav});
     ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -29,17 +29,18 @@ constexpr const char* kIdle = "poke 0x4000 0x18 0xFE\nset pc=0x4000 iff1=0 iff2=
 TEST_F(WavCapture, PlayedBlocksAreAppendedInOrder) {
     const std::string wav = (dir() / "out.wav").string();
     const std::string script = std::string(kIdle) +
-                               "out 4 0x72\nout 5 0x1C\nout 6 0x3C\n"   // P = 3,186, volume 15
+                               "out 4 0x72\nout 5 0x1C\nout 6 0x3C\n"  // P = 3,186, volume 15
                                "run 3\n"
-                               "out 5 0x0C\n"                          // tone off ...
-                               "out 6 0x3C\n"                          // ... and one volume write
+                               "out 5 0x0C\n"  // tone off ...
+                               "out 6 0x3C\n"  // ... and one volume write
                                "run 1\n"
                                "set sound=0\n"
                                "run 2\n";
     const auto result = run(script, {"--wav", wav});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<uint8_t> f = test::readFile(wav);
-    const std::size_t data = 4 * 890;   // three tone blocks, one volume block, nothing with Sound off
+    const std::size_t data =
+        4 * 890;  // three tone blocks, one volume block, nothing with Sound off
     ASSERT_EQ(f.size(), 44 + data);
     EXPECT_EQ(std::memcmp(f.data(), "RIFF", 4), 0);
     EXPECT_EQ(little32(f, 4), 36 + data);
@@ -59,7 +60,7 @@ TEST_F(WavCapture, PlayedBlocksAreAppendedInOrder) {
         const std::size_t at = 44 + block * 890;
         EXPECT_EQ(f[at], 128);
         EXPECT_EQ(f[at + 50], 128);
-        EXPECT_EQ(f[at + 51], 248);   // the tone starts low afresh in every block
+        EXPECT_EQ(f[at + 51], 248);  // the tone starts low afresh in every block
     }
     const std::size_t volume = 44 + 3 * 890;
     for (int i = 0; i < 890; ++i) {
@@ -69,8 +70,7 @@ TEST_F(WavCapture, PlayedBlocksAreAppendedInOrder) {
 
 TEST_F(WavCapture, NoBlocksGiveAnEmptyDataChunk) {
     const std::string wav = (dir() / "quiet.wav").string();
-    const auto result =
-        run(std::string(kIdle) + "set sound=0\nrun 5\n", {"--wav", wav});
+    const auto result = run(std::string(kIdle) + "set sound=0\nrun 5\n", {"--wav", wav});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<uint8_t> f = test::readFile(wav);
     ASSERT_EQ(f.size(), 44u);
@@ -79,8 +79,7 @@ TEST_F(WavCapture, NoBlocksGiveAnEmptyDataChunk) {
 }
 
 TEST_F(WavCapture, UnwritableFileIsRefusedAtStart) {
-    const auto result =
-        run("print pc\n", {"--wav", (dir() / "no-such-dir" / "x.wav").string()});
+    const auto result = run("print pc\n", {"--wav", (dir() / "no-such-dir" / "x.wav").string()});
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.err, "");
 }
@@ -89,8 +88,8 @@ TEST_F(WavCapture, UnwritableFileIsRefusedAtStart) {
 // (a pitch of 4095, or volume 0) only the volume samples on silence (0x80).
 struct BlockCase {
     const char* what;
-    const char* ports;   // script lines before the slice runs
-    int volumeLevel;     // level of samples 0..15; the rest is 0x80
+    const char* ports;  // script lines before the slice runs
+    int volumeLevel;    // level of samples 0..15; the rest is 0x80
 };
 
 TEST_F(WavCapture, TheFirstBlocksCarryOnlyTheVolumeSamplesWhenNoToneSounds) {

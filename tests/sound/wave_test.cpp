@@ -66,8 +66,8 @@ TEST_F(Wave, TemplateIsAPlayableWaveFile) {
     EXPECT_TRUE(textAt(w, 8, "WAVE"));
     EXPECT_TRUE(textAt(w, 12, "fmt "));
     EXPECT_EQ(word32(w, 16), 16u);
-    EXPECT_EQ(word16(w, 20), 1);        // PCM
-    EXPECT_EQ(word16(w, 22), 1);        // mono
+    EXPECT_EQ(word16(w, 20), 1);  // PCM
+    EXPECT_EQ(word16(w, 22), 1);  // mono
     EXPECT_EQ(word32(w, 24), 22050u);
     EXPECT_EQ(word32(w, 28), 22050u);
     EXPECT_EQ(word16(w, 32), 1);
@@ -87,17 +87,14 @@ TEST_F(Wave, VolumeSamplesPlacedBySliceCycles) {
     struct Case {
         int32_t sliceCycles;
         int value;
-        int first;   // first of the 16 samples drawn
+        int first;  // first of the 16 samples drawn
         int level;
     };
     const Case cases[] = {
-        {0, 0x3C, 0, 248},
-        {71, 0x3C, 0, 248},        // 0.5 rounds to 0 (ties to even)
-        {72, 0x3C, 1, 248},
-        {142, 0x04, 1, 136},
-        {213, 0x20, 2, 192},       // 1.5 rounds to 2
-        {355, 0x3C, 2, 248},       // 2.5 rounds to 2
-        {497, 0x3C, 4, 248},       // 3.5 rounds to 4
+        {0, 0x3C, 0, 248},        {71, 0x3C, 0, 248},  // 0.5 rounds to 0 (ties to even)
+        {72, 0x3C, 1, 248},       {142, 0x04, 1, 136}, {213, 0x20, 2, 192},  // 1.5 rounds to 2
+        {355, 0x3C, 2, 248},                                                 // 2.5 rounds to 2
+        {497, 0x3C, 4, 248},                                                 // 3.5 rounds to 4
         {1000, 0xC3, 7, 128},      // only bits 2-5 are volume
         {125000, 0x3C, 880, 248},  // the latest a port write can come: up to index 895
     };
@@ -120,12 +117,13 @@ TEST_F(Wave, VolumeSamplesPlacedBySliceCycles) {
 
 TEST_F(Wave, VolumeSamplesStopAtTheBufferEnd) {
     const WaveBuffer before = m->state.wave;
-    m->state.loop.sliceCycles = 940 * 142;   // samples 940..955 asked for, 940..947 exist
+    m->state.loop.sliceCycles = 940 * 142;  // samples 940..955 asked for, 940..947 exist
     writeVolumeSamples(*m, 0x3C);
     for (int i = 940; i <= 947; ++i) {
         EXPECT_EQ(sampleAt(i), 248) << "sample " << i;
     }
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kWaveDataOffset + 940, m->state.wave.begin()));
+    EXPECT_TRUE(
+        std::equal(before.begin(), before.begin() + kWaveDataOffset + 940, m->state.wave.begin()));
 
     // SliceCycles from a loaded snapshot can be anything.
     for (int32_t cycles : {INT32_MAX, INT32_MIN, -142 * 20}) {
@@ -134,11 +132,12 @@ TEST_F(Wave, VolumeSamplesStopAtTheBufferEnd) {
         writeVolumeSamples(*m, 0x3C);
         EXPECT_TRUE(m->state.wave == before) << "SliceCycles " << cycles;
     }
-    m->state.loop.sliceCycles = -142 * 3;    // only the part from sample 0 on is drawn
+    m->state.loop.sliceCycles = -142 * 3;  // only the part from sample 0 on is drawn
     writeVolumeSamples(*m, 0x3C);
     EXPECT_EQ(sampleAt(12), 248);
     EXPECT_EQ(sampleAt(13), 0x80);
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kWaveDataOffset, m->state.wave.begin()));
+    EXPECT_TRUE(
+        std::equal(before.begin(), before.begin() + kWaveDataOffset, m->state.wave.begin()));
 }
 
 TEST_F(Wave, ACpuOutToPort6DrawsAtTheSliceCountBeforeTheInstructionInBothBuilds) {
@@ -153,13 +152,13 @@ TEST_F(Wave, ACpuOutToPort6DrawsAtTheSliceCountBeforeTheInstructionInBothBuilds)
         {0, 0x3C, 0, 248},
         {71, 0x3C, 0, 248},
         {1420, 0x14, 10, 168},
-        {124999, 0x3F, 880, 248},   // 880.3: the last place a write in the slice can reach
+        {124999, 0x3F, 880, 248},  // 880.3: the last place a write in the slice can reach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "SliceCycles " << c.sliceCycles);
-        m = test::ramMachine();   // RAM in every page
+        m = test::ramMachine();  // RAM in every page
         loadWaveTemplate(*m);
-        m->state.memory.bytes[kProgram] = 0xD3;   // OUT (0x06),A
+        m->state.memory.bytes[kProgram] = 0xD3;  // OUT (0x06),A
         m->state.memory.bytes[kProgram + 1] = 0x06;
         m->state.cpu.pc = kProgram;
         m->state.cpu.a = c.value;
@@ -207,13 +206,13 @@ TEST_F(Wave, ToneFrequencyRounding) {
     struct Case {
         int pitch;
         int port6;
-        int firstHigh;   // index of the first high sample
+        int firstHigh;  // index of the first high sample
         int high;
     };
     const Case cases[] = {
-        {0, 0x3C, 229, 248},     // 48 Hz: 11,025 / 48 = 229.7 samples per half period
-        {971, 0x3C, 177, 248},   // 62.5 Hz rounds to 62 (ties to even), not 63 (which gives 174)
-        {3186, 0x07, 51, 136},   // volume 1 with the mode bits set: amplitude 8
+        {0, 0x3C, 229, 248},    // 48 Hz: 11,025 / 48 = 229.7 samples per half period
+        {971, 0x3C, 177, 248},  // 62.5 Hz rounds to 62 (ties to even), not 63 (which gives 174)
+        {3186, 0x07, 51, 136},  // volume 1 with the mode bits set: amplitude 8
         {3186, 0xE0, 51, 192},
     };
     for (const Case& c : cases) {
@@ -228,7 +227,7 @@ TEST_F(Wave, ToneFrequencyRounding) {
 }
 
 TEST_F(Wave, ToneAboveHalfTheSampleRateChangesEverySample) {
-    setTone(4094, true, 0x3C);   // 97,656 Hz
+    setTone(4094, true, 0x3C);  // 97,656 Hz
     ASSERT_TRUE(soundSlice(*m));
     for (int i = 0; i < kWaveSamples; ++i) {
         ASSERT_EQ(sampleAt(i), i % 2 == 0 ? 248 : 128) << "sample " << i;
@@ -274,7 +273,7 @@ TEST_F(Wave, NoToneKeepsTheVolumeSamples) {
 
 TEST_F(Wave, PitchTakesOnlyTheLowFourBitsOfPort5) {
     setTone(3186, true, 0x3C);
-    m->state.latches[5] |= 0xC0 | 0x20;   // cassette indicators and the sound interrupt enable
+    m->state.latches[5] |= 0xC0 | 0x20;  // cassette indicators and the sound interrupt enable
     ASSERT_TRUE(soundSlice(*m));
     EXPECT_EQ(changes(kWaveSamples - 1).at(0), 51);
 }
@@ -283,7 +282,7 @@ TEST_F(Wave, SoundOffPlaysNothing) {
     m->settings.sound = false;
     setTone(3186, true, 0x3C);
     m->state.loop.sliceCycles = 0;
-    writeVolumeSamples(*m, 0x3C);   // still drawn
+    writeVolumeSamples(*m, 0x3C);  // still drawn
     const WaveBuffer drawn = m->state.wave;
     EXPECT_FALSE(soundSlice(*m));
     EXPECT_TRUE(m->state.wave == drawn);
@@ -302,7 +301,7 @@ TEST_F(Wave, NobeepSilencesOnlyTheToneOffBlock) {
 
 TEST_F(Wave, ClearWaveResetsOffsets44To990) {
     setTone(4094, true, 0x3C);
-    ASSERT_TRUE(soundSlice(*m));   // writes up to offset 991
+    ASSERT_TRUE(soundSlice(*m));  // writes up to offset 991
     const uint8_t last = m->state.wave[991];
     clearWave(*m);
     for (int offset = kWaveDataOffset; offset <= 990; ++offset) {

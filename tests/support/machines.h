@@ -39,8 +39,12 @@ inline std::unique_ptr<Machine> ramMachine() {
 }
 
 // The registers of either machine.
-inline CpuState& cpuOf(Machine& m) { return m.state.cpu; }
-inline CpuState& cpuOf(BareMachine& m) { return m.cpu; }
+inline CpuState& cpuOf(Machine& m) {
+    return m.state.cpu;
+}
+inline CpuState& cpuOf(BareMachine& m) {
+    return m.cpu;
+}
 
 inline void poke(Machine& m, int address, std::initializer_list<int> bytes) {
     for (int byte : bytes) {
@@ -54,8 +58,12 @@ inline void poke(BareMachine& m, int address, std::initializer_list<int> bytes) 
     }
 }
 
-inline int peek(const Machine& m, int address) { return readWrapped(m, address); }
-inline int peek(const BareMachine& m, int address) { return m.memory[address & 0xFFFF]; }
+inline int peek(const Machine& m, int address) {
+    return readWrapped(m, address);
+}
+inline int peek(const BareMachine& m, int address) {
+    return m.memory[address & 0xFFFF];
+}
 
 // One whole instruction as the emulation pass runs it: cycles from 0, then fetch and dispatch.
 // Returns the instruction's T-states.

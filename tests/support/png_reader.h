@@ -11,7 +11,7 @@ namespace k8::test {
 struct RgbPicture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgb;   // rows of R, G, B bytes, top row first
+    std::vector<uint8_t> rgb;  // rows of R, G, B bytes, top row first
 
     // The pixel at (x, y) as 0xRRGGBB.
     uint32_t pixel(int x, int y) const {

@@ -26,7 +26,8 @@ std::string slurp(const std::filesystem::path& path) {
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::filesystem::path& workingDirectory) {
     TempDir scratch;
-    const std::filesystem::path in = scratch / "stdin", out = scratch / "stdout", err = scratch / "stderr";
+    const std::filesystem::path in = scratch / "stdin", out = scratch / "stdout",
+                                err = scratch / "stderr";
     {
         std::ofstream file(in, std::ios::binary);
         file << input;

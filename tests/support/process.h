@@ -17,7 +17,8 @@ struct ProcessResult {
 // Runs `program` with `args`, feeding `input` on standard input, in `workingDirectory` (the
 // test's own when empty). Arguments are passed as they are (no shell interprets them).
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = "", const std::filesystem::path& workingDirectory = {});
+                         const std::string& input = "",
+                         const std::filesystem::path& workingDirectory = {});
 
 // This build's headless runner.
 ProcessResult runRunner(const std::vector<std::string>& args, const std::string& script = "");

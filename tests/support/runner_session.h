@@ -17,10 +17,10 @@ namespace k8::test {
 
 // The ROM files the session's machine starts on.
 enum class Roms {
-    HandMade,       // writeTestRomSet, written into the scratch directory, which is the ROM directory
-    Firmware,       // the free firmware, read in place from the programs' directory
-    FirmwareCopy,   // the free firmware and its media copied into the scratch directory, for
-                    // scripts that save beside the ROM files
+    HandMade,  // writeTestRomSet, written into the scratch directory, which is the ROM directory
+    Firmware,  // the free firmware, read in place from the programs' directory
+    FirmwareCopy,  // the free firmware and its media copied into the scratch directory, for
+                   // scripts that save beside the ROM files
 };
 
 class RunnerSession {
@@ -28,7 +28,8 @@ public:
     explicit RunnerSession(Roms roms = Roms::HandMade);
 
     // Runs `script` on standard input with `--dir` the ROM directory, then `options`.
-    ProcessResult run(const std::string& script, const std::vector<std::string>& options = {}) const;
+    ProcessResult run(const std::string& script,
+                      const std::vector<std::string>& options = {}) const;
 
     const TempDir& dir() const { return scratch_; }
     std::filesystem::path operator/(const std::string& name) const { return scratch_ / name; }
@@ -42,7 +43,8 @@ private:
 // The fixture of tests that drive the runner on the hand-made ROM set.
 class RunnerTest : public ::testing::Test {
 protected:
-    ProcessResult run(const std::string& script, const std::vector<std::string>& options = {}) const {
+    ProcessResult run(const std::string& script,
+                      const std::vector<std::string>& options = {}) const {
         return session_.run(script, options);
     }
     const TempDir& dir() const { return session_.dir(); }

@@ -31,7 +31,9 @@ private:
 // A slice host that keeps every sound block the slices play.
 struct SoundRecorder : SliceHost {
     std::vector<std::vector<uint8_t>> blocks;
-    void playSound(const uint8_t* samples, int count) override { blocks.emplace_back(samples, samples + count); }
+    void playSound(const uint8_t* samples, int count) override {
+        blocks.emplace_back(samples, samples + count);
+    }
 };
 
 void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);

@@ -23,7 +23,9 @@ TEST_F(CartridgeGone, Reset2GoesOnWithoutItAndABoxNamesTheFile) {
     const BoxSeen seen = closeNextBox([&] { emulator().showNotices(); });
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, "Error");
-    EXPECT_EQ(seen.text, "Cartridge file \"game.crt\" cannot be read: No such file or directory. The cartridge is unplugged.");
+    EXPECT_EQ(seen.text,
+              "Cartridge file \"game.crt\" cannot be read: No such file or directory. The "
+              "cartridge is unplugged.");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
 }
 

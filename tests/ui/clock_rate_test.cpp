@@ -40,11 +40,11 @@ TEST(ClockRate, FollowsAClockThatChangesItsPace) {
     ClockRate clock(22050.0);
     double t = 0.0;
     for (; t < 2.0; t += 0.005) {
-        clock.add(t, 128);   // 25,600 a second
+        clock.add(t, 128);  // 25,600 a second
     }
     const double step = 128 / 22050.0;
     for (; t < 14.0; t += step) {
-        clock.add(t, 128);   // then 22,050
+        clock.add(t, 128);  // then 22,050
     }
     // Four memory spans later, well within the 0.5 % that the rate control can make up.
     EXPECT_NEAR(clock.rate(), 22050.0, 0.005 * 22050.0);

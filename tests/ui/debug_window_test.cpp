@@ -66,24 +66,31 @@ TEST(BreakPointField, DecimalTextOrZero) {
 struct PanelCase {
     const char* what;
     std::function<void(Machine&)> set;
-    const char* text;      // a cell that must show this text ...
-    QColor background;     // ... on this background
+    const char* text;   // a cell that must show this text ...
+    QColor background;  // ... on this background
 };
 
 TEST_F(DebugWindowTest, PanelsFollowTheMachine) {
     const QColor on(0, 255, 0), off(0, 0, 0), face(240, 240, 240);
     const std::vector<PanelCase> cases = {
-        {"pending interrupt", [](Machine& m) { m.state.loop.intRequest = 1; }, "INT", QColor(255, 0, 0)},
+        {"pending interrupt", [](Machine& m) { m.state.loop.intRequest = 1; }, "INT",
+         QColor(255, 0, 0)},
         {"no interrupt", [](Machine& m) { m.state.loop.intRequest = 0; }, "INT", off},
         {"PC in decimal", [](Machine& m) { m.state.cpu.pc = 0x1234; }, "4660", face},
         {"page 3 shows EXT", [](Machine& m) { portOut(m, 0x02, 0xC0); }, "EXT", on},
         {"page 0 shows U0", [](Machine& m) { portOut(m, 0x02, 0x10); }, "U0", on},
         {"page 2 shows U2", [](Machine& m) { portOut(m, 0x02, 0x20); }, "U2", on},
-        {"border intensity only", [](Machine& m) { m.state.latches[0x00] = 0x80; }, "8", QColor(128, 128, 128)},
+        {"border intensity only", [](Machine& m) { m.state.latches[0x00] = 0x80; }, "8",
+         QColor(128, 128, 128)},
         {"palette 0 red", [](Machine& m) { m.state.latches[0x60] = 0x04; }, "4", QColor(124, 0, 0)},
         {"16-colour mode", [](Machine& m) { m.state.latches[0x06] = 0x03; }, "16", face},
         {"frame period", [](Machine& m) { m.state.loop.framePeriod = 62492; }, "62492", face},
-        {"pitch", [](Machine& m) { m.state.latches[0x04] = 0x72; m.state.latches[0x05] = 0x0C; }, "3186", face},
+        {"pitch",
+         [](Machine& m) {
+             m.state.latches[0x04] = 0x72;
+             m.state.latches[0x05] = 0x0C;
+         },
+         "3186", face},
     };
     for (const PanelCase& c : cases) {
         c.set(m());
@@ -96,7 +103,8 @@ TEST_F(DebugWindowTest, SpeedReadoutSetsTheCaptionAndTakesTheCount) {
     const struct {
         int64_t slices;
         const char* caption;
-    } rows[] = {{25, "KESTREL8   cpu: 3.24"}, {0, "KESTREL8   cpu: 0"}, {24, "KESTREL8   cpu: 3.12"}};
+    } rows[] = {
+        {25, "KESTREL8   cpu: 3.24"}, {0, "KESTREL8   cpu: 0"}, {24, "KESTREL8   cpu: 3.12"}};
     for (const auto& row : rows) {
         m().state.loop.sliceCount = row.slices;
         debug().speedReadout();
@@ -225,8 +233,8 @@ TEST_F(DebugControlsTest, NmiIsTheDocumentedJumpOrARealNmiInTheFullZ80Mode) {
         int iff1After;
         int addedTStates;
     } rows[] = {
-        {false, 1, 0},    // pushWord(PC), PC = 0x0066; nothing else
-        {true, 0, 11},    // IFF1 cleared, IFF2 kept for RETN, 11 T-states
+        {false, 1, 0},  // pushWord(PC), PC = 0x0066; nothing else
+        {true, 0, 11},  // IFF1 cleared, IFF2 kept for RETN, 11 T-states
     };
     for (const auto& row : rows) {
         runFromRam();
@@ -260,7 +268,7 @@ TEST_F(DebugControlsTest, TheFullZ80NmiLeavesHalt) {
     m().settings.fullZ80 = true;
     m().settings.nohalt = false;
     m().state.cpu.sp = 0x8000;
-    writeWrapped(m(), 0x0000, 0x76);   // HALT
+    writeWrapped(m(), 0x0000, 0x76);  // HALT
     runStep(m());
     ASSERT_TRUE(m().state.cpu.halted);
     debug().button("NMI")->click();
@@ -322,7 +330,7 @@ TEST_F(DebugControlsTest, PanelsStandWhereTheWindowListsThem) {
         const char* caption;
         QRect place;
     } rows[] = {
-        {"CPU", {8, 8, 209, 353}},          {"Debug", {8, 360, 209, 313}},
+        {"CPU", {8, 8, 209, 353}},           {"Debug", {8, 360, 209, 313}},
         {"Memory Bank", {224, 8, 209, 185}}, {"CAS", {224, 192, 209, 129}},
         {"FDD", {224, 328, 209, 345}},       {"CRT", {440, 8, 209, 313}},
         {"SOUND", {440, 328, 209, 209}},
@@ -363,7 +371,7 @@ TEST_F(DebugControlsTest, TimersRunWhileTheWindowIsHidden) {
     EXPECT_TRUE(debug().readoutTimer().isActive());
     m().state.cpu.pc = 4660;
     m().state.loop.sliceCount = 25;
-    QTest::qWait(1100);   // both timers fire at least once on the hidden window
+    QTest::qWait(1100);  // both timers fire at least once on the hidden window
     bool pcShown = false;
     for (const CellLabel* label : debug().findChildren<CellLabel*>()) {
         pcShown = pcShown || label->text() == "4660";

@@ -64,7 +64,8 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
 
 TEST_F(SettingsStoreTest, ValuesOutOfTheirRangeAreTheDefaults) {
     {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "kestrel8", programName());
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "kestrel8",
+                           programName());
         settings.setValue("view/scale", 9);
         settings.setValue("sound/volume", "loud");
         settings.setValue("windows/main", "nowhere");

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         m().settings.normal = false;
-        m().settings.fast = true;   // unpaced: the tests do not wait for real time
+        m().settings.fast = true;  // unpaced: the tests do not wait for real time
     }
     DebugWindow& debug() { return emulator().debugWindow(); }
 };
@@ -36,8 +36,8 @@ TEST_F(DriverTest, StepByStepRunsOneInstructionPerStart) {
         GTEST_SKIP() << "the small program has no Step by step";
     }
     runFromRam();
-    writeWrapped(m(), 0x0000, 0x00);   // NOP
-    writeWrapped(m(), 0x0001, 0xDD);   // LD IX,0x1234: one instruction with its prefix
+    writeWrapped(m(), 0x0000, 0x00);  // NOP
+    writeWrapped(m(), 0x0001, 0xDD);  // LD IX,0x1234: one instruction with its prefix
     writeWrapped(m(), 0x0002, 0x21);
     writeWrapped(m(), 0x0003, 0x34);
     writeWrapped(m(), 0x0004, 0x12);
@@ -76,7 +76,7 @@ TEST_F(DriverTest, BreakPointStopsBeforeTheInstructionAndStartRunsOn) {
 
 TEST_F(DriverTest, StartWhileRunningDoesNotEnterTheLoopAgain) {
     emulator().enterLoop();
-    m().state.crtc[14] = 7;   // entering the loop would set R14 to 0
+    m().state.crtc[14] = 7;  // entering the loop would set R14 to 0
     emulator().start();
     EXPECT_EQ(m().state.crtc[14], 7);
     emulator().coldStart();
@@ -146,14 +146,15 @@ TEST_F(DriverTest, NormalSpeedHoldsTheSliceToFourTimesTheSpeedValue) {
     runFromRam();
     m().settings.fast = false;
     m().settings.normal = true;
-    m().settings.speedValue = 2500;   // 10 ms slices keep the test short
+    m().settings.speedValue = 2500;  // 10 ms slices keep the test short
     emulator().enterLoop();
     const auto started = std::chrono::steady_clock::now();
     for (int k = 0; k < 5; ++k) {
         ASSERT_TRUE(emulator().runSlice());
     }
-    const double ms = std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now() - started).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
     EXPECT_GE(ms, 4 * 10.0) << "five slices cannot end before four full slice periods";
 }
 
@@ -169,9 +170,9 @@ TEST_F(DriverTest, PauseHoldsTheMachineWhileTheWindowsLiveOn) {
     QTimer::singleShot(200, [&] {
         pcLate = m().state.cpu.pc;
         redrawsWhilePaused = redraws;
-        choose("Speed", "Pause");   // Pause off, Normal on
+        choose("Speed", "Pause");  // Pause off, Normal on
     });
-    m().settings.speedValue = 100;   // short slices once the pause is over
+    m().settings.speedValue = 100;  // short slices once the pause is over
     emulator().enterLoop();
     EXPECT_TRUE(emulator().runSlice());
     EXPECT_EQ(pcEarly, pcLate) << "no instruction runs while paused";
@@ -193,7 +194,7 @@ TEST_F(DriverTest, NoticesAreShownAsBoxes) {
 
 TEST_F(DriverTest, BorderChangeShowsAtTheNextEventProcessingInTheFullProgram) {
     emulator().mainWindow().drawBorder();
-    portOut(m(), 0x00, 0x80);   // intensity only: dark grey
+    portOut(m(), 0x00, 0x80);  // intensity only: dark grey
     emulator().showNotices();
     const QColor expected = kFullBuild ? QColor(128, 128, 128) : QColor(0, 0, 0);
     EXPECT_EQ(emulator().mainWindow().clientArea().borderColour(), expected)
@@ -260,23 +261,21 @@ protected:
         m().settings.fast = true;
         runFromRam();
         const uint8_t program[] = {
-            0x3E, 0x04,         // 0000 LD A,4
-            0xD3, 0x03,         //      OUT (3),A      row 4
-            0xDB, 0x58,         //      IN A,(58h)
-            0xCB, 0x77,         //      BIT 6,A        A is down when the bit is 0
-            0x20, 0xF6,         //      JR NZ,0000
-            0x2A, 0x00, 0x30,   //      LD HL,(3000h)
-            0x23,               //      INC HL
-            0x22, 0x00, 0x30,   //      LD (3000h),HL
-            0x18, 0xED,         //      JR 0000
+            0x3E, 0x04,        // 0000 LD A,4
+            0xD3, 0x03,        //      OUT (3),A      row 4
+            0xDB, 0x58,        //      IN A,(58h)
+            0xCB, 0x77,        //      BIT 6,A        A is down when the bit is 0
+            0x20, 0xF6,        //      JR NZ,0000
+            0x2A, 0x00, 0x30,  //      LD HL,(3000h)
+            0x23,              //      INC HL
+            0x22, 0x00, 0x30,  //      LD (3000h),HL
+            0x18, 0xED,        //      JR 0000
         };
         for (std::size_t k = 0; k < sizeof program; ++k) {
             writeWrapped(m(), static_cast<int32_t>(k), program[k]);
         }
     }
-    int readingsWithADown() {
-        return readWrapped(m(), 0x3000) | (readWrapped(m(), 0x3001) << 8);
-    }
+    int readingsWithADown() { return readWrapped(m(), 0x3000) | (readWrapped(m(), 0x3001) << 8); }
     void postKey(QEvent::Type type, Qt::Key key) {
         QCoreApplication::postEvent(&emulator().mainWindow().picture(),
                                     new QKeyEvent(type, key, Qt::NoModifier));
@@ -289,7 +288,7 @@ TEST_F(TapThroughTheDriver, TheMachineSeesAKeyTappedWithinOneSlice) {
     ASSERT_EQ(readingsWithADown(), 0) << "no key yet";
     postKey(QEvent::KeyPress, Qt::Key_A);
     postKey(QEvent::KeyRelease, Qt::Key_A);
-    ASSERT_TRUE(emulator().runSlice());   // the slice runs, then its events: press and release
+    ASSERT_TRUE(emulator().runSlice());  // the slice runs, then its events: press and release
     EXPECT_EQ(m().state.keys[4], 0x40) << "the release waits for the next slice";
     ASSERT_TRUE(emulator().runSlice());
     const int seen = readingsWithADown();
@@ -318,9 +317,7 @@ protected:
         m().settings.fast = fast;
     }
     // The slice-time field as a number.
-    double sliceTimeShown() {
-        return std::stod(emulator().debugWindow().view().sliceTime.text);
-    }
+    double sliceTimeShown() { return std::stod(emulator().debugWindow().view().sliceTime.text); }
 };
 
 TEST_F(DriverClockTest, EachSpeedHoldsTheSliceToItsDeadline) {
@@ -328,7 +325,7 @@ TEST_F(DriverClockTest, EachSpeedHoldsTheSliceToItsDeadline) {
         const char* speed;
         bool slow, normal, fast;
         int32_t s;
-        double sliceUs;   // the earliest end of a slice after its start time
+        double sliceUs;  // the earliest end of a slice after its start time
     } rows[] = {
         {"Normal", false, true, false, 2500, 4 * 2500.0},
         {"no mark: the busy phase alone", false, false, false, 2500, 4 * 2500.0},
@@ -347,8 +344,9 @@ TEST_F(DriverClockTest, EachSpeedHoldsTheSliceToItsDeadline) {
                 EXPECT_GE(sliceTimeShown(), std::min(row.sliceUs, 4.0 * row.s)) << row.speed;
             }
         }
-        const double us = std::chrono::duration<double, std::micro>(
-                              std::chrono::steady_clock::now() - started).count();
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
+                .count();
         EXPECT_GE(us, kSlices * row.sliceUs) << row.speed;
     }
 }
@@ -368,10 +366,10 @@ TEST_F(DriverClockTest, FastShowsTheSleepPhasesMeasurement) {
 TEST_F(DriverClockTest, TheSliceWorkSetsTheBorderOnlyInTheFullProgram) {
     setSpeed(false, false, true);
     MainWindow& window = emulator().mainWindow();
-    window.redrawTimer().stop();   // only the slice work may change the border here
+    window.redrawTimer().stop();  // only the slice work may change the border here
     window.drawBorder();
     const QColor before = window.clientArea().borderColour();
-    m().state.latches[0x00] = 0x80;   // written behind the port's back: no notice
+    m().state.latches[0x00] = 0x80;  // written behind the port's back: no notice
     emulator().enterLoop();
     ASSERT_TRUE(emulator().runSlice());
     EXPECT_EQ(window.clientArea().borderColour(), kFullBuild ? QColor(128, 128, 128) : before);

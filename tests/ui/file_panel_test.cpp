@@ -104,7 +104,7 @@ TEST_F(FilePanelTest, ClickPutsTheNameWithoutExtensionAndSaveWritesItAgain) {
     choose("File", "Save cas");
     clickItem("game.cas");
     EXPECT_EQ(panel().nameBox().text(), "game");
-    m().state.memory.bytes[0x1722] = 0xEF;   // the TVC's first address to save: 0x19EF (RAM U0)
+    m().state.memory.bytes[0x1722] = 0xEF;  // the TVC's first address to save: 0x19EF (RAM U0)
     m().state.memory.bytes[0x1723] = 0x19;
     panel().actionButton().click();
     EXPECT_TRUE(panel().isHidden());

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <xkbcommon/xkbcommon.h>
 #include <Qt>
 #include <map>
 #include <memory>
 #include <string>
-#include <xkbcommon/xkbcommon.h>
 
 #include "core/keyboard.h"
 #include "ui/host_layout.h"
@@ -57,7 +57,9 @@ char32_t typedCharacter(xkb_keymap* keymap, uint32_t keycode, Held held) {
 constexpr int kNoKey = 0;
 // The backslash and the bar are on F9, which the small build does not have.
 constexpr int kF9 = kFullBuild ? vk::F9 : kNoKey;
-constexpr int digit(char c) { return vk::Digit0 + (c - '0'); }
+constexpr int digit(char c) {
+    return vk::Digit0 + (c - '0');
+}
 
 struct Case {
     const char* layout;
@@ -189,9 +191,9 @@ TEST(KeyboardModes, EveryModeOverFiveHostLayouts) {
 TEST(KeyboardModes, ByLabelLeavesNoTvcKeyWithoutAHostKey) {
     // Over the main block's keys each layout gives every letter, every digit and every OEM key
     // of the key table exactly once.
-    const int expected[] = {vk::Oem1,  vk::OemPlus, vk::OemComma, vk::OemMinus, vk::OemPeriod,
-                            vk::Oem2,  vk::Oem3,    vk::Oem4,     vk::Oem5,     vk::Oem6,
-                            vk::Oem7,  vk::Oem102};
+    const int expected[] = {vk::Oem1,      vk::OemPlus, vk::OemComma, vk::OemMinus,
+                            vk::OemPeriod, vk::Oem2,    vk::Oem3,     vk::Oem4,
+                            vk::Oem5,      vk::Oem6,    vk::Oem7,     vk::Oem102};
     for (const char* name : {"us", "gb", "de", "fr", "hu"}) {
         const HostLayout layout = hostLayoutOf(keymapOf(name), 0);
         std::map<int, int> given;

@@ -4,9 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include "core/keyboard.h"
@@ -70,15 +70,24 @@ TEST(KeyMap, QtKeysWithoutAScanCode) {
         bool keypad;
         int code;
     } rows[] = {
-        {Qt::Key_A, false, 'A'},           {Qt::Key_Z, false, 'Z'},
-        {Qt::Key_0, false, '0'},           {Qt::Key_9, false, '9'},
-        {Qt::Key_F1, false, vk::F1},       {Qt::Key_F9, false, vk::F9},
-        {Qt::Key_Return, false, vk::Enter}, {Qt::Key_Backspace, false, vk::Backspace},
-        {Qt::Key_Minus, false, vk::OemMinus}, {Qt::Key_Minus, true, vk::KeypadMinus},
-        {Qt::Key_Asterisk, true, vk::KeypadMultiply}, {Qt::Key_Slash, true, vk::KeypadDivide},
-        {Qt::Key_Odiaeresis, false, vk::Oem3}, {Qt::Key_Iacute, false, vk::Oem102},
-        {0x150, false, vk::Oem4},          {0x170, false, vk::Oem5},
-        {Qt::Key_5, true, 0},              {Qt::Key_Slash, false, 0},
+        {Qt::Key_A, false, 'A'},
+        {Qt::Key_Z, false, 'Z'},
+        {Qt::Key_0, false, '0'},
+        {Qt::Key_9, false, '9'},
+        {Qt::Key_F1, false, vk::F1},
+        {Qt::Key_F9, false, vk::F9},
+        {Qt::Key_Return, false, vk::Enter},
+        {Qt::Key_Backspace, false, vk::Backspace},
+        {Qt::Key_Minus, false, vk::OemMinus},
+        {Qt::Key_Minus, true, vk::KeypadMinus},
+        {Qt::Key_Asterisk, true, vk::KeypadMultiply},
+        {Qt::Key_Slash, true, vk::KeypadDivide},
+        {Qt::Key_Odiaeresis, false, vk::Oem3},
+        {Qt::Key_Iacute, false, vk::Oem102},
+        {0x150, false, vk::Oem4},
+        {0x170, false, vk::Oem5},
+        {Qt::Key_5, true, 0},
+        {Qt::Key_Slash, false, 0},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(virtualKeyFromQtKey(row.qtKey, row.keypad), row.code)
@@ -91,11 +100,16 @@ TEST(KeyMap, ShiftedQtKeysAreTakenBackToTheirKeys) {
         int shifted;
         int plain;
     } rows[] = {
-        {Qt::Key_Dollar, Qt::Key_4},       {Qt::Key_Exclam, Qt::Key_1},
-        {Qt::Key_ParenRight, Qt::Key_0},   {Qt::Key_Asterisk, Qt::Key_8},
-        {Qt::Key_Underscore, Qt::Key_Minus}, {Qt::Key_Less, Qt::Key_Comma},
-        {Qt::Key_Question, Qt::Key_Slash}, {Qt::Key_A, Qt::Key_A},
-        {Qt::Key_7, Qt::Key_7},            {Qt::Key_Odiaeresis, Qt::Key_Odiaeresis},
+        {Qt::Key_Dollar, Qt::Key_4},
+        {Qt::Key_Exclam, Qt::Key_1},
+        {Qt::Key_ParenRight, Qt::Key_0},
+        {Qt::Key_Asterisk, Qt::Key_8},
+        {Qt::Key_Underscore, Qt::Key_Minus},
+        {Qt::Key_Less, Qt::Key_Comma},
+        {Qt::Key_Question, Qt::Key_Slash},
+        {Qt::Key_A, Qt::Key_A},
+        {Qt::Key_7, Qt::Key_7},
+        {Qt::Key_Odiaeresis, Qt::Key_Odiaeresis},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(unshiftedQtKey(row.shifted), row.plain) << "Qt key " << row.shifted;
@@ -241,7 +255,8 @@ TEST_F(KeyEventTest, ChangingTheModeLetsGoOfTheHeldKeys) {
     sendKey(picture(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, "a");
     ASSERT_EQ(m().state.keys[6], 0x08);
     QAction* byLabel = nullptr;
-    for (QAction* action : emulator().mainWindow().menuItem("Options", "Keyboard")->menu()->actions()) {
+    for (QAction* action :
+         emulator().mainWindow().menuItem("Options", "Keyboard")->menu()->actions()) {
         if (action->text() == "By label") {
             byLabel = action;
         }

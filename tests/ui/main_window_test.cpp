@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, PictureSitsInsideTheClientArea) {
 
 TEST_F(MainWindowTest, BorderFillsTheClientAreaOrFourStripsOnGrey) {
     MainWindow& window = emulator().mainWindow();
-    m().state.latches[0x00] = 0x20;   // green (odd placement: bit 5)
+    m().state.latches[0x00] = 0x20;  // green (odd placement: bit 5)
     window.redraw();
     const QImage client = window.clientArea().grab().toImage();
     const QColor green(0, 128, 0);
@@ -51,9 +51,9 @@ TEST_F(MainWindowTest, BorderFillsTheClientAreaOrFourStripsOnGrey) {
 }
 
 TEST_F(MainWindowTest, RedrawHandsTheFrameToThePicture) {
-    m().state.latches[0x06] = 0;      // 2 colours
-    m().state.latches[0x60] = 0x00;   // palette 0 black
-    m().state.latches[0x61] = 0x50;   // palette 1: bright green (G and intensity)
+    m().state.latches[0x06] = 0;     // 2 colours
+    m().state.latches[0x60] = 0x00;  // palette 0 black
+    m().state.latches[0x61] = 0x50;  // palette 1: bright green (G and intensity)
     m().state.memory.bytes[kVid0] = 0x80;
     m().state.crtc[12] = 0;
     m().state.crtc[13] = 0;
@@ -91,21 +91,55 @@ TEST_F(MainWindowTest, BothLanguagesTellWhatThisProgramHasAndHowToUseIt) {
         QStringList onlyFull;
         QString defaultSnapshot;
     } rows[] = {
-        {"English", english,
-         {"type RUN and press Enter", "original ROM images press Enter", "Scale 1×", "Full screen (F11)",
-          "Screenshot (F12)", "Volume", "Mute", "File / Recent", "F10 = the menus", "Pause = Speed / Pause",
-          "Escape closes the panel", program + " [--scale N] [--fullscreen] [FILE]", "title bar names the plugged cartridge",
-          "~/.config/kestrel8/" + program + ".conf", "run for two seconds", "Options / Keyboard",
-          "By label", "Hungarian positions", "Typing", "F2 = File / Paste text", "$ & ; `",
+        {"English",
+         english,
+         {"type RUN and press Enter",
+          "original ROM images press Enter",
+          "Scale 1×",
+          "Full screen (F11)",
+          "Screenshot (F12)",
+          "Volume",
+          "Mute",
+          "File / Recent",
+          "F10 = the menus",
+          "Pause = Speed / Pause",
+          "Escape closes the panel",
+          program + " [--scale N] [--fullscreen] [FILE]",
+          "title bar names the plugged cartridge",
+          "~/.config/kestrel8/" + program + ".conf",
+          "run for two seconds",
+          "Options / Keyboard",
+          "By label",
+          "Hungarian positions",
+          "Typing",
+          "F2 = File / Paste text",
+          "$ & ; `",
           "original ROM images the TVC's keys carry Hungarian labels"},
          {"breakpoint", "single step", "TVC64+"},
          kFullBuild ? "under the name alap" : "after the first Load cas"},
-        {"Hungarian", magyar,
-         {"írd be: RUN", "eredeti ROM-képekkel elég az Enter", "Scale 1×", "Full screen (F11)",
-          "Screenshot (F12)", "Volume", "Mute", "File / Recent", "F10 = a menük", "Pause = Speed / Pause",
-          "az Escape bezárja a panelt", program + " [--scale N] [--fullscreen] [FÁJL]", "címsor mutatja a bedugott cartridge",
-          "~/.config/kestrel8/" + program + ".conf", "két másodperc futás", "Options / Keyboard",
-          "By label", "Hungarian positions", "Typing", "F2 = File / Paste text", "$ & ; `",
+        {"Hungarian",
+         magyar,
+         {"írd be: RUN",
+          "eredeti ROM-képekkel elég az Enter",
+          "Scale 1×",
+          "Full screen (F11)",
+          "Screenshot (F12)",
+          "Volume",
+          "Mute",
+          "File / Recent",
+          "F10 = a menük",
+          "Pause = Speed / Pause",
+          "az Escape bezárja a panelt",
+          program + " [--scale N] [--fullscreen] [FÁJL]",
+          "címsor mutatja a bedugott cartridge",
+          "~/.config/kestrel8/" + program + ".conf",
+          "két másodperc futás",
+          "Options / Keyboard",
+          "By label",
+          "Hungarian positions",
+          "Typing",
+          "F2 = File / Paste text",
+          "$ & ; `",
           "Eredeti ROM-képekkel a TVC billentyűin magyar feliratok"},
          {"töréspont", "léptetés", "TVC64+"},
          kFullBuild ? "alap néven" : "az első Load cas után"},
@@ -115,12 +149,14 @@ TEST_F(MainWindowTest, BothLanguagesTellWhatThisProgramHasAndHowToUseIt) {
             EXPECT_TRUE(row.part.contains(phrase)) << row.language << ": " << phrase.toStdString();
         }
         for (const QString& phrase : row.onlyFull) {
-            EXPECT_EQ(row.part.contains(phrase), kFullBuild) << row.language << ": " << phrase.toStdString();
+            EXPECT_EQ(row.part.contains(phrase), kFullBuild)
+                << row.language << ": " << phrase.toStdString();
         }
         EXPECT_TRUE(row.part.contains(row.defaultSnapshot)) << row.language;
     }
     EXPECT_FALSE(text.contains("{program}"));
-    EXPECT_FALSE(text.contains("then press Enter: the TVC starts")) << "the free firmware needs RUN";
+    EXPECT_FALSE(text.contains("then press Enter: the TVC starts"))
+        << "the free firmware needs RUN";
 }
 
 TEST_F(MainWindowTest, ContactLabelWithAndWithoutAnAddress) {
@@ -160,8 +196,8 @@ TEST_F(PanelFocusTest, EveryActionGivesTheKeysBackToTheScreen) {
         std::function<void(PanelFocusTest&)> run;
         bool panelStaysOpen;
     } rows[] = {
-        {"list click",
-         [](PanelFocusTest& t) { emit t.panel().fileList().itemClicked(t.game()); }, true},
+        {"list click", [](PanelFocusTest& t) { emit t.panel().fileList().itemClicked(t.game()); },
+         true},
         {"list double click",
          [](PanelFocusTest& t) { emit t.panel().fileList().itemDoubleClicked(t.game()); }, false},
         {"action button", [](PanelFocusTest& t) { t.panel().actionButton().click(); }, false},

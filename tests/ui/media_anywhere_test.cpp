@@ -103,7 +103,8 @@ TEST_F(MediaAnywhereTest, AFileThatHasGoneIsSaidAndTakenOffTheList) {
     window().recentMenu().actions().front()->trigger();
     ASSERT_EQ(m().notices.queue.size(), 1u);
     EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox);
-    EXPECT_NE(m().notices.queue[0].text.find((elsewhere_ / "gone.cas").string()), std::string::npos);
+    EXPECT_NE(m().notices.queue[0].text.find((elsewhere_ / "gone.cas").string()),
+              std::string::npos);
     EXPECT_EQ(window().recentFiles().paths(), QStringList({pathOf(elsewhere_ / "kept.cas")}));
     EXPECT_EQ(recentCaptions(), QStringList({pathOf(elsewhere_ / "kept.cas")}));
     window().recentMenu().actions().front()->trigger();
@@ -111,8 +112,10 @@ TEST_F(MediaAnywhereTest, AFileThatHasGoneIsSaidAndTakenOffTheList) {
 }
 
 TEST_F(MediaAnywhereTest, RememberedPathsAreCheckedAndAmpersandsShown) {
-    window().setRecentFiles({"/a/one.cas", "relative.cas", "/a/one.cas", "/a/b&c.tvs", "/a/x/../two.crt"});
-    EXPECT_EQ(window().recentFiles().paths(), QStringList({"/a/one.cas", "/a/b&c.tvs", "/a/two.crt"}));
+    window().setRecentFiles(
+        {"/a/one.cas", "relative.cas", "/a/one.cas", "/a/b&c.tvs", "/a/x/../two.crt"});
+    EXPECT_EQ(window().recentFiles().paths(),
+              QStringList({"/a/one.cas", "/a/b&c.tvs", "/a/two.crt"}));
     EXPECT_EQ(recentCaptions(), QStringList({"/a/one.cas", "/a/b&&c.tvs", "/a/two.crt"}));
 }
 
@@ -126,7 +129,8 @@ TEST_F(MediaAnywhereTest, ADroppedMediaFileLoadsAndOtherFilesAreRefused) {
     for (const auto& row : rows) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(pathOf(elsewhere_ / row.file))});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(&window(), &enter);
         EXPECT_EQ(enter.isAccepted(), row.accepted) << row.file;
         if (row.accepted) {

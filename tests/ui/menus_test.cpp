@@ -30,7 +30,8 @@ class MenuTest : public UiTest {};
 
 TEST_F(MenuTest, MenuBarHoldsTheMenusAndCommandsInOrder) {
     const QStringList bar = captionsOf(emulator().mainWindow().menuBar()->actions());
-    EXPECT_EQ(bar, QStringList({"File", "Reset", "Reset2", "Options", "View", "Speed", "Patch", "Help"}));
+    EXPECT_EQ(
+        bar, QStringList({"File", "Reset", "Reset2", "Options", "View", "Speed", "Patch", "Help"}));
     EXPECT_EQ(emulator().mainWindow().windowTitle(), "KESTREL8");
     for (const char* command : {"Reset", "Reset2", "Help"}) {
         EXPECT_EQ(emulator().mainWindow().menuBarEntry(command)->menu(), nullptr) << command;
@@ -40,17 +41,20 @@ TEST_F(MenuTest, MenuBarHoldsTheMenusAndCommandsInOrder) {
 TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
     MainWindow& window = emulator().mainWindow();
     const QStringList options =
-        kFullBuild ? QStringList({"Screen BW", "Sound", "Debug", "Floppy", "TVC64+", "", "Keyboard"})
-                   : QStringList({"Screen BW", "Sound", "Debug", "", "Keyboard"});
+        kFullBuild
+            ? QStringList({"Screen BW", "Sound", "Debug", "Floppy", "TVC64+", "", "Keyboard"})
+            : QStringList({"Screen BW", "Sound", "Debug", "", "Keyboard"});
     const struct {
         const char* menu;
         QStringList items;
     } menus[] = {
-        {"File", {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap",
-                  "-------------", "Load CRT", "Unload", "", "Paste text", "", "Recent", "-------------",
-                  "Record session\u2026", "Stop recording", "Play session\u2026"}},
-        {"View", {"Scale 1×", "Scale 2×", "Scale 3×", "Scale 4×", "", "Full screen", "Screenshot", "",
-                  "Volume"}},
+        {"File",
+         {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap", "-------------",
+          "Load CRT", "Unload", "", "Paste text", "", "Recent", "-------------",
+          "Record session\u2026", "Stop recording", "Play session\u2026"}},
+        {"View",
+         {"Scale 1×", "Scale 2×", "Scale 3×", "Scale 4×", "", "Full screen", "Screenshot", "",
+          "Volume"}},
         {"Options", options},
         {"Speed", {"Pause", "Slow", "Normal", "Fast", "Rewind"}},
         {"Patch", {"CRT IT", "NOHALT ", "NOBEEP", "NOSOUNDIT", "FULL Z80"}},
@@ -198,7 +202,7 @@ TEST_F(MenuTest, DashedItemsDoNothing) {
 TEST_F(MenuTest, ResetKeepsMemoryAndReset2ReloadsIt) {
     const int32_t ramAddress = 0x0100;
     m().state.memory.bytes[ramAddress] = 0x5A;
-    m().state.memory.bytes[kSys + 5] = 0x00;   // a byte written into the ROM image
+    m().state.memory.bytes[kSys + 5] = 0x00;  // a byte written into the ROM image
     m().state.cpu.pc = 0x1234;
     m().state.latches[0x02] = 0xF0;
     choose("Reset");
@@ -207,7 +211,8 @@ TEST_F(MenuTest, ResetKeepsMemoryAndReset2ReloadsIt) {
     EXPECT_EQ(m().state.memory.bytes[ramAddress], 0x5A);
     choose("Reset2");
     EXPECT_EQ(m().state.memory.bytes[ramAddress], 0);
-    EXPECT_EQ(m().state.memory.bytes[kSys + 5], k8::test::patternBytes(6, k8::test::TestRomSeeds::sysLow)[5]);
+    EXPECT_EQ(m().state.memory.bytes[kSys + 5],
+              k8::test::patternBytes(6, k8::test::TestRomSeeds::sysLow)[5]);
 }
 
 TEST_F(MenuTest, Tvc64PlusWaitsForReset2) {

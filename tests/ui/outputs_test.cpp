@@ -16,7 +16,7 @@ namespace {
 
 TEST(AudioOut, StopClosesAndPlayAfterwardsDoesNothing) {
     AudioOut audio;
-    audio.open();   // the dummy driver, or no device at all: both are fine
+    audio.open();  // the dummy driver, or no device at all: both are fine
     const std::vector<uint8_t> block(SoundStream::kBlockSamples, 0x90);
     const PacingPlan normal{22800.0, 39800.0};
     audio.play(block.data(), normal);
@@ -28,10 +28,10 @@ TEST(AudioOut, StopClosesAndPlayAfterwardsDoesNothing) {
 }
 
 TEST(AudioOut, TheSlicePeriodIsTheLaterDeadlineAndZeroWhenUnpaced) {
-    EXPECT_EQ(slicePeriodUs(PacingPlan{22800.0, 39800.0}), 39800.0);   // Normal
-    EXPECT_EQ(slicePeriodUs(PacingPlan{62600.0, 39800.0}), 62600.0);   // Slow
-    EXPECT_EQ(slicePeriodUs(PacingPlan{0.0, 39800.0}), 39800.0);       // no speed mark
-    EXPECT_EQ(slicePeriodUs(PacingPlan{0.0, 0.0}), 0.0);               // Fast
+    EXPECT_EQ(slicePeriodUs(PacingPlan{22800.0, 39800.0}), 39800.0);  // Normal
+    EXPECT_EQ(slicePeriodUs(PacingPlan{62600.0, 39800.0}), 62600.0);  // Slow
+    EXPECT_EQ(slicePeriodUs(PacingPlan{0.0, 39800.0}), 39800.0);      // no speed mark
+    EXPECT_EQ(slicePeriodUs(PacingPlan{0.0, 0.0}), 0.0);              // Fast
 }
 
 TEST(AudioOut, TheHelpSaysWhatSlowAndFastDoWithTheSound) {
@@ -57,7 +57,7 @@ TEST(Gamepad, DpadAndStickGiveTheJoystick) {
         {false, false, false, false, 32767, 0, false, {false, true, false, false, false}},
         {false, false, false, false, 0, 32767, false, {false, false, true, false, false}},
         {false, false, false, false, 0, -32768, true, {false, false, false, true, true}},
-        {false, false, false, false, 5000, -5000, false, {}},   // inside the dead zone
+        {false, false, false, false, 5000, -5000, false, {}},  // inside the dead zone
     };
     for (const auto& row : rows) {
         EXPECT_EQ(joystickFrom(row.left, row.right, row.down, row.up, row.x, row.y, row.south),
@@ -72,7 +72,7 @@ TEST(Gamepad, ChangesPressAndReleaseRowEight) {
     JoystickState leftFire{true, false, false, false, true};
     applyJoystick(*m, none, leftFire);
     EXPECT_EQ(m->state.keys[8], 0x40 | 0x08);
-    keyDown(m->state.keys, vk::Up);   // the cursor key held at the same time
+    keyDown(m->state.keys, vk::Up);  // the cursor key held at the same time
     applyJoystick(*m, leftFire, none);
     EXPECT_EQ(m->state.keys[8], 0x02) << "the pad's release leaves the key's bit alone";
 }

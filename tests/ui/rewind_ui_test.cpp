@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         m().settings.normal = false;
-        m().settings.fast = true;   // unpaced: the tests do not wait for real time
+        m().settings.fast = true;  // unpaced: the tests do not wait for real time
         emulator().enterLoop();
     }
     RewindControl& rewind() { return emulator().rewindControl(); }
@@ -62,7 +62,8 @@ TEST_F(RewindUiTest, HoldingPageUpStepsTheMachineBackAndShowsThePicture) {
     EXPECT_EQ(m().state.keys[4], 0) << "no TVC key of the past stays down";
     auto frame = std::make_unique<ScreenBits>();
     renderFrame(m(), *frame);
-    EXPECT_EQ(std::memcmp(picture().image().constBits(), frame->bytes.data(), frame->bytes.size()), 0);
+    EXPECT_EQ(std::memcmp(picture().image().constBits(), frame->bytes.data(), frame->bytes.size()),
+              0);
     QTest::keyRelease(&picture(), Qt::Key_PageUp);
     EXPECT_FALSE(rewind().active());
     // Letting go runs on from there.
@@ -141,7 +142,8 @@ TEST_F(RewindUiTest, TvcKeysAreIgnoredDuringAPlaybackAndOtherInputEndsIt) {
     } enders[] = {
         {"F2", [this] { QTest::keyClick(&picture(), Qt::Key_F2); }},
         {"Page Up", [this] { QTest::keyClick(&picture(), Qt::Key_PageUp); }},
-        {"a click on the menu bar", [this] { QTest::mouseClick(emulator().mainWindow().menuBar(), Qt::LeftButton); }},
+        {"a click on the menu bar",
+         [this] { QTest::mouseClick(emulator().mainWindow().menuBar(), Qt::LeftButton); }},
     };
     for (const auto& ender : enders) {
         SCOPED_TRACE(ender.what);

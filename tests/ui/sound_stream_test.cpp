@@ -20,7 +20,7 @@ namespace {
 constexpr int kBlock = SoundStream::kBlockSamples;
 constexpr int kBuffer = 128;
 constexpr double kDeviceRate = 22050.0;
-constexpr double kNormalUs = 39800.0;   // 4 x 9,950 us: 22,361.8 machine samples a second
+constexpr double kNormalUs = 39800.0;  // 4 x 9,950 us: 22,361.8 machine samples a second
 constexpr double kSlowUs = 62600.0;
 // A slice whose 890 samples take exactly as long as the device plays them: ratio 1.
 constexpr double kEvenUs = 890e6 / kDeviceRate;
@@ -161,16 +161,16 @@ TEST(SoundStream, InterpolatesBetweenMachineSamples) {
     const int lead = stream.queuedSamples() - kBlock;
     const std::vector<uint8_t> heard = pullSamples(stream, 2 * lead + 8, t + 0.001);
     // From the last two samples of silence on: 0x80 0x80 | 0x80 0xC0 0x80 0xC0 0x80.
-    const std::vector<uint8_t> expected = {0x80, 0x80, 0x80, 0xA0, 0xC0, 0xA0, 0x80, 0xA0,
-                                           0xC0, 0xA0};
+    const std::vector<uint8_t> expected = {0x80, 0x80, 0x80, 0xA0, 0xC0,
+                                           0xA0, 0x80, 0xA0, 0xC0, 0xA0};
     EXPECT_EQ(std::vector<uint8_t>(heard.end() - 10, heard.end()), expected);
 }
 
 struct RateCase {
     const char* name;
-    double deviceRate;   // what the fake device really takes
+    double deviceRate;  // what the fake device really takes
     double sliceUs;
-    double ratio;        // machine samples per device sample that the stream must settle at
+    double ratio;  // machine samples per device sample that the stream must settle at
 };
 
 void PrintTo(const RateCase& row, std::ostream* out) {
@@ -194,14 +194,15 @@ TEST_P(SoundStreamRate, SettlesAtTheRatioOfTheClocksWithoutGaps) {
     EXPECT_EQ(std::count(last, clocks.heard.end(), 0xC0), clocks.heard.end() - last);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clocks, SoundStreamRate,
-    ::testing::Values(RateCase{"Normal", 22050.0, kNormalUs, 1.01414},
-                      RateCase{"Slow", 22050.0, kSlowUs, 0.64477},
-                      // SDL's dummy driver: a 5 ms sleep per 128-sample buffer
-                      RateCase{"FastDevice", 25600.0, kNormalUs, 0.87351},
-                      RateCase{"SlowDevice", 21000.0, kNormalUs, 1.06485}),
-    [](const ::testing::TestParamInfo<RateCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Clocks, SoundStreamRate,
+                         ::testing::Values(RateCase{"Normal", 22050.0, kNormalUs, 1.01414},
+                                           RateCase{"Slow", 22050.0, kSlowUs, 0.64477},
+                                           // SDL's dummy driver: a 5 ms sleep per 128-sample buffer
+                                           RateCase{"FastDevice", 25600.0, kNormalUs, 0.87351},
+                                           RateCase{"SlowDevice", 21000.0, kNormalUs, 1.06485}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(SoundStream, HoldsTheQueueNearOneBlock) {
     FakeClocks clocks(kDeviceRate, kNormalUs);
@@ -248,7 +249,7 @@ TEST(SoundStream, FastIsMutedAfterWhatWasQueued) {
     const double t = warmUp(stream, kDeviceRate);
     stream.push(filled(0xC0).data(), kEvenUs, t);
     const int queued = stream.queuedSamples();
-    stream.push(filled(0xC0).data(), 0.0, t + 0.040);   // unpaced
+    stream.push(filled(0xC0).data(), 0.0, t + 0.040);  // unpaced
     stream.push(filled(0xC0).data(), 0.0, t + 0.041);
     EXPECT_EQ(stream.queuedSamples(), queued) << "unpaced blocks are not queued";
     const std::vector<uint8_t> heard = pullSamples(stream, queued + 500, t + 0.042);
@@ -289,7 +290,7 @@ TEST(SoundStream, AnUnderrunWhileTheMachineIsOnTimeWidensTheMargin) {
     stream.pull(burst.data(), static_cast<int>(burst.size()), now);
     EXPECT_FALSE(stream.playing());
     const auto tone = std::find(burst.rbegin(), burst.rend(), 0xC0);
-    const long missing = tone - burst.rbegin();   // rest level at the end
+    const long missing = tone - burst.rbegin();  // rest level at the end
     EXPECT_GT(missing, 400);
     EXPECT_EQ(stream.underruns(), underrunsBefore) << "judged when the next block comes";
     // The next block comes on time: an underrun. The margin grows by what was missing (in the

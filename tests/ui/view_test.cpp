@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -37,9 +37,9 @@ protected:
             for (int x = 0; x < kScreenWidth; ++x) {
                 const uint8_t value = ((x + y) % 2 == 0) ? 0xFF : 0x00;
                 uint8_t* pixel = bits.bytes.data() + y * kScreenRowBytes + x * 4;
-                pixel[0] = value;          // blue
-                pixel[1] = 0x40;           // green
-                pixel[2] = (x * 3) & 0xFF; // red
+                pixel[0] = value;           // blue
+                pixel[1] = 0x40;            // green
+                pixel[2] = (x * 3) & 0xFF;  // red
             }
         }
         window().picture().showFrame(bits);
@@ -100,12 +100,13 @@ TEST_F(ViewTest, FittingScaleIsTheLargestWholeScaleThatFits) {
         QSize area;
         int scale;
     } rows[] = {
-        {{575, 544}, 1},   {{574, 544}, 1},    {{1149, 1088}, 1}, {{1150, 1088}, 2},
-        {{1920, 1080}, 1}, {{1920, 1200}, 2},  {{2560, 1440}, 2}, {{3840, 2160}, 3},
-        {{800, 600}, 1},   {{2300, 2176}, 4},  {{6000, 4000}, 7},
+        {{575, 544}, 1},   {{574, 544}, 1},   {{1149, 1088}, 1}, {{1150, 1088}, 2},
+        {{1920, 1080}, 1}, {{1920, 1200}, 2}, {{2560, 1440}, 2}, {{3840, 2160}, 3},
+        {{800, 600}, 1},   {{2300, 2176}, 4}, {{6000, 4000}, 7},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(fittingScale(row.area), row.scale) << row.area.width() << "x" << row.area.height();
+        EXPECT_EQ(fittingScale(row.area), row.scale)
+            << row.area.width() << "x" << row.area.height();
     }
 }
 
@@ -124,8 +125,8 @@ TEST_F(ViewTest, FullScreenCentresTheClientAreaOnBlackAndEscapeLeavesIt) {
     EXPECT_TRUE(window().menuBar()->isHidden());
     EXPECT_EQ(window().stage().size(), screen.size());
     EXPECT_EQ(window().clientArea().size(), client);
-    EXPECT_EQ(window().clientArea().pos(),
-              QPoint((screen.width() - client.width()) / 2, (screen.height() - client.height()) / 2));
+    EXPECT_EQ(window().clientArea().pos(), QPoint((screen.width() - client.width()) / 2,
+                                                  (screen.height() - client.height()) / 2));
     const QImage stage = window().stage().grab().toImage();
     if (window().clientArea().x() > 0) {
         EXPECT_EQ(stage.pixelColor(0, screen.height() / 2), QColor(Qt::black));
@@ -153,15 +154,17 @@ TEST_F(ViewTest, FullScreenCentresTheClientAreaOnBlackAndEscapeLeavesIt) {
 
 TEST_F(ViewTest, TheScreenshotIsThePictureWithItsBorderAsPng) {
     checkerFrame();
-    m().state.latches[0x00] = 0x20;   // green border
+    m().state.latches[0x00] = 0x20;  // green border
     window().drawBorder();
     showActive();
     QTest::keyClick(&window().picture(), Qt::Key_F12);
     QStringList shots = QDir(QString::fromStdString(m().directory)).entryList({"kestrel8-*.png"});
     ASSERT_EQ(shots.size(), 1);
     const QString name = shots.front();
-    EXPECT_TRUE(QRegularExpression("^kestrel8-\\d{8}-\\d{6}\\.png$").match(name).hasMatch()) << name.toStdString();
-    EXPECT_TRUE(window().windowTitle().endsWith("screenshot " + name)) << window().windowTitle().toStdString();
+    EXPECT_TRUE(QRegularExpression("^kestrel8-\\d{8}-\\d{6}\\.png$").match(name).hasMatch())
+        << name.toStdString();
+    EXPECT_TRUE(window().windowTitle().endsWith("screenshot " + name))
+        << window().windowTitle().toStdString();
     QImageReader reader(QDir(QString::fromStdString(m().directory)).filePath(name));
     EXPECT_EQ(reader.format(), "png");
     const QImage image = reader.read();
@@ -184,7 +187,8 @@ TEST_F(ViewTest, AScreenshotThatCannotBeWrittenIsABox) {
     EXPECT_TRUE(window().takeScreenshot().isEmpty());
     ASSERT_EQ(m().notices.queue.size(), 1u);
     EXPECT_EQ(m().notices.queue[0].kind, NoticeKind::ErrorBox);
-    EXPECT_NE(m().notices.queue[0].text.find("Cannot write the screenshot kestrel8-"), std::string::npos);
+    EXPECT_NE(m().notices.queue[0].text.find("Cannot write the screenshot kestrel8-"),
+              std::string::npos);
 }
 
 TEST_F(ViewTest, ScreenshotNamesTakeANumberWhileTheNameIsTaken) {
@@ -217,7 +221,8 @@ TEST_F(ViewTest, F10OpensTheMenuBarsEntriesAsAMenu) {
     for (const QAction* action : popup.actions()) {
         captions << action->text();
     }
-    EXPECT_EQ(captions, QStringList({"File", "Reset", "Reset2", "Options", "View", "Speed", "Patch", "Help"}));
+    EXPECT_EQ(captions, QStringList({"File", "Reset", "Reset2", "Options", "View", "Speed", "Patch",
+                                     "Help"}));
     EXPECT_TRUE(m().state.keys == KeyMatrix{});
     popup.close();
 }

@@ -15,7 +15,7 @@ namespace k8::ui::test {
 namespace {
 
 TEST(PlacementTest, AFrameIsMovedJustInsideTheArea) {
-    const QRect area(0, 30, 1000, 700);   // a panel above: the area starts at y = 30
+    const QRect area(0, 30, 1000, 700);  // a panel above: the area starts at y = 30
     const struct {
         QRect frame;
         QPoint placed;
@@ -30,7 +30,8 @@ TEST(PlacementTest, AFrameIsMovedJustInsideTheArea) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(placedInside(row.frame, area), row.placed)
-            << row.frame.x() << "," << row.frame.y() << " " << row.frame.width() << "x" << row.frame.height();
+            << row.frame.x() << "," << row.frame.y() << " " << row.frame.width() << "x"
+            << row.frame.height();
     }
 }
 

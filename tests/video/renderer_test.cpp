@@ -15,7 +15,7 @@ namespace k8 {
 namespace {
 
 constexpr Rgb kBlack{0, 0, 0};
-constexpr uint8_t kPaletteWhite = 0x55;   // (248, 224, 254)
+constexpr uint8_t kPaletteWhite = 0x55;  // (248, 224, 254)
 constexpr Rgb kPaletteWhiteRgb{248, 224, 254};
 
 class Renderer : public testing::Test {
@@ -35,7 +35,8 @@ protected:
         std::vector<Rgb> pixels;
         for (int k = 0; k < 8; ++k) {
             const Rgb upper = pixelAt(*bits, 8 * x + k, 2 * y);
-            EXPECT_EQ(upper, pixelAt(*bits, 8 * x + k, 2 * y + 1)) << "pixel " << k << " line " << y;
+            EXPECT_EQ(upper, pixelAt(*bits, 8 * x + k, 2 * y + 1))
+                << "pixel " << k << " line " << y;
             pixels.push_back(upper);
         }
         return pixels;
@@ -95,7 +96,7 @@ TEST_F(Renderer, TwoColourBit7IsLeftmost) {
         {0x00, repeat({{8, p0}})},
     };
     setPalette(kReg[0], kReg[1], kReg[2], kReg[3]);
-    m->state.latches[0x06] = 0x3C;   // volume bits do not change the mode
+    m->state.latches[0x06] = 0x3C;  // volume bits do not change the mode
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int(c.value));
         m->state.memory.bytes[kVid0 + 5] = c.value;
@@ -138,17 +139,15 @@ TEST_F(Renderer, SixteenColourTwoWidePixels) {
         Rgb right;
     };
     const Case cases[] = {
-        {0xAA, {255, 255, 255}, kBlack},
-        {0x55, kBlack, {255, 255, 255}},
-        {0x80, kBlack, kBlack},
-        {0x0C, {128, 0, 0}, {128, 0, 0}},
-        {0x22, {0, 128, 128}, kBlack},
+        {0xAA, {255, 255, 255}, kBlack},  {0x55, kBlack, {255, 255, 255}}, {0x80, kBlack, kBlack},
+        {0x0C, {128, 0, 0}, {128, 0, 0}}, {0x22, {0, 128, 128}, kBlack},
     };
-    setPalette(0x55, 0x55, 0x55, 0x55);   // the palette plays no part
+    setPalette(0x55, 0x55, 0x55, 0x55);  // the palette plays no part
     for (int mode : {2, 3}) {
         m->state.latches[0x06] = static_cast<uint8_t>(mode);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << " byte 0x" << std::hex << int(c.value));
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << " byte 0x" << std::hex << int(c.value));
             m->state.memory.bytes[kVid0 + 64 * 239] = c.value;
             renderFrame(*m, *bits);
             EXPECT_EQ(bytePixels(0, 239), repeat({{4, c.left}, {4, c.right}}));
@@ -166,7 +165,7 @@ TEST_F(Renderer, ModeThreeRendersLikeModeTwo) {
     m->state.latches[0x06] = 3;
     renderFrame(*m, *bits);
     EXPECT_TRUE(modeTwo->bytes == bits->bytes);
-    renderTwoColourFrame(*m, *bits);   // and it is not what the 2-colour layout gives
+    renderTwoColourFrame(*m, *bits);  // and it is not what the 2-colour layout gives
     EXPECT_FALSE(modeTwo->bytes == bits->bytes);
 }
 
@@ -191,7 +190,7 @@ TEST_F(Renderer, EachFrameStartsFromBlack) {
     setPalette(kPaletteWhite, kPaletteWhite, 0x00, 0x00);
     renderFrame(*m, *bits);
     ASSERT_EQ(pixelAt(*bits, 511, 479), kPaletteWhiteRgb);
-    m->state.crtc[12] = INT32_MIN;   // every byte of this frame lies outside MemoryImage
+    m->state.crtc[12] = INT32_MIN;  // every byte of this frame lies outside MemoryImage
     renderFrame(*m, *bits);
     EXPECT_EQ(pixelAt(*bits, 0, 0), kBlack);
     EXPECT_EQ(pixelAt(*bits, 511, 479), kBlack);
@@ -209,11 +208,11 @@ TEST_F(Renderer, PaletteReadAtEachFrame) {
 
 struct PlacementCase {
     const char* what;
-    uint8_t bankLatch;   // port 0x0F
+    uint8_t bankLatch;  // port 0x0F
     int32_t r12;
     int32_t r13;
-    int64_t offset;      // the marked MemoryImage byte
-    int x;               // where it shows; x = -1: not shown
+    int64_t offset;  // the marked MemoryImage byte
+    int x;           // where it shows; x = -1: not shown
     int y;
 };
 
@@ -280,7 +279,8 @@ struct UnrelatedChange {
 
 TEST(RendererInputs, OnlyTheBankStartModePaletteAndVideoBytesCount) {
     const UnrelatedChange changes[] = {
-        {"R0..R11 and R14..R17", [](Machine& m) {
+        {"R0..R11 and R14..R17",
+         [](Machine& m) {
              for (int r = 0; r < 18; ++r) {
                  if (r != 12 && r != 13) {
                      m.state.crtc[r] = 0x5A + r;
@@ -288,15 +288,18 @@ TEST(RendererInputs, OnlyTheBankStartModePaletteAndVideoBytesCount) {
              }
          }},
         {"the selected CRTC register", [](Machine& m) { m.state.crtc[kCrtcSelect] = 12; }},
-        {"the CPU's paging (ports 0x02, 0x03, 0x18)", [](Machine& m) {
+        {"the CPU's paging (ports 0x02, 0x03, 0x18)",
+         [](Machine& m) {
              m.state.latches[0x02] = 0xFF;
              m.state.latches[0x03] = 0xC0;
              m.state.latches[0x18] = 0x30;
          }},
-        {"the CPU's video banks (port 0x0F bits 0-3)", [](Machine& m) { m.state.latches[0x0F] |= 0x0F; }},
+        {"the CPU's video banks (port 0x0F bits 0-3)",
+         [](Machine& m) { m.state.latches[0x0F] |= 0x0F; }},
         {"the sound bits of port 0x06", [](Machine& m) { m.state.latches[0x06] |= 0xFC; }},
         {"the border", [](Machine& m) { m.state.latches[0x00] = 0xFF; }},
-        {"the tone registers", [](Machine& m) {
+        {"the tone registers",
+         [](Machine& m) {
              m.state.latches[0x04] = 0x72;
              m.state.latches[0x05] = 0x1C;
          }},
@@ -348,9 +351,9 @@ TEST_F(Renderer, BytesOutsideMemoryImageShowBlack) {
     EXPECT_EQ(pixelAt(*bits, 8 * 32, 0), kBlack);
     EXPECT_EQ(pixelAt(*bits, 511, 1), kBlack);
     if constexpr (kFullBuild) {
-        EXPECT_EQ(pixelAt(*bits, 0, 2), kBlack);   // the lines run on outside
+        EXPECT_EQ(pixelAt(*bits, 0, 2), kBlack);  // the lines run on outside
     } else {
-        EXPECT_EQ(pixelAt(*bits, 0, 2), kPaletteWhiteRgb);   // the next line is VID0 again
+        EXPECT_EQ(pixelAt(*bits, 0, 2), kPaletteWhiteRgb);  // the next line is VID0 again
     }
 }
 

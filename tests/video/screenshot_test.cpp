@@ -49,13 +49,15 @@ protected:
         m.state.crtc[13] = 0x20;
         for (int line : {0, 1, 100, 239}) {
             for (int x = 0; x < 64; ++x) {
-                m.state.memory.bytes[kVid0 + 0x120 + 64 * line + x] = static_cast<uint8_t>((x * 29 + line * 7 + 0x88) & 0xFF);
+                m.state.memory.bytes[kVid0 + 0x120 + 64 * line + x] =
+                    static_cast<uint8_t>((x * 29 + line * 7 + 0x88) & 0xFF);
             }
         }
     }
 
     test::RgbPicture shoot(const std::string& words) {
-        const auto result = test::runRunner({"--dir", dir_.str()}, stateScript() + "screenshot " + words + "\n");
+        const auto result =
+            test::runRunner({"--dir", dir_.str()}, stateScript() + "screenshot " + words + "\n");
         EXPECT_EQ(result.exitCode, 0) << result.err;
         test::RgbPicture picture;
         std::string error;

@@ -63,9 +63,8 @@ int main(int argc, char** argv) {
     }
     QStringList readouts;
     // Connected after the window's own handler, so the caption is already the new one.
-    QObject::connect(&emulator.debugWindow().readoutTimer(), &QTimer::timeout, [&] {
-        readouts << emulator.mainWindow().windowTitle().section(' ', -1);
-    });
+    QObject::connect(&emulator.debugWindow().readoutTimer(), &QTimer::timeout,
+                     [&] { readouts << emulator.mainWindow().windowTitle().section(' ', -1); });
     // The first second is the start-up; the measurement begins after it.
     int64_t cyclesAtStart = 0;
     double cpuAtStart = 0;
