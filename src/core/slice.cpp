@@ -26,20 +26,26 @@ SliceResult endOfPass(Machine& m, SliceHost& host, PassResult pass) {
     return finishSlice(m, host);
 }
 
-SliceResult runSlice(Machine& m, SliceHost& host) {
+namespace {
+
+// A slice whose pass is `pass`: a session that plays runs its own slice instead.
+template <class Pass>
+SliceResult sliceWith(Machine& m, SliceHost& host, Pass pass) {
     if (playing(m)) {
         return playbackSlice(m, host);
     }
     beforeRunning(m);
-    return endOfPass(m, host, runPass(m));
+    return endOfPass(m, host, pass());
+}
+
+}  // namespace
+
+SliceResult runSlice(Machine& m, SliceHost& host) {
+    return sliceWith(m, host, [&m] { return runPass(m); });
 }
 
 SliceResult runSliceUntilPc(Machine& m, SliceHost& host, int32_t pc) {
-    if (playing(m)) {
-        return playbackSlice(m, host);
-    }
-    beforeRunning(m);
-    return endOfPass(m, host, runPassUntilPc(m, pc));
+    return sliceWith(m, host, [&m, pc] { return runPassUntilPc(m, pc); });
 }
 
 SliceResult finishSlice(Machine& m, SliceHost& host) {
