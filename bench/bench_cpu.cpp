@@ -1,11 +1,15 @@
-// CPU speed: the long CP/M workload (cpm_workload.asm: ALU work, loads, 16-bit arithmetic,
-// block moves, jumps, calls, returns) run
-//  - on a bare machine, instruction by instruction as the exerciser mode runs it, in both CPU
-//    modes, and
-//  - on the whole TVC machine through the emulation pass (paging, frame counter, slice ends),
-//    unpaced and with nothing drawn;
+// CPU speed, in both CPU modes (faithful and full Z80):
+//  - Exerciser: the long CP/M workload (cpm_workload.asm: ALU work, loads, 16-bit arithmetic,
+//    block moves, jumps, calls, returns) run once per iteration on a bare machine, instruction by
+//    instruction as the exerciser mode (kestrel8fd-run --cpm) runs it;
+//  - WholeMachineSlice: the same workload on the whole TVC machine through the emulation pass
+//    (paging, frame counter, slice ends), unpaced and with nothing drawn, a slice per iteration;
+//  - IdleAtPrompt: the free firmware at its prompt after the cold start, the CPU waiting in HALT
+//    for the frame interrupts, one emulated second (25 slices) per iteration;
 // and the whole machine running through memory full of opcodes that the faithful CPU reports.
-// Counters: Z80 instructions per second (MIPS) and emulated MHz (T-states per second / 10^6).
+// Counters per iteration, the same on every host: Z80_instructions (the exerciser only; the
+// emulation pass does not count them) and T_states. Rates: MIPS (Z80 instructions per second),
+// emulated_MHz (T-states per second / 10^6) and x_real_time (emulated_MHz / 3.125).
 //
 //   bench_cpu --benchmark_min_time=2
 
@@ -18,12 +22,18 @@
 
 #include "core/bare_machine.h"
 #include "core/memory.h"
+#include "core/reset.h"
 #include "core/slice.h"
 #include "core/tvc_bus.h"
 #include "cpu/execute.h"
 #include "cpu/z80_ops.h"
 
 namespace {
+
+constexpr double kTvcClockMHz = 3.125;
+constexpr int kProgramStart = 0x0100;
+constexpr int kBdosEntry = 0x0005;
+constexpr int kMemoryTop = 0xFE00;
 
 std::vector<uint8_t> workload() {
     std::ifstream file(K8_BENCH_WORKLOAD, std::ios::binary);
@@ -33,69 +43,78 @@ std::vector<uint8_t> workload() {
 // The workload at 0x0100 with a RET at 0x0005 (the BDOS calls print nothing here) and, at
 // 0x0000 where it ends, a jump back to its start, so that it runs for ever.
 template <k8::CpuBus Bus>
-void loadWorkload(Bus bus) {
-    const std::vector<uint8_t> program = workload();
+void loadWorkload(Bus bus, const std::vector<uint8_t>& program) {
     for (std::size_t k = 0; k < program.size(); ++k) {
-        bus.write(0x0100 + static_cast<int>(k), program[k]);
+        bus.write(kProgramStart + static_cast<int>(k), program[k]);
     }
     const int stub[] = {0xC3, 0x00, 0x01, 0x00, 0x00, 0xC9};
     for (int k = 0; k < 6; ++k) {
         bus.write(k, stub[k]);
     }
-    bus.cpu().pc = 0x0100;
-    bus.cpu().sp = 0xFE00;
+    bus.cpu().pc = kProgramStart;
+    bus.cpu().sp = kMemoryTop;
 }
 
-// instructions < 0: not counted (the emulation pass does not count them).
+// Per iteration: the instructions (none when negative: the emulation pass does not count them)
+// and T-states of all iterations, divided by their number; as rates, per second of the timed
+// loop.
 void report(benchmark::State& state, int64_t instructions, int64_t tStates) {
+    const auto perIteration = [&](int64_t total) {
+        return benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
+    };
+    const auto rate = [](double total) {
+        return benchmark::Counter(total, benchmark::Counter::kIsRate);
+    };
     if (instructions >= 0) {
-        state.counters["MIPS"] = benchmark::Counter(static_cast<double>(instructions) / 1e6,
-                                                    benchmark::Counter::kIsRate);
+        state.counters["Z80_instructions"] = perIteration(instructions);
+        state.counters["MIPS"] = rate(static_cast<double>(instructions) / 1e6);
     }
-    state.counters["emulated_MHz"] =
-        benchmark::Counter(static_cast<double>(tStates) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["T_states"] = perIteration(tStates);
+    state.counters["emulated_MHz"] = rate(static_cast<double>(tStates) / 1e6);
+    state.counters["x_real_time"] = rate(static_cast<double>(tStates) / 1e6 / kTvcClockMHz);
 }
 
-// The exerciser mode's loop: one instruction per step on a bare machine.
-void exerciserLoop(benchmark::State& state, bool fullZ80) {
+// The exerciser mode's run: the workload from its start with 0x0000 on the stack, one
+// instruction per step, until PC reaches 0x0000 (the return to CP/M).
+void BM_Exerciser(benchmark::State& state, bool fullZ80) {
+    const std::vector<uint8_t> program = workload();
+    if (program.empty()) {
+        state.SkipWithError("the workload is not in the build directory");
+        return;
+    }
     auto machine = std::make_unique<k8::BareMachine>();
     k8::BareMachine& m = *machine;
-    m.fullZ80 = fullZ80;
-    loadWorkload(k8::BareBus{m});
     k8::CpuState& c = m.cpu;
     int64_t instructions = 0;
     int64_t tStates = 0;
-    constexpr int kBatch = 1'000'000;
     for (auto _ : state) {
-        for (int k = 0; k < kBatch; ++k) {
+        state.PauseTiming();
+        *machine = k8::BareMachine{};
+        m.fullZ80 = fullZ80;
+        loadWorkload(k8::BareBus{m}, program);
+        k8::pushWord(k8::BareBus{m}, 0x0000);
+        state.ResumeTiming();
+        do {
             c.cycles = 0;
             k8::executeInstruction(k8::BareBus{m});
+            ++instructions;
             tStates += c.cycles;
-            k8::correctAddress(c.pc);
-        }
-        instructions += kBatch;
+        } while ((c.pc & 0xFFFF) != 0);
     }
     report(state, instructions, tStates);
 }
 
-void BM_ExerciserFaithful(benchmark::State& state) {
-    exerciserLoop(state, false);
-}
-void BM_ExerciserFullZ80(benchmark::State& state) {
-    exerciserLoop(state, true);
-}
-
-// Whole slices of the machine with interrupts off (the frame counter still requests them).
-void runSlices(benchmark::State& state, k8::Machine& m) {
-    m.state.cpu.iff1 = m.state.cpu.iff2 = 0;
+// Whole slices with nothing shown or played (the default SliceHost), a slice per iteration.
+void runSlices(benchmark::State& state, k8::Machine& m, int slicesPerIteration) {
     m.settings.stepByStep = false;
     m.settings.breakpoint = false;
-    k8::enterEmulation(m);
     k8::SliceHost headless;
     int64_t tStates = 0;
     for (auto _ : state) {
         const int64_t before = m.state.loop.totalCycles;
-        k8::runSlice(m, headless);
+        for (int k = 0; k < slicesPerIteration; ++k) {
+            k8::runSlice(m, headless);
+        }
         tStates += m.state.loop.totalCycles - before;
     }
     report(state, -1, tStates);
@@ -103,13 +122,40 @@ void runSlices(benchmark::State& state, k8::Machine& m) {
 
 // The whole machine: the program in RAM (paging port 0x02 = 0xB0 maps U0-U3), interrupts off
 // (the frame counter still requests them), one emulation pass per slice of 125,000 T-states.
-void BM_WholeMachineSlice(benchmark::State& state) {
+void BM_WholeMachineSlice(benchmark::State& state, bool fullZ80) {
+    const std::vector<uint8_t> program = workload();
+    if (program.empty()) {
+        state.SkipWithError("the workload is not in the build directory");
+        return;
+    }
     auto machine = k8::makeMachine();
     k8::Machine& m = *machine;
+    m.settings.fullZ80 = fullZ80;
     m.state.latches[0x02] = 0xB0;
     k8::refreshPaging(m);
-    loadWorkload(k8::TvcBus{m});
-    runSlices(state, m);
+    loadWorkload(k8::TvcBus{m}, program);
+    m.state.cpu.iff1 = m.state.cpu.iff2 = 0;
+    k8::enterEmulation(m);
+    runSlices(state, m, 1);
+}
+
+// The free firmware cold-started from the build directory and left at its prompt (8 slices
+// reach it), then one emulated second of the idle machine per iteration.
+void BM_IdleAtPrompt(benchmark::State& state, bool fullZ80) {
+    auto machine = k8::makeMachine();
+    k8::Machine& m = *machine;
+    m.directory = K8_BIN_DIR;
+    m.settings.fullZ80 = fullZ80;
+    if (!k8::coldStart(m).ok) {
+        state.SkipWithError("the firmware is not in the build directory");
+        return;
+    }
+    k8::enterEmulation(m);
+    k8::SliceHost headless;
+    for (int k = 0; k < 10; ++k) {
+        k8::runSlice(m, headless);
+    }
+    runSlices(state, m, 25);
 }
 
 // The whole machine with memory full of ED bytes in the faithful mode: every ED ED is an opcode
@@ -123,12 +169,17 @@ void BM_UnemulatedOpcodes(benchmark::State& state) {
     for (int address = 0; address < 0x10000; ++address) {
         k8::writeWrapped(m, address, 0xED);
     }
-    runSlices(state, m);
+    m.state.cpu.iff1 = m.state.cpu.iff2 = 0;
+    k8::enterEmulation(m);
+    runSlices(state, m, 1);
 }
 
-BENCHMARK(BM_ExerciserFaithful)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExerciserFullZ80)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeMachineSlice)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exerciser, Faithful, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exerciser, FullZ80, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeMachineSlice, Faithful, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeMachineSlice, FullZ80, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleAtPrompt, Faithful, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleAtPrompt, FullZ80, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnemulatedOpcodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
