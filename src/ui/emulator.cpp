@@ -31,8 +31,9 @@ namespace k8::ui {
 namespace {
 
 // The pacing sleeps with the system timer to this long before its deadline and spins the rest,
-// so that a late wake-up never makes a slice longer.
-constexpr double kSpinMarginUs = 300.0;
+// so that a late wake-up seldom makes a slice longer. The host's timer wakes a sleeper some tens
+// of microseconds late, mostly; more margin only spins longer.
+constexpr double kSpinMarginUs = 100.0;
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
              const std::string& text) {
@@ -194,21 +195,22 @@ void Emulator::waitWhilePaused(Machine&) {
 
 void Emulator::pace(Machine&) {
     const PacingPlan plan = pacingPlan(m_.settings);
-    if (plan.sleepUntilUs > 0) {
-        // The sleep phase ends at the first 1 ms step past its deadline, and at Normal the busy
-        // phase then spins to 4 x s: sleeping precisely to shortly before the later of the two
-        // ends the wait at the same time with the host idle.
-        const double target = std::max(plan.sleepUntilUs, plan.spinUntilUs - kSpinMarginUs);
+    // The sleep phase ends at the first 1 ms step past its deadline, and the busy phase then
+    // spins to 4 x s: sleeping precisely to shortly before the later of the two ends the wait at
+    // the same time with the host idle. A wake-up that comes early (a signal) sleeps again.
+    const double wakeUs = std::max(plan.sleepUntilUs, plan.spinUntilUs - kSpinMarginUs);
+    double measured = elapsedUs();
+    while (measured < wakeUs) {
         std::this_thread::sleep_until(sliceStart_ +
-                                      std::chrono::microseconds(static_cast<int64_t>(target)));
+                                      std::chrono::microseconds(static_cast<int64_t>(wakeUs)));
+        measured = elapsedUs();
     }
-    double measured = 0;
     if (plan.spinUntilUs > 0) {
-        do {
+        while (measured < plan.spinUntilUs) {
             measured = elapsedUs();
-        } while (measured < plan.spinUntilUs);
+        }
     } else {
-        measured = elapsedUs() + kSleepPhaseOffsetUs;
+        measured += kSleepPhaseOffsetUs;
     }
     measuredSliceUs_ = measured;
 }
