@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <algorithm>
 #include <iostream>
 #include <thread>
 #include <utility>
@@ -194,25 +193,12 @@ void Emulator::waitWhilePaused(Machine&) {
 }
 
 void Emulator::pace(Machine&) {
-    const PacingPlan plan = pacingPlan(m_.settings);
-    // The sleep phase ends at the first 1 ms step past its deadline, and the busy phase then
-    // spins to 4 x s: sleeping precisely to shortly before the later of the two ends the wait at
-    // the same time with the host idle. A wake-up that comes early (a signal) sleeps again.
-    const double wakeUs = std::max(plan.sleepUntilUs, plan.spinUntilUs - kSpinMarginUs);
-    double measured = elapsedUs();
-    while (measured < wakeUs) {
-        std::this_thread::sleep_until(sliceStart_ +
-                                      std::chrono::microseconds(static_cast<int64_t>(wakeUs)));
-        measured = elapsedUs();
-    }
-    if (plan.spinUntilUs > 0) {
-        while (measured < plan.spinUntilUs) {
-            measured = elapsedUs();
-        }
-    } else {
-        measured += kSleepPhaseOffsetUs;
-    }
-    measuredSliceUs_ = measured;
+    measuredSliceUs_ = waitForPlan(
+        pacingPlan(m_.settings), kSpinMarginUs, [this] { return elapsedUs(); },
+        [this](double us) {
+            std::this_thread::sleep_until(sliceStart_ +
+                                          std::chrono::microseconds(static_cast<int64_t>(us)));
+        });
 }
 
 void Emulator::playSound(const uint8_t* samples, int) {

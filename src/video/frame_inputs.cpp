@@ -1,12 +1,15 @@
 #include "video/frame_inputs.h"
 
+#include <algorithm>
+
 #include "video/colour.h"
 
 namespace k8 {
 
 void takeFrameInputs(const Machine& m, FrameInputs& inputs) {
     inputs.start = frameStart(m);
-    inputs.mode = m.state.latches[0x06] & 3;
+    // Modes 2 and 3 are the same 16-colour layout.
+    inputs.mode = std::min(m.state.latches[0x06] & 3, 2);
     for (int n = 0; n < 4; ++n) {
         inputs.palette[n] = static_cast<uint8_t>(paletteRegister(m, n));
     }
