@@ -1,16 +1,15 @@
+#pragma once
 // The unprefixed instructions: 252 complete Z80 instructions and the four prefix bytes CB, DD,
-// ED and FD, which hand the next byte to another executor.
+// ED and FD, which hand the next byte to another executor. A header: the loop that runs
+// instructions (run_instructions.h) has this switch inlined as its body.
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
-#include "cpu/execute.h"
 #include "cpu/executors.h"
 #include "cpu/interrupts.h"
 #include "cpu/z80_ops.h"
 
 namespace k8 {
 
-namespace {
+namespace unprefixed {
 
 // Ends a sequential instruction of `length` bytes and `tStates` T-states: PC past it, one R
 // count, the marks it leaves. Unlike completeAfter it leaves the prefix state alone: it is
@@ -146,15 +145,15 @@ inline void setCarry(Bus bus, int carry, int halfCarry) {
     setBits5And3(bus, (q ^ f) | c.a);
 }
 
-}  // namespace
+}  // namespace unprefixed
 
-// Flattened: every shared operation inlined into its case, so that the commonest path of the CPU
-// makes no call and needs no stack frame of its own (only OUT (n),A and IN A,(n), kept out of
-// line, and the prefixed bytes, another file's, are jumped to).
+// One unprefixed opcode, PC on it. Inlined into the loop that runs instructions, every shared
+// operation with it, so that the commonest path of the CPU makes no call (only OUT (n),A and
+// IN A,(n), kept out of line, and the prefixed bytes, another file's, are called).
 template <CpuBus Bus>
-[[gnu::flatten]] void executeUnprefixed(Bus bus) {
+[[gnu::always_inline]] inline void executeUnprefixed(Bus bus, int op) {
+    using namespace unprefixed;
     CpuState& c = bus.cpu();
-    const int op = c.opcode;
     // One instruction a line, so that the switch reads as the opcode map.
     // clang-format off
     switch (op) {
@@ -531,6 +530,7 @@ template <CpuBus Bus>
             c.iff1 = 1;
             c.iff2 = 1;
             completeUnprefixed(c, 1, 4, kMarkEnabledInterrupts);
+            endRun(c);  // a pending request may be taken from the boundary after next
             return;
 
         // --- prefixes ---
@@ -541,8 +541,5 @@ template <CpuBus Bus>
     }
     // clang-format on
 }
-
-template void executeUnprefixed(TvcBus);
-template void executeUnprefixed(BareBus);
 
 }  // namespace k8
