@@ -76,7 +76,9 @@ void runToNextEvent(Machine& m, bool oneInstruction) {
         last = 4;
     } else {
         c.runLimit = single ? kRunEnded : toEvent;
-        last = runInstructions(bus).lastInstructionCycles;
+        LastInstruction watch;
+        runInstructions(bus, watch);
+        last = watch.cycles(c);
     }
     const int32_t ran = entry + c.cycles;
     loop.sliceCycles += ran;

@@ -16,35 +16,42 @@
 
 namespace k8 {
 
+// A watch looks at every instruction of a run: before(c) as it starts, stops(c) once it has
+// run (true ends the run there). NoWatch looks at nothing.
 struct NoWatch {
+    void before(const CpuState&) {}
     bool stops(const CpuState&) const { return false; }
 };
 
-struct RunResult {
-    int64_t instructions;           // instructions run
-    int32_t lastInstructionCycles;  // T-states of the last of them
+// Keeps the T-states of the last instruction of the run (the emulation pass leaves them in
+// cpu.cycles, as a single step does).
+struct LastInstruction {
+    int32_t startCycles = 0;
+    void before(const CpuState& c) { startCycles = c.cycles; }
+    bool stops(const CpuState&) const { return false; }
+    int32_t cycles(const CpuState& c) const { return c.cycles - startCycles; }
 };
 
-// Runs instructions from PC as above. PC is folded back into 0..0xFFFF before each fetch
-// (bus.wrapPc). On return R is up to date (refreshR) and runLimit is 0.
-template <CpuBus Bus, class Watch = NoWatch>
-[[gnu::flatten]] inline RunResult runInstructions(Bus bus, Watch watch = {}) {
+// Runs instructions from PC as above; PC must be within 0..0xFFFF. An instruction that leaves PC
+// past 0xFFFF (one at the top of memory) ends the run too, so that the caller folds PC back
+// (bus.wrapPc) before the next. On return R is up to date (refreshR) and runLimit is 0.
+template <CpuBus Bus, class Watch>
+[[gnu::flatten]] inline void runInstructions(Bus bus, Watch& watch) {
     CpuState& c = bus.cpu();
-    int64_t instructions = 0;
-    int32_t start = 0;
     do {
-        if (static_cast<uint32_t>(c.pc) > 0xFFFF) [[unlikely]] {
-            bus.wrapPc();
-        }
-        start = c.cycles;
+        watch.before(c);
         const int op = bus.read(c.pc);
         c.opcode = static_cast<uint8_t>(op);
         executeUnprefixed(bus, op);
-        ++instructions;
-    } while (c.cycles <= c.runLimit && !watch.stops(c));
+    } while (c.cycles <= c.runLimit && static_cast<uint32_t>(c.pc) <= 0xFFFF && !watch.stops(c));
     c.runLimit = 0;
     refreshR(c);
-    return {instructions, c.cycles - start};
+}
+
+template <CpuBus Bus>
+inline void runInstructions(Bus bus) {
+    NoWatch none;
+    runInstructions(bus, none);
 }
 
 }  // namespace k8

@@ -8,6 +8,7 @@
 
 #include "core/bare_machine.h"
 #include "core/files.h"
+#include "cpu/execute.h"
 #include "cpu/run_instructions.h"
 #include "debugger/mnemonics.h"
 #include "cpu/z80_ops.h"
@@ -42,10 +43,13 @@ bool serveBdos(const BareMachine& m, std::ostream& out) {
     return true;
 }
 
-// The run stops after an instruction that leaves PC on the BDOS entry (the call is served before
-// the RET there runs) or on 0 (the warm boot; 0x10000, past the top of memory, too).
+// The run stops after an instruction that leaves PC at 0..5, so that the program's loop can serve
+// a call at the BDOS entry (before the RET there runs) and see a warm boot at 0 (0x10000, past
+// the top of memory, ends the run anyway). It counts the instructions too.
 struct CpmCalls {
-    bool stops(const CpuState& c) const { return c.pc == kBdosEntry || (c.pc & 0xFFFF) == 0; }
+    int64_t instructions = 0;
+    void before(const CpuState&) { ++instructions; }
+    bool stops(const CpuState& c) const { return c.pc <= kBdosEntry; }
 };
 
 // A run's T-states are counted up to this between two looks at the program (no overflow).
@@ -61,13 +65,15 @@ template <CpuBus Bus>
 CpmRun runProgram(Bus bus, std::ostream& out) {
     CpuState& c = bus.cpu();
     CpmRun run;
+    CpmCalls calls;
     for (;;) {
         if (c.pc == kBdosEntry && !serveBdos(bus.m, out)) [[unlikely]] {
             break;
         }
+        foldPc(c);
         c.cycles = 0;
         c.runLimit = kLongestRun;
-        run.instructions += runInstructions(bus, CpmCalls{}).instructions;
+        runInstructions(bus, calls);
         run.tStates += c.cycles;
         if ((c.pc & 0xFFFF) == 0) [[unlikely]] {
             break;
@@ -77,6 +83,7 @@ CpmRun runProgram(Bus bus, std::ostream& out) {
             break;
         }
     }
+    run.instructions = calls.instructions;
     return run;
 }
 
