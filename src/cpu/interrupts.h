@@ -28,8 +28,9 @@
 //   past it already. Every entry leaves no marks: the first instruction of the routine follows no
 //   instruction that wrote F.
 //
-// HALT (executeHalt, run by the unprefixed executor): 4 T-states and one R count each time; it
-// ends the run of instructions, so that the pass can wait at the HALT in one step (waitAtHalt).
+// HALT (executeHalt, run by the unprefixed executor): 4 T-states and one R count each time; a
+// HALT that waits ends the run of instructions, so that the pass can wait at it in one step
+// (waitAtHalt).
 //   faithful CPU: PC moves past the HALT when NOHALT is on or a request is pending (enabled or
 //     not); otherwise PC stays on it, so the next step runs it again, and the CPU marks itself
 //     as waiting there.
@@ -88,6 +89,7 @@ inline void executeHalt(Bus bus) {
     } else if (bus.noHalt() || bus.interruptRequested()) {
         c.pc += 1;
         c.halted = false;
+        return;
     } else {
         c.halted = true;
     }

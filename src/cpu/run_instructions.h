@@ -7,8 +7,8 @@
 // A run goes on while cpu.cycles <= cpu.runLimit (the caller sets both: the T-states to the next
 // event it cares about), and always runs one instruction at least. An instruction after which the
 // caller must look at the machine again ends the run at once (endRun, cpu_state.h): EI, RETI and
-// RETN (IFF1 may be set again), HALT (the caller waits at it), and the TVC's OUT (the frame period
-// may change). The Watch says after each instruction whether the run stops there.
+// RETN (IFF1 may be set again), a HALT that waits (the caller waits at it), and the TVC's OUT
+// (the frame period may change). The Watch says after each instruction whether the run stops.
 //
 // Compile it with a FixedModeBus: the mode tests of the executors then fold away.
 
