@@ -66,8 +66,7 @@ void runToNextEvent(Machine& m, bool oneInstruction) {
     c.cycles = 0;
     const int32_t toEvent =
         std::min(kSliceLength - loop.sliceCycles, loop.framePeriod - loop.frameCounter) - entry;
-    const bool single =
-        oneInstruction || entry != 0 || (loop.intRequest != 0 && c.iff1 != 0);
+    const bool single = oneInstruction || entry != 0 || (loop.intRequest != 0 && c.iff1 != 0);
     int32_t last = 0;
     if (waitsAtHalt<kFullZ80>(m)) {
         // Steps of 4 T-states while the count stays within toEvent, one at least.

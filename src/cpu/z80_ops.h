@@ -258,8 +258,8 @@ inline int inc8(Bus bus, int v) {
     const uint64_t old = flagWord(f);
     const int r = (v + 1) & 0xFF;
     storeFlagWord(f, kFlagWords.signZero[r] | bits5And3Of(bus, old, r) |
-                         cell(kCellH, (r & 0x0F) == 0 ? 1 : 0) |
-                         cell(kCellPV, v == 0x7F ? 1 : 0) | (old & kCellCarry));
+                         cell(kCellH, (r & 0x0F) == 0 ? 1 : 0) | cell(kCellPV, v == 0x7F ? 1 : 0) |
+                         (old & kCellCarry));
     return r;
 }
 

@@ -10,8 +10,8 @@
 #include "core/files.h"
 #include "cpu/execute.h"
 #include "cpu/run_instructions.h"
-#include "debugger/mnemonics.h"
 #include "cpu/z80_ops.h"
+#include "debugger/mnemonics.h"
 
 namespace k8::runner {
 
@@ -118,8 +118,8 @@ int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
     pushWord(BareBus{m}, 0x0000);
 
     const auto started = std::chrono::steady_clock::now();
-    const CpmRun run = fullZ80 ? runProgram(FullZ80BareBus{{m}}, out)
-                               : runProgram(FaithfulBareBus{{m}}, out);
+    const CpmRun run =
+        fullZ80 ? runProgram(FullZ80BareBus{{m}}, out) : runProgram(FaithfulBareBus{{m}}, out);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
