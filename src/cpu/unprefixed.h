@@ -3,6 +3,7 @@
 // ED and FD, which hand the next byte to another executor. A header: the loop that runs
 // instructions (run_instructions.h) has this switch inlined as its body.
 
+#include "cpu/execute.h"
 #include "cpu/executors.h"
 #include "cpu/interrupts.h"
 #include "cpu/z80_ops.h"
@@ -22,14 +23,20 @@ inline void completeUnprefixed(CpuState& c, int length, int tStates, uint8_t mar
     c.marks = marks;
 }
 
-// A prefix byte: PC past it, one R count, then the bytes after it in the same call.
+// A prefix byte: PC past it, one R count, then the bytes after it in the same call: the next
+// byte goes straight to the prefix's executor, and executePrefixedBytes takes over only when that
+// leaves a prefix state (DD CB and FD CB).
 template <CpuBus Bus>
-inline void consumePrefix(Bus bus, Prefix prefix) {
+inline void consumePrefix(Bus bus, Prefix prefix, void (*executor)(Bus)) {
     CpuState& c = bus.cpu();
     c.pc += 1;
     countFetch(c);
     c.prefix = prefix;
-    executePrefixedBytes(bus);
+    c.opcode = fetchAtPc(bus);
+    executor(bus);
+    if (c.prefix != Prefix::None) [[unlikely]] {
+        executePrefixedBytes(bus);
+    }
 }
 
 template <CpuBus Bus>
@@ -534,10 +541,10 @@ template <CpuBus Bus>
             return;
 
         // --- prefixes ---
-        case 0xCB: consumePrefix(bus, Prefix::CB); return;
-        case 0xDD: consumePrefix(bus, Prefix::DD); return;
-        case 0xED: consumePrefix(bus, Prefix::ED); return;
-        case 0xFD: consumePrefix(bus, Prefix::FD); return;
+        case 0xCB: consumePrefix(bus, Prefix::CB, &executeBitInstruction<Bus>); return;
+        case 0xDD: consumePrefix(bus, Prefix::DD, &executeIxInstruction<Bus>); return;
+        case 0xED: consumePrefix(bus, Prefix::ED, &executeExtendedInstruction<Bus>); return;
+        case 0xFD: consumePrefix(bus, Prefix::FD, &executeIyInstruction<Bus>); return;
     }
     // clang-format on
 }
