@@ -12,7 +12,7 @@
 // show (in the bits 5 and 3 of BIT n,(HL)). Every instruction that writes F says so as it
 // completes (kMarkFlagsWritten), for the Q latch that the full Z80's SCF and CCF read.
 
-#include <cstring>
+#include <bit>
 
 #include "cpu/bus.h"
 #include "cpu/parity_table.h"
@@ -141,12 +141,10 @@ inline constexpr FlagWordTables kFlagWords = [] {
 static_assert(sizeof(Flags) == 8, "the flag word covers the eight cells exactly");
 
 inline uint64_t flagWord(const Flags& f) {
-    uint64_t w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
+    return std::bit_cast<uint64_t>(f);
 }
 inline void storeFlagWord(Flags& f, uint64_t w) {
-    std::memcpy(&f, &w, sizeof w);
+    f = std::bit_cast<Flags>(w);
 }
 
 // F5 and F3 of the word: from v on the full Z80, kept from `old` on the faithful CPU.
