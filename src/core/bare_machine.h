@@ -75,10 +75,14 @@ struct BareBus {
     }
     void storeOutiLatch(int, int) const {}
     void reportUnemulated() const { reportUnemulatedOpcode(m); }
+    void wrapPc() const { m.cpu.pc &= 0xFFFF; }
     bool fullZ80() const { return m.fullZ80; }
     bool noHalt() const { return m.noHalt; }
     bool interruptRequested() const { return m.interruptRequest; }
 };
 static_assert(CpuBus<BareBus>);
+
+using FaithfulBareBus = FixedModeBus<BareBus, false>;
+using FullZ80BareBus = FixedModeBus<BareBus, true>;
 
 }  // namespace k8

@@ -13,10 +13,11 @@
 //
 // The rule is a pure function of the measured time. `paceSlice` runs the wait exactly as written
 // (1 ms sleeps, then a spin) over a clock and a sleep that the caller supplies; `pacingPlan` gives
-// the same two deadlines for a driver that keeps the host idle instead: it may sleep with a
-// precise timer to shortly before `spinUntilUs` and spin only the last stretch, since waking
-// earlier than the sleep phase would have changes nothing the machine can see.
+// the same two deadlines, and `waitForPlan` waits for them with the host idle instead: it sleeps
+// with a precise timer to shortly before `spinUntilUs` and spins only the last stretch, since
+// waking earlier than the sleep phase would have changes nothing the machine can see.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/machine.h"
@@ -38,6 +39,31 @@ struct PacingPlan {
 };
 
 PacingPlan pacingPlan(const Settings& settings);
+
+// The driver's wait for a plan, with the host idle: it sleeps to `marginUs` before the later of
+// the two deadlines (again when a sleep ends early), then spins only what is left to
+// `spinUntilUs`. The sleep phase ends at the first 1 ms step past its deadline and the busy phase
+// then spins to 4 x s, so the wait ends when paceSlice's would. `elapsedUs()` gives the
+// microseconds since the slice start time; `sleepUntilUs(us)` sleeps until about that time since
+// the slice start, maybe later, maybe earlier. Returns the figure paceSlice returns: the last
+// measured time, with the offset added when there is no busy phase.
+template <typename ElapsedUs, typename SleepUntilUs>
+double waitForPlan(const PacingPlan& plan, double marginUs, ElapsedUs&& elapsedUs,
+                   SleepUntilUs&& sleepUntilUs) {
+    const double wakeUs = std::max(plan.sleepUntilUs, plan.spinUntilUs - marginUs);
+    double e = elapsedUs();
+    while (e < wakeUs) {
+        sleepUntilUs(wakeUs);
+        e = elapsedUs();
+    }
+    if (plan.spinUntilUs <= 0) {
+        return e + kSleepPhaseOffsetUs;
+    }
+    while (e < plan.spinUntilUs) {
+        e = elapsedUs();
+    }
+    return e;
+}
 
 // Runs the wait of one slice. `elapsedUs()` gives the microseconds since the slice start time
 // (a double); `sleepUs(us)` sleeps about that long and is called with kSleepStepUs. Returns the

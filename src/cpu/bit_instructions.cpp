@@ -107,11 +107,17 @@ void executeIyBitInstruction(Bus bus) {
     indexedBitInstruction(bus, bus.cpu().iy);
 }
 
-template void executeBitInstruction(TvcBus);
-template void executeBitInstruction(BareBus);
-template void executeIxBitInstruction(TvcBus);
-template void executeIxBitInstruction(BareBus);
-template void executeIyBitInstruction(TvcBus);
-template void executeIyBitInstruction(BareBus);
+template void executeBitInstruction(FaithfulTvcBus);
+template void executeBitInstruction(FullZ80TvcBus);
+template void executeBitInstruction(FaithfulBareBus);
+template void executeBitInstruction(FullZ80BareBus);
+template void executeIxBitInstruction(FaithfulTvcBus);
+template void executeIxBitInstruction(FullZ80TvcBus);
+template void executeIxBitInstruction(FaithfulBareBus);
+template void executeIxBitInstruction(FullZ80BareBus);
+template void executeIyBitInstruction(FaithfulTvcBus);
+template void executeIyBitInstruction(FullZ80TvcBus);
+template void executeIyBitInstruction(FaithfulBareBus);
+template void executeIyBitInstruction(FullZ80BareBus);
 
 }  // namespace k8

@@ -20,9 +20,15 @@
 //                            with none of the port's effects (the paging follows the latches)
 //   reportUnemulated()       the faithful CPU met an opcode it does not emulate: cpu().opcode
 //                            after the prefix state cpu().prefix (the CPU then passes over it)
+//   wrapPc()                 PC has run past 0xFFFF (an instruction at the top of memory):
+//                            back into 0..0xFFFF, with whatever note the machine makes of it
 //   fullZ80()                the CPU mode: false for the faithful CPU, true for the full Z80
 //   noHalt()                 the NOHALT patch: the faithful HALT moves on at once
 //   interruptRequested()     an interrupt request is pending: the faithful HALT moves on
+//
+// The loops that run instructions fix the mode when they are compiled (FixedModeBus), so that
+// every test of the mode in the executors folds away; each executor is compiled for the two
+// modes of each bus.
 
 #include <concepts>
 #include <cstdint>
@@ -41,9 +47,16 @@ concept CpuBus = std::copy_constructible<Bus> &&
     bus.out(address, value);
     bus.storeOutiLatch(address, value);
     bus.reportUnemulated();
+    bus.wrapPc();
     { bus.fullZ80() } -> std::same_as<bool>;
     { bus.noHalt() } -> std::same_as<bool>;
     { bus.interruptRequested() } -> std::same_as<bool>;
+};
+
+// A bus with the CPU mode of `kFullZ80` in place of the machine's setting.
+template <class Bus, bool kFullZ80>
+struct FixedModeBus : Bus {
+    static constexpr bool fullZ80() { return kFullZ80; }
 };
 
 }  // namespace k8

@@ -37,15 +37,24 @@ struct CpuState {
     Flags fAlt;
     int32_t ix = 0xFFFF, iy = 0xFFFF, sp = 0xFFFF;
     int32_t pc = 0;
-    int32_t i = 0, r = 0;
+    int32_t i = 0;
+    // R is r with the opcode fetches counted since it was last brought up to date (fetches)
+    // added to its low seven bits: counting a fetch is one increment. Between two calls into the
+    // CPU fetches is 0 and r holds R whole (refreshR).
+    int32_t r = 0;
+    uint32_t fetches = 0;
     int32_t iff1 = 0, iff2 = 0, im = 0;
 
-    // Step fields: the byte handed to the executor, the signed displacement of an indexed
-    // instruction, the prefix state and the T-states of the current instruction.
+    // Step fields: the last opcode fetched, the signed displacement of an indexed instruction,
+    // the prefix state, and the T-states counted since the caller zeroed them (one instruction,
+    // or a run of them: run_instructions.h).
     uint8_t opcode = 0;
     int32_t displacement = 0;
     Prefix prefix = Prefix::None;
     int32_t cycles = 0;
+    // A run of instructions goes on while cycles <= runLimit; an instruction after which the
+    // caller must look at the machine again ends the run at once (endRun). 0 between runs.
+    int32_t runLimit = 0;
 
     int32_t memptr = 0;  // the internal WZ register (it shows only in the full Z80 mode)
     // At a HALT. The full Z80 is halted: PC past the HALT, every step an internal no-operation
@@ -64,7 +73,28 @@ inline constexpr uint8_t kMarkLoadedIOrR = 0x04;         // LD A,I or LD A,R: se
 
 // One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays.
 inline void countFetch(CpuState& c) {
-    c.r = (c.r & 0x80) | ((c.r + 1) & 0x7F);
+    ++c.fetches;
+}
+
+// R as the CPU reads it (LD A,R).
+inline int32_t registerR(const CpuState& c) {
+    return (c.r & 0x80) | ((c.r + static_cast<int32_t>(c.fetches & 0x7F)) & 0x7F);
+}
+
+// The counted fetches folded into r: done before R is written and whenever the CPU returns to
+// its caller, so that r alone is R outside the CPU.
+inline void refreshR(CpuState& c) {
+    c.r = registerR(c);
+    c.fetches = 0;
+}
+
+// The value of runLimit that ends a run after the current instruction.
+inline constexpr int32_t kRunEnded = INT32_MIN;
+
+// Ends the run of instructions after the current one: the caller looks at the machine before
+// the next (an interrupt that may now be taken, a frame period that may have changed).
+inline void endRun(CpuState& c) {
+    c.runLimit = kRunEnded;
 }
 
 // F packed as PUSH AF and the debug views show it: bits 5 and 3 are always 0.

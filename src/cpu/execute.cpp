@@ -2,6 +2,8 @@
 
 #include "core/bare_machine.h"
 #include "core/tvc_bus.h"
+#include "cpu/interrupts.h"
+#include "cpu/run_instructions.h"
 
 namespace k8 {
 
@@ -42,7 +44,47 @@ void executePrefixedBytes(Bus bus) {
     } while (c.prefix != Prefix::None);
 }
 
-template void executePrefixedBytes(TvcBus);
-template void executePrefixedBytes(BareBus);
+template <CpuBus Bus>
+[[gnu::flatten]] void executeUnprefixedOpcode(Bus bus, int op) {
+    executeUnprefixed(bus, op);
+}
+
+namespace {
+
+template <CpuBus Bus>
+void executeInMode(Bus bus) {
+    CpuState& c = bus.cpu();
+    if (bus.fullZ80() && c.halted) {
+        waitAtHalt(c, 1);
+        return;
+    }
+    foldPc(c);
+    c.runLimit = kRunEnded;
+    runInstructions(bus);
+}
+
+}  // namespace
+
+template <CpuBus Bus>
+void executeInstruction(Bus bus) {
+    if (bus.fullZ80()) {
+        executeInMode(FixedModeBus<Bus, true>{bus});
+    } else {
+        executeInMode(FixedModeBus<Bus, false>{bus});
+    }
+}
+
+template void executeInstruction(TvcBus);
+template void executeInstruction(BareBus);
+
+template void executeUnprefixedOpcode(FaithfulTvcBus, int);
+template void executeUnprefixedOpcode(FullZ80TvcBus, int);
+template void executeUnprefixedOpcode(FaithfulBareBus, int);
+template void executeUnprefixedOpcode(FullZ80BareBus, int);
+
+template void executePrefixedBytes(FaithfulTvcBus);
+template void executePrefixedBytes(FullZ80TvcBus);
+template void executePrefixedBytes(FaithfulBareBus);
+template void executePrefixedBytes(FullZ80BareBus);
 
 }  // namespace k8

@@ -26,10 +26,12 @@
 //
 // R. The low seven bits of R count opcode fetches, bit 7 stays (countFetch): one for every
 // completed instruction and one for each prefix byte that the unprefixed executor consumes; the
-// CB after DD or FD counts none. An unprefixed instruction counts 1, every prefixed one 2.
+// CB after DD or FD counts none. An unprefixed instruction counts 1, every prefixed one 2. The
+// counts are kept apart from r while the CPU runs and folded into it before it returns
+// (cpu_state.h).
 //
 // Halted. A full Z80 that has run a HALT is halted (cpu.halted): every call here is then an
-// internal no-operation (idleWhileHalted) until an interrupt or NMI (interrupts.h) ends it.
+// internal no-operation (waitAtHalt, interrupts.h) until an interrupt or NMI ends it.
 //
 // Marks. Every instruction, as it completes, stores in cpu.marks what it leaves for the next one
 // (cpu_state.h): whether it wrote F (the Q latch of SCF and CCF), EI, LD A,I or LD A,R (for the
@@ -46,9 +48,9 @@
 //   - the Q latch of SCF and CCF, the flags of a repeating block instruction;
 //   - interrupt acceptance and the NMI (interrupts.h).
 //
-// The common case, one unprefixed opcode, is inline so that the loops that run instructions
-// (the emulation pass, the exerciser) call executeUnprefixed directly; a prefix byte goes on
-// from there.
+// executeInstruction below runs one instruction for the callers that go one at a time (the
+// instruction tests, the debugger's steps); the loops that run many (the emulation pass, the
+// exerciser) use runInstructions (run_instructions.h), with the mode fixed at compile time.
 
 #include "cpu/executors.h"
 
@@ -70,27 +72,10 @@ inline uint8_t fetchAtPc(Bus bus) {
     return static_cast<uint8_t>(bus.read(c.pc));
 }
 
-// The bytes after a prefix byte, called by the unprefixed executor once it has consumed one.
+// One whole instruction in the machine's CPU mode, PC folded first (or one step of a halted full
+// Z80's wait). cpu.cycles goes on from what the caller left in it; R is up to date afterwards.
+// Compiled for TvcBus and BareBus (execute.cpp).
 template <CpuBus Bus>
-void executePrefixedBytes(Bus bus);
-
-// The full Z80 halted: an internal no-operation of 4 T-states and one R count. PC stays past the
-// HALT and cpu.opcode on it.
-inline void idleWhileHalted(CpuState& c) {
-    c.cycles += 4;
-    countFetch(c);
-    c.marks = 0;
-}
-
-template <CpuBus Bus>
-inline void executeInstruction(Bus bus) {
-    CpuState& c = bus.cpu();
-    if (c.halted && bus.fullZ80()) [[unlikely]] {
-        idleWhileHalted(c);
-        return;
-    }
-    c.opcode = fetchAtPc(bus);
-    executeUnprefixed(bus);
-}
+void executeInstruction(Bus bus);
 
 }  // namespace k8

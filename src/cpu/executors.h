@@ -1,7 +1,7 @@
 #pragma once
-// The seven opcode executors, one per prefix state. Each takes the byte in bus.cpu().opcode (PC on
-// it; for DDCB and FDCB, PC on the displacement byte and the opcode the byte after it) and does
-// exactly one of three things:
+// The seven opcode executors, one per prefix state. Each takes the opcode (PC on it; for DDCB and
+// FDCB, PC on the displacement byte and the opcode the byte after it): the unprefixed one as its
+// argument, the others in bus.cpu().opcode. Each does exactly one of three things:
 //  1. consumes a prefix byte: PC + 1, the prefix state grows, no T-states (the unprefixed
 //     executor then runs the bytes after it: executePrefixedBytes, execute.h);
 //  2. completes an instruction: its effect, its T-states added to cycles, PC on the next
@@ -11,15 +11,22 @@
 // In the full Z80 mode (bus.fullZ80()) case 3 never happens: every opcode is a Zilog
 // instruction.
 //
-// Each is compiled for the two buses (TvcBus, BareBus) at the end of its file.
+// Each is compiled for the two buses (TvcBus, BareBus) in each CPU mode (FixedModeBus) at the end
+// of its file.
 
 #include "cpu/bus.h"
 
 namespace k8 {
 
-// unprefixed.cpp, prefix state None: the main instruction set and the four prefix bytes.
+// unprefixed.h, prefix state None: the main instruction set and the four prefix bytes, inlined
+// into the loop that runs instructions (run_instructions.h). executeUnprefixedOpcode is the same
+// out of line (execute.cpp), for the opcode that runs after a DD or FD with no indexed form.
 template <CpuBus Bus>
-void executeUnprefixed(Bus bus);
+void executeUnprefixedOpcode(Bus bus, int op);
+// execute.cpp: the bytes after a prefix byte, called by the unprefixed executor once it has
+// consumed one (execute.h).
+template <CpuBus Bus>
+void executePrefixedBytes(Bus bus);
 // bit_instructions.cpp: CB op, DD CB d op, FD CB d op.
 template <CpuBus Bus>
 void executeBitInstruction(Bus bus);

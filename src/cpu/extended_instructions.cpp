@@ -202,6 +202,7 @@ void returnFromInterrupt(Bus bus, bool copyIff2) {
     }
     returnFrom(bus);
     complete(bus.cpu(), 14);
+    endRun(bus.cpu());  // IFF1 may be set again: a pending request may be taken next
 }
 
 }  // namespace
@@ -281,11 +282,12 @@ void executeExtendedInstruction(Bus bus) {
         case 0x4F:
             completeAfter(c, 1, 9);
             c.r = c.a;   // all eight bits, after this instruction's own count
+            c.fetches = 0;
             return;
         case 0x57: loadAWithFlags(bus, c.i); completeAfter(c, 1, 9, kLoadAMarks); return;
         case 0x5F:
             completeAfter(c, 1, 9, kLoadAMarks);   // A takes R as it is after both fetches
-            loadAWithFlags(bus, c.r);
+            loadAWithFlags(bus, registerR(c));
             return;
         case 0x67: digitRight(bus); completeAfter(c, 1, 18, kMarkFlagsWritten); return;
         case 0x6F: digitLeft(bus); completeAfter(c, 1, 18, kMarkFlagsWritten); return;
@@ -321,7 +323,9 @@ void executeExtendedInstruction(Bus bus) {
     }
 }
 
-template void executeExtendedInstruction(TvcBus);
-template void executeExtendedInstruction(BareBus);
+template void executeExtendedInstruction(FaithfulTvcBus);
+template void executeExtendedInstruction(FullZ80TvcBus);
+template void executeExtendedInstruction(FaithfulBareBus);
+template void executeExtendedInstruction(FullZ80BareBus);
 
 }  // namespace k8

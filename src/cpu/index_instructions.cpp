@@ -81,16 +81,19 @@ template <CpuBus Bus>
         completeAfter(c, 1, 8, kMarkFlagsWritten);
         return;
     }
-    // No indexed form: the prefix alone, then the opcode as an unprefixed instruction.
-    c.cycles += 4;
+    // No indexed form: the prefix alone, then the opcode as an unprefixed instruction. The
+    // prefix's 4 T-states are counted after it, so that a port it writes sees the count before
+    // the instruction.
     c.prefix = Prefix::None;
     if (op == 0xDD || op == 0xED || op == 0xFD) {
         // A further prefix byte starts the next step, so that a run of prefixes (memory full of
         // DD, say) still ends every step after a few T-states. The prefix alone wrote no F.
+        c.cycles += 4;
         c.marks = 0;
         return;
     }
-    executeUnprefixed(bus);
+    executeUnprefixedOpcode(bus, op);
+    c.cycles += 4;
 }
 
 // The five unofficial forms that the faithful CPU runs after DD, each in a way of its own.
@@ -234,9 +237,13 @@ void executeIyInstruction(Bus bus) {
     indexedInstruction(bus, bus.cpu().iy, false);
 }
 
-template void executeIxInstruction(TvcBus);
-template void executeIxInstruction(BareBus);
-template void executeIyInstruction(TvcBus);
-template void executeIyInstruction(BareBus);
+template void executeIxInstruction(FaithfulTvcBus);
+template void executeIxInstruction(FullZ80TvcBus);
+template void executeIxInstruction(FaithfulBareBus);
+template void executeIxInstruction(FullZ80BareBus);
+template void executeIyInstruction(FaithfulTvcBus);
+template void executeIyInstruction(FullZ80TvcBus);
+template void executeIyInstruction(FaithfulBareBus);
+template void executeIyInstruction(FullZ80BareBus);
 
 }  // namespace k8

@@ -50,6 +50,7 @@ void enterFullZ80(Machine& m, int target, int tStates) {
     c.memptr = target;
     c.cycles += tStates;
     countFetch(c);
+    refreshR(c);  // R read back at once by callers outside the CPU
     c.marks = 0;
 }
 
@@ -61,6 +62,7 @@ void acceptInterrupt(Machine& m) {
     c.pc = 0x0038;
     c.cycles += 11;
     countFetch(c);
+    refreshR(c);  // R read back at once by callers outside the CPU
     c.marks = 0;
 }
 
@@ -121,6 +123,7 @@ void nonMaskableInterrupt(Machine& m) {
     leaveHalt(m);
     c.iff1 = 0;
     enterFullZ80(m, 0x0066, 11);
+    refreshR(c);
     const int32_t added = c.cycles - before;
     LoopValues& loop = m.state.loop;
     loop.sliceCycles += added;

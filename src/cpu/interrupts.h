@@ -28,7 +28,9 @@
 //   past it already. Every entry leaves no marks: the first instruction of the routine follows no
 //   instruction that wrote F.
 //
-// HALT (executeHalt, run by the unprefixed executor): 4 T-states and one R count each time.
+// HALT (executeHalt, run by the unprefixed executor): 4 T-states and one R count each time; a
+// HALT that waits ends the run of instructions, so that the pass can wait at it in one step
+// (waitAtHalt).
 //   faithful CPU: PC moves past the HALT when NOHALT is on or a request is pending (enabled or
 //     not); otherwise PC stays on it, so the next step runs it again, and the CPU marks itself
 //     as waiting there.
@@ -87,9 +89,22 @@ inline void executeHalt(Bus bus) {
     } else if (bus.noHalt() || bus.interruptRequested()) {
         c.pc += 1;
         c.halted = false;
+        return;
     } else {
         c.halted = true;
     }
+    endRun(c);  // the caller waits at the HALT without running instructions
+}
+
+// The CPU waiting at a HALT for `steps` steps at once: the T-states, R and marks that as many
+// steps one by one would leave (4 T-states and one R count each, no marks). The opcode is the
+// HALT's. R is brought up to date.
+inline void waitAtHalt(CpuState& c, int32_t steps) {
+    c.cycles += 4 * steps;
+    c.fetches += static_cast<uint32_t>(steps);
+    c.opcode = 0x76;
+    c.marks = 0;
+    refreshR(c);
 }
 
 // The PC from which the CPU, started afresh without its halted state (a snapshot load), goes on

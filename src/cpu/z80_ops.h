@@ -12,6 +12,8 @@
 // show (in the bits 5 and 3 of BIT n,(HL)). Every instruction that writes F says so as it
 // completes (kMarkFlagsWritten), for the Q latch that the full Z80's SCF and CCF read.
 
+#include <bit>
+
 #include "cpu/bus.h"
 #include "cpu/parity_table.h"
 
@@ -102,15 +104,72 @@ inline void setSignZero(Flags& f, int r) {
     f.z = r == 0;
 }
 
-// S, Z, P/V = parity, H = 0, N = 0 (and bits 5 and 3): the logic and rotate pattern.
+// --- the flags as one word -----------------------------------------------------------------
+//
+// The eight cells of Flags are eight consecutive bytes, S first. An operation that sets most of
+// them builds all eight as one 64-bit word, one byte a cell (0 or 1), and stores it at once:
+// S, Z and the parity of a result come from tables, the rest from a few bit operations.
+
+inline constexpr int kCellS = 0, kCellZ = 1, kCellF5 = 2, kCellH = 3, kCellF3 = 4, kCellPV = 5,
+                     kCellN = 6, kCellC = 7;
+
+// A cell holding v (0 or 1) in the word.
+inline constexpr uint64_t cell(int which, uint64_t v) {
+    return v << (8 * which);
+}
+
+inline constexpr uint64_t kCellsF5F3 = cell(kCellF5, 1) | cell(kCellF3, 1);
+inline constexpr uint64_t kCellCarry = cell(kCellC, 1);
+
+struct FlagWordTables {
+    uint64_t signZero[256];        // S and Z of a result
+    uint64_t signZeroParity[256];  // S, Z and P/V = parity
+    uint64_t bits5And3[256];       // F5 and F3 from bits 5 and 3 of a value
+};
+
+inline constexpr FlagWordTables kFlagWords = [] {
+    FlagWordTables t{};
+    for (int v = 0; v < 256; ++v) {
+        const uint64_t sz = cell(kCellS, (v >> 7) & 1) | cell(kCellZ, v == 0 ? 1 : 0);
+        t.signZero[v] = sz;
+        t.signZeroParity[v] = sz | cell(kCellPV, parityTable[v]);
+        t.bits5And3[v] = cell(kCellF5, (v >> 5) & 1) | cell(kCellF3, (v >> 3) & 1);
+    }
+    return t;
+}();
+
+static_assert(sizeof(Flags) == 8, "the flag word covers the eight cells exactly");
+
+inline uint64_t flagWord(const Flags& f) {
+    return std::bit_cast<uint64_t>(f);
+}
+inline void storeFlagWord(Flags& f, uint64_t w) {
+    f = std::bit_cast<Flags>(w);
+}
+
+// F5 and F3 of the word: from v on the full Z80, kept from `old` on the faithful CPU.
+template <CpuBus Bus>
+inline uint64_t bits5And3Of(Bus bus, uint64_t old, int v) {
+    if (bus.fullZ80()) {
+        return kFlagWords.bits5And3[v & 0xFF];
+    }
+    return old & kCellsF5F3;
+}
+
+// S, Z, P/V = parity, H, N = 0 and C (and bits 5 and 3): the logic, shift and rotate pattern.
+template <CpuBus Bus>
+inline void setLogicFlagsAndCarry(Bus bus, int r, int halfCarry, int carry) {
+    Flags& f = bus.cpu().f;
+    const uint64_t old = flagWord(f);
+    storeFlagWord(f, kFlagWords.signZeroParity[r] | bits5And3Of(bus, old, r) |
+                         cell(kCellH, static_cast<uint64_t>(halfCarry)) |
+                         cell(kCellC, static_cast<uint64_t>(carry)));
+}
+
+// The same with C kept.
 template <CpuBus Bus>
 inline void setLogicFlags(Bus bus, int r, int halfCarry) {
-    Flags& f = bus.cpu().f;
-    setSignZero(f, r);
-    f.h = static_cast<uint8_t>(halfCarry);
-    f.pv = parityTable[r];
-    f.n = 0;
-    setBits5And3(bus, r);
+    setLogicFlagsAndCarry(bus, r, halfCarry, bus.cpu().f.c);
 }
 
 // --- 8-bit arithmetic and logic -------------------------------------------------------------
@@ -122,27 +181,28 @@ inline int addFlags(Bus bus, int v, int carry) {
     const int a = bus.cpu().a;
     const int sum = a + v + carry;
     const int r = sum & 0xFF;
-    setSignZero(f, r);
-    f.h = static_cast<uint8_t>(((a & 0x0F) + (v & 0x0F) + carry) >> 4);
-    f.pv = static_cast<uint8_t>(((~(a ^ v) & (a ^ r)) >> 7) & 1);
-    f.n = 0;
-    f.c = static_cast<uint8_t>(sum >> 8);
-    setBits5And3(bus, r);
+    const uint64_t halfCarry = ((a ^ v ^ sum) >> 4) & 1;
+    const uint64_t overflow = ((~(a ^ v) & (a ^ r)) >> 7) & 1;
+    storeFlagWord(f, kFlagWords.signZero[r] | bits5And3Of(bus, flagWord(f), r) |
+                         cell(kCellH, halfCarry) | cell(kCellPV, overflow) |
+                         cell(kCellC, static_cast<uint64_t>(sum >> 8)));
     return r;
 }
 
-// A - v - borrow with all the subtraction flags except bits 5 and 3; returns the result.
+// A - v - borrow with all the subtraction flags, bits 5 and 3 from v (bitsFromOperand: CP) or
+// from the result; returns the result.
 template <CpuBus Bus>
-inline int subFlags(Bus bus, int v, int borrow) {
+inline int subFlags(Bus bus, int v, int borrow, bool bitsFromOperand) {
     Flags& f = bus.cpu().f;
     const int a = bus.cpu().a;
     const int diff = a - v - borrow;
     const int r = diff & 0xFF;
-    setSignZero(f, r);
-    f.h = ((a & 0x0F) - (v & 0x0F) - borrow) < 0;
-    f.pv = static_cast<uint8_t>((((a ^ v) & (a ^ r)) >> 7) & 1);
-    f.n = 1;
-    f.c = diff < 0;
+    const uint64_t halfBorrow = ((a ^ v ^ diff) >> 4) & 1;
+    const uint64_t overflow = (((a ^ v) & (a ^ r)) >> 7) & 1;
+    storeFlagWord(f, kFlagWords.signZero[r] |
+                         bits5And3Of(bus, flagWord(f), bitsFromOperand ? v : r) |
+                         cell(kCellH, halfBorrow) | cell(kCellPV, overflow) | cell(kCellN, 1) |
+                         cell(kCellC, static_cast<uint64_t>((diff >> 8) & 1)));
     return r;
 }
 
@@ -157,65 +217,58 @@ inline void adc8(Bus bus, int v) {
 
 template <CpuBus Bus>
 inline void sub8(Bus bus, int v) {
-    bus.cpu().a = subFlags(bus, v, 0);
-    setBits5And3(bus, bus.cpu().a);
+    bus.cpu().a = subFlags(bus, v, 0, false);
 }
 
 template <CpuBus Bus>
 inline void sbc8(Bus bus, int v) {
-    bus.cpu().a = subFlags(bus, v, bus.cpu().f.c);
-    setBits5And3(bus, bus.cpu().a);
+    bus.cpu().a = subFlags(bus, v, bus.cpu().f.c, false);
 }
 
 // CP: the flags of SUB; on the full Z80 bits 5 and 3 come from the operand, not the result.
 template <CpuBus Bus>
 inline void cp8(Bus bus, int v) {
-    subFlags(bus, v, 0);
-    setBits5And3(bus, v);
+    subFlags(bus, v, 0, true);
 }
 
 template <CpuBus Bus>
 inline void and8(Bus bus, int v) {
     bus.cpu().a &= v;
-    setLogicFlags(bus, bus.cpu().a, 1);
-    bus.cpu().f.c = 0;
+    setLogicFlagsAndCarry(bus, bus.cpu().a, 1, 0);
 }
 
 template <CpuBus Bus>
 inline void xor8(Bus bus, int v) {
     bus.cpu().a ^= v;
-    setLogicFlags(bus, bus.cpu().a, 0);
-    bus.cpu().f.c = 0;
+    setLogicFlagsAndCarry(bus, bus.cpu().a, 0, 0);
 }
 
 template <CpuBus Bus>
 inline void or8(Bus bus, int v) {
     bus.cpu().a |= v;
-    setLogicFlags(bus, bus.cpu().a, 0);
-    bus.cpu().f.c = 0;
+    setLogicFlagsAndCarry(bus, bus.cpu().a, 0, 0);
 }
 
+// INC and DEC: every flag but C.
 template <CpuBus Bus>
 inline int inc8(Bus bus, int v) {
     Flags& f = bus.cpu().f;
+    const uint64_t old = flagWord(f);
     const int r = (v + 1) & 0xFF;
-    setSignZero(f, r);
-    f.h = (r & 0x0F) == 0;
-    f.pv = v == 0x7F;
-    f.n = 0;
-    setBits5And3(bus, r);
+    storeFlagWord(f, kFlagWords.signZero[r] | bits5And3Of(bus, old, r) |
+                         cell(kCellH, (r & 0x0F) == 0 ? 1 : 0) | cell(kCellPV, v == 0x7F ? 1 : 0) |
+                         (old & kCellCarry));
     return r;
 }
 
 template <CpuBus Bus>
 inline int dec8(Bus bus, int v) {
     Flags& f = bus.cpu().f;
+    const uint64_t old = flagWord(f);
     const int r = (v - 1) & 0xFF;
-    setSignZero(f, r);
-    f.h = (r & 0x0F) == 0x0F;
-    f.pv = v == 0x80;
-    f.n = 1;
-    setBits5And3(bus, r);
+    storeFlagWord(f, kFlagWords.signZero[r] | bits5And3Of(bus, old, r) |
+                         cell(kCellH, (r & 0x0F) == 0x0F ? 1 : 0) |
+                         cell(kCellPV, v == 0x80 ? 1 : 0) | cell(kCellN, 1) | (old & kCellCarry));
     return r;
 }
 
@@ -289,8 +342,7 @@ inline void sbc16(Bus bus, int v) {
 
 template <CpuBus Bus>
 inline int shiftResult(Bus bus, int r, int carryOut) {
-    setLogicFlags(bus, r, 0);
-    bus.cpu().f.c = static_cast<uint8_t>(carryOut);
+    setLogicFlagsAndCarry(bus, r, 0, carryOut);
     return r;
 }
 

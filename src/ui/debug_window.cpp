@@ -174,7 +174,6 @@ DebugWindow::DebugWindow(Emulator& emulator)
     refreshTimer_.setObjectName("Timer3");
     refreshTimer_.setInterval(kPanelRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &DebugWindow::refreshPanels);
-    refreshTimer_.start();
     readoutTimer_.setParent(this);
     readoutTimer_.setObjectName("Timer4");
     readoutTimer_.setInterval(kSpeedReadoutMs);
@@ -182,6 +181,17 @@ DebugWindow::DebugWindow(Emulator& emulator)
     readoutTimer_.setTimerType(Qt::PreciseTimer);
     connect(&readoutTimer_, &QTimer::timeout, this, &DebugWindow::speedReadout);
     readoutTimer_.start();
+}
+
+void DebugWindow::showEvent(QShowEvent* event) {
+    refreshPanels();
+    refreshTimer_.start();
+    QWidget::showEvent(event);
+}
+
+void DebugWindow::hideEvent(QHideEvent* event) {
+    refreshTimer_.stop();
+    QWidget::hideEvent(event);
 }
 
 void DebugWindow::nonMaskableInterrupt() {

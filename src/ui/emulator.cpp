@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <algorithm>
 #include <iostream>
 #include <thread>
 #include <utility>
@@ -31,8 +30,9 @@ namespace k8::ui {
 namespace {
 
 // The pacing sleeps with the system timer to this long before its deadline and spins the rest,
-// so that a late wake-up never makes a slice longer.
-constexpr double kSpinMarginUs = 300.0;
+// so that a late wake-up seldom makes a slice longer. The host's timer wakes a sleeper some tens
+// of microseconds late, mostly; more margin only spins longer.
+constexpr double kSpinMarginUs = 100.0;
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
              const std::string& text) {
@@ -193,24 +193,12 @@ void Emulator::waitWhilePaused(Machine&) {
 }
 
 void Emulator::pace(Machine&) {
-    const PacingPlan plan = pacingPlan(m_.settings);
-    if (plan.sleepUntilUs > 0) {
-        // The sleep phase ends at the first 1 ms step past its deadline, and at Normal the busy
-        // phase then spins to 4 x s: sleeping precisely to shortly before the later of the two
-        // ends the wait at the same time with the host idle.
-        const double target = std::max(plan.sleepUntilUs, plan.spinUntilUs - kSpinMarginUs);
-        std::this_thread::sleep_until(sliceStart_ +
-                                      std::chrono::microseconds(static_cast<int64_t>(target)));
-    }
-    double measured = 0;
-    if (plan.spinUntilUs > 0) {
-        do {
-            measured = elapsedUs();
-        } while (measured < plan.spinUntilUs);
-    } else {
-        measured = elapsedUs() + kSleepPhaseOffsetUs;
-    }
-    measuredSliceUs_ = measured;
+    measuredSliceUs_ = waitForPlan(
+        pacingPlan(m_.settings), kSpinMarginUs, [this] { return elapsedUs(); },
+        [this](double us) {
+            std::this_thread::sleep_until(sliceStart_ +
+                                          std::chrono::microseconds(static_cast<int64_t>(us)));
+        });
 }
 
 void Emulator::playSound(const uint8_t* samples, int) {

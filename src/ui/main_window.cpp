@@ -87,7 +87,7 @@ MainWindow::MainWindow(Emulator& emulator)
                                Qt::CustomizeWindowHint),
       emulator_(emulator),
       m_(emulator.machine()),
-      screenBits_(std::make_unique<ScreenBits>()) {
+      shownFrame_(std::make_unique<ShownFrame>()) {
     registerUiResources();
     setObjectName("Screen1");
     setWindowTitle("KESTREL8");
@@ -340,8 +340,12 @@ void MainWindow::drawBorder() {
 void MainWindow::redraw() {
     refreshTitle();
     drawBorder();
-    renderFrame(m_, *screenBits_);
-    picture_->showFrame(*screenBits_);
+    // A frame made of what the one on show was made of would be the same picture: it is
+    // neither drawn nor repainted.
+    if (shownFrame_->changeTo(m_)) {
+        renderFrame(m_, picture_->frameBytes());
+        picture_->update();
+    }
 }
 
 QAction* MainWindow::menuBarEntry(const QString& caption) const {

@@ -26,6 +26,7 @@
 #include "ui/keyboard_modes.h"
 #include "ui/options.h"
 #include "ui/recent_files.h"
+#include "video/frame_inputs.h"
 #include "video/renderer.h"
 
 class QAction;
@@ -99,8 +100,8 @@ public:
     explicit MainWindow(Emulator& emulator);
     ~MainWindow() override;
 
-    // Every tick of the redraw timer ("Timer2"): the border, then the frame in the current mode,
-    // handed to the picture.
+    // Every tick of the redraw timer ("Timer2"): the border, then the frame in the current mode
+    // drawn into the picture, when what it is made of changed since the frame on show.
     void redraw();
     // The client area takes the border colour.
     void drawBorder();
@@ -207,7 +208,7 @@ private:
     FilePanel* filePanel_;
     HelpPanel* helpPanel_;
     QTimer redrawTimer_;
-    std::unique_ptr<ScreenBits> screenBits_;
+    std::unique_ptr<ShownFrame> shownFrame_;
     std::vector<std::pair<bool Settings::*, QAction*>> marks_;
 
     int scale_ = 1;

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 
 #include "core/keyboard.h"
 
@@ -18,12 +17,13 @@ ScreenPicture::ScreenPicture(Machine& m, QWidget* parent)
     image_.fill(Qt::black);
 }
 
-void ScreenPicture::showFrame(const ScreenBits& bits) {
-    // ScreenBits rows are blue, green, red, 0 per pixel: the bytes of Format_RGB32 on a
-    // little-endian host, whose fourth byte Qt does not read.
+ScreenBytes ScreenPicture::frameBytes() {
+    // The renderer's rows are blue, green, red, 0 per pixel: the bytes of Format_RGB32 on a
+    // little-endian host, whose fourth byte Qt does not read. A 512-pixel row of it has no
+    // padding, so the image is the renderer's buffer byte for byte.
     static_assert(kScreenRowBytes == kScreenWidth * 4);
-    std::memcpy(image_.bits(), bits.bytes.data(), bits.bytes.size());
-    update();
+    Q_ASSERT(image_.bytesPerLine() == kScreenRowBytes);
+    return ScreenBytes(image_.bits(), kScreenBitsSize);
 }
 
 void ScreenPicture::setScale(int scale) {

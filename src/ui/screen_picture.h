@@ -1,5 +1,5 @@
 #pragma once
-// Picture1, the TVC screen: a 512 x 480 picture that keeps the last frame handed to it, and the
+// Picture1, the TVC screen: a 512 x 480 picture that keeps the last frame drawn into it, and the
 // widget that receives the keys of the TVC keyboard while it has the focus. At a larger scale
 // every pixel of the frame is drawn as a sharp square of scale x scale screen pixels.
 //
@@ -25,8 +25,9 @@ class ScreenPicture : public QWidget {
 public:
     ScreenPicture(Machine& m, QWidget* parent);
 
-    // The hand-over: the whole buffer replaces the picture's image in one copy, then a repaint.
-    void showFrame(const ScreenBits& bits);
+    // The picture's own image as the renderer's target: a frame drawn into it shows at the next
+    // repaint, which update() asks for. No copy lies between the renderer and the screen.
+    ScreenBytes frameBytes();
     const QImage& image() const { return image_; }
     // The size becomes 512 x 480 times `scale`.
     void setScale(int scale);

@@ -13,21 +13,6 @@ constexpr int kVideoBankOffsets[4] = {kVid0, 0x20000, 0x24000, 0x28000};
 // Small build: a line that would start here or above starts at the beginning of VID0.
 constexpr int64_t kSmallLineLimit = kVid0 + kTvcLines * kTvcLineBytes;  // 0x13C00
 
-std::array<int64_t, kTvcLines> lineStarts(const Machine& m) {
-    std::array<int64_t, kTvcLines> starts{};
-    int64_t address = frameStart(m);
-    for (int y = 0; y < kTvcLines; ++y) {
-        starts[y] = address;
-        address += kTvcLineBytes;
-        if constexpr (!kFullBuild) {
-            if (address >= kSmallLineLimit) {
-                address = kVid0;
-            }
-        }
-    }
-    return starts;
-}
-
 void putPixels(uint8_t* row, const BytePixels& pixels) {
     for (const Rgb& pixel : pixels) {
         row[0] = pixel.b;
@@ -38,21 +23,21 @@ void putPixels(uint8_t* row, const BytePixels& pixels) {
     }
 }
 
-// The common frame: a zero-filled buffer, then every video byte inside MemoryImage painted
-// into its 8 pixels on two host rows. `paint` turns a video byte into its pixels.
+// The common frame: every video byte painted into its 8 pixels on two host rows, and the 8
+// pixels of a byte the reading would take from outside MemoryImage black. So every byte of
+// `bits` is written once. `paint` turns a video byte into its pixels.
 template <typename Paint>
-void renderLines(const Machine& m, ScreenBits& bits, Paint paint) {
-    bits.bytes.fill(0);
-    const std::array<int64_t, kTvcLines> starts = lineStarts(m);
+void renderLines(const Machine& m, ScreenBytes bits, Paint paint) {
+    constexpr BytePixels kOutside{};
+    const std::array<int64_t, kTvcLines> starts = frameLineStarts(m);
     for (int y = 0; y < kTvcLines; ++y) {
-        uint8_t* upper = bits.bytes.data() + (2 * y) * kScreenRowBytes;
+        uint8_t* upper = bits.data() + (2 * y) * kScreenRowBytes;
         uint8_t* lower = upper + kScreenRowBytes;
         for (int x = 0; x < kTvcLineBytes; ++x) {
             const int64_t offset = starts[y] + x;
-            if (offset < 0 || offset >= kMemoryImageSize) {
-                continue;
-            }
-            const BytePixels pixels = paint(m.state.memory.bytes[static_cast<std::size_t>(offset)]);
+            const bool inside = offset >= 0 && offset < kMemoryImageSize;
+            const BytePixels pixels =
+                inside ? paint(m.state.memory.bytes[static_cast<std::size_t>(offset)]) : kOutside;
             putPixels(upper + x * 32, pixels);
             putPixels(lower + x * 32, pixels);
         }
@@ -81,7 +66,22 @@ int64_t frameStart(const Machine& m) {
     return displayedBankOffset(m) + 256 * static_cast<int64_t>(m.state.crtc[12]) + m.state.crtc[13];
 }
 
-void renderTwoColourFrame(const Machine& m, ScreenBits& bits) {
+std::array<int64_t, kTvcLines> frameLineStarts(const Machine& m) {
+    std::array<int64_t, kTvcLines> starts{};
+    int64_t address = frameStart(m);
+    for (int y = 0; y < kTvcLines; ++y) {
+        starts[y] = address;
+        address += kTvcLineBytes;
+        if constexpr (!kFullBuild) {
+            if (address >= kSmallLineLimit) {
+                address = kVid0;
+            }
+        }
+    }
+    return starts;
+}
+
+void renderTwoColourFrame(const Machine& m, ScreenBytes bits) {
     const std::array<Rgb, 4> colours = paletteColours(m);
     renderLines(m, bits, [&](int value) {
         BytePixels pixels;
@@ -92,7 +92,7 @@ void renderTwoColourFrame(const Machine& m, ScreenBits& bits) {
     });
 }
 
-void renderFourColourFrame(const Machine& m, ScreenBits& bits) {
+void renderFourColourFrame(const Machine& m, ScreenBytes bits) {
     const std::array<Rgb, 4> colours = paletteColours(m);
     renderLines(m, bits, [&](int value) {
         BytePixels pixels;
@@ -105,7 +105,7 @@ void renderFourColourFrame(const Machine& m, ScreenBits& bits) {
     });
 }
 
-void renderSixteenColourFrame(const Machine& m, ScreenBits& bits) {
+void renderSixteenColourFrame(const Machine& m, ScreenBytes bits) {
     renderLines(m, bits, [](int value) {
         const Rgb left = leftPixel16Rgb(value);
         const Rgb right = rightPixel16Rgb(value);
@@ -113,7 +113,7 @@ void renderSixteenColourFrame(const Machine& m, ScreenBits& bits) {
     });
 }
 
-void renderFrame(const Machine& m, ScreenBits& bits) {
+void renderFrame(const Machine& m, ScreenBytes bits) {
     switch (m.state.latches[0x06] & 3) {
         case 0: renderTwoColourFrame(m, bits); break;
         case 1: renderFourColourFrame(m, bits); break;

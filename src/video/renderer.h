@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/machine.h"
 
@@ -34,22 +35,30 @@ constexpr int kScreenBitsSize = kScreenRowBytes * kScreenHeight;  // 983,040
 constexpr int kTvcLines = 240;
 constexpr int kTvcLineBytes = 64;
 
-// The host picture: rows top to bottom, each pixel the bytes blue, green, red, 0.
+// Where a frame is drawn: the host picture's rows top to bottom, each pixel the bytes blue,
+// green, red, 0. The desktop program draws straight into the image it shows.
+using ScreenBytes = std::span<uint8_t, kScreenBitsSize>;
+
+// A host picture of its own (the runner, the tests).
 struct ScreenBits {
     std::array<uint8_t, kScreenBitsSize> bytes{};
+    operator ScreenBytes() { return bytes; }
 };
 
 // MemoryImage offset of the displayed video bank.
 int displayedBankOffset(const Machine& m);
 // MemoryImage offset of the first byte of the frame (may lie outside MemoryImage).
 int64_t frameStart(const Machine& m);
+// MemoryImage offset of the first byte of every line (each may lie outside MemoryImage).
+std::array<int64_t, kTvcLines> frameLineStarts(const Machine& m);
 
-// One full frame in the given layout, whatever the mode bits say.
-void renderTwoColourFrame(const Machine& m, ScreenBits& bits);
-void renderFourColourFrame(const Machine& m, ScreenBits& bits);
-void renderSixteenColourFrame(const Machine& m, ScreenBits& bits);
+// One full frame in the given layout, whatever the mode bits say. Every byte of `bits` is
+// written, so what it held before does not show.
+void renderTwoColourFrame(const Machine& m, ScreenBytes bits);
+void renderFourColourFrame(const Machine& m, ScreenBytes bits);
+void renderSixteenColourFrame(const Machine& m, ScreenBytes bits);
 
 // One full frame in the layout that port 0x06 selects.
-void renderFrame(const Machine& m, ScreenBits& bits);
+void renderFrame(const Machine& m, ScreenBytes bits);
 
 }  // namespace k8

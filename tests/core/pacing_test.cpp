@@ -48,6 +48,14 @@ struct FakeClock {
         sleptUs += us + overrun;
         now += us + overrun;
     }
+    // A sleep to a time: it ends `overrun` after it, or once `early` before it (a signal).
+    double early = 0;
+    void sleepUntil(double us) {
+        ++sleeps;
+        sleptLast = true;
+        now = early > 0 ? us - early : std::max(now, us) + overrun;
+        early = 0;
+    }
 };
 
 float pace(const Settings& settings, FakeClock& clock) {
@@ -172,6 +180,90 @@ TEST(PacingPlan, AgreesWithTheWaitOverAFakeClock) {
         const double expectedEnd = std::max(plan.sleepUntilUs, plan.spinUntilUs);
         EXPECT_GE(clock.now, expectedEnd) << static_cast<int>(speed);
         EXPECT_LE(clock.now, expectedEnd + kSleepStepUs + 1) << static_cast<int>(speed);
+    }
+}
+
+// The driver's wait: sleeping to 100 us before the deadline, then spinning the rest.
+constexpr double kMarginUs = 100;
+
+double waitFor(const Settings& settings, FakeClock& clock) {
+    return waitForPlan(
+        pacingPlan(settings), kMarginUs, [&] { return clock.read(); },
+        [&](double us) { clock.sleepUntil(us); });
+}
+
+TEST(WaitForPlan, EndsAtTheDeadlinesOfEachSpeedWithOneSleepAndAShortSpin) {
+    struct Case {
+        const char* what;
+        Speed speed;
+        double start;    // the time when the wait begins
+        double overrun;  // how late a sleep wakes
+        int sleeps;
+        double endAtLeast;  // the clock when the wait has ended ...
+        double endAtMost;
+        double measured;  // ... and the figure it returns (-1: the last reading, checked apart)
+        int maxReads;
+    };
+    const Case cases[] = {
+        // Sleeps to 39,700, wakes at 39,740, spins 60 us in 0.5 us readings.
+        {"normal", Speed::Normal, 1000, 40, 1, 39800, 39801, -1, 2 + 121},
+        // Sleeps to 8 x s - offset; the busy phase's deadline has passed by then.
+        {"slow", Speed::Slow, 1000, 40, 1, 79640 - kOffset, 79641 - kOffset, 79640 - kOffset, 2},
+        {"slow and normal", Speed::SlowAndNormal, 1000, 40, 1, 79640 - kOffset, 79641 - kOffset,
+         79640 - kOffset, 2},
+        // Unpaced: one reading, the figure with the offset.
+        {"fast", Speed::Fast, 1000, 40, 0, 1000, 1001, 1000 + kOffset, 1},
+        // Only the busy phase's deadline: slept to as well.
+        {"none", Speed::None, 1000, 40, 1, 39800, 39801, -1, 2 + 121},
+        // A wake-up later than the margin leaves nothing to spin.
+        {"late wake-up", Speed::Normal, 1000, 300, 1, 40000, 40001, 40000, 2},
+        // A slice that ran past its deadline is not held back.
+        {"long slice", Speed::Normal, 55000, 40, 0, 55000, 55001, 55000, 1},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        clock.now = c.start;
+        clock.overrun = c.overrun;
+        const double measured = waitFor(settingsFor(c.speed, 9950), clock);
+        EXPECT_EQ(clock.sleeps, c.sleeps) << c.what;
+        EXPECT_GE(clock.now, c.endAtLeast) << c.what;
+        EXPECT_LE(clock.now, c.endAtMost) << c.what;
+        EXPECT_LE(clock.reads, c.maxReads) << c.what;
+        if (c.measured >= 0) {
+            EXPECT_DOUBLE_EQ(measured, c.measured) << c.what;
+        } else {
+            EXPECT_GE(measured, 39800) << c.what;
+            EXPECT_LT(measured, 39801) << c.what;
+        }
+    }
+}
+
+TEST(WaitForPlan, ASleepThatEndsEarlySleepsAgainInsteadOfSpinning) {
+    FakeClock clock;
+    clock.now = 1000;
+    clock.overrun = 40;
+    clock.early = 20000;  // the first sleep ends at 19,700
+    const double measured = waitFor(settingsFor(Speed::Normal, 9950), clock);
+    EXPECT_EQ(clock.sleeps, 2);
+    EXPECT_LE(clock.reads, 3 + 121);
+    EXPECT_GE(measured, 39800);
+    EXPECT_LT(measured, 39801);
+}
+
+TEST(WaitForPlan, EndsWhereTheWaitAsWrittenEnds) {
+    for (Speed speed : {Speed::Slow, Speed::Normal, Speed::Fast, Speed::None}) {
+        const Settings settings = settingsFor(speed, 9950);
+        FakeClock written;
+        written.overrun = 0;
+        written.readCost = 0.25;
+        pace(settings, written);
+        FakeClock driver;
+        driver.overrun = 0;
+        driver.readCost = 0.25;
+        waitFor(settings, driver);
+        // The written wait's 1 ms steps may carry it up to one step past the driver's.
+        EXPECT_GE(written.now, driver.now - 1) << static_cast<int>(speed);
+        EXPECT_LE(written.now, driver.now + kSleepStepUs + 1) << static_cast<int>(speed);
     }
 }
 

@@ -72,6 +72,21 @@ TEST(CpmExerciser, SystemResetEndsTheRun) {
     EXPECT_EQ(run.out, "X");
 }
 
+TEST(CpmExerciser, AFullZ80HaltWithNothingToEndItStopsTheRun) {
+    const std::string halting = std::string(K8_TEST_DATA_DIR) + "/cpu_halt.bin";
+    const RunResult full = runExerciser("--cpm " + halting + " --full-z80");
+    EXPECT_EQ(full.status, 0) << full.err;
+    EXPECT_EQ(full.out, "Z");
+    EXPECT_NE(full.err.find("HALT at 0109 with no interrupt to end it"), std::string::npos)
+        << full.err;
+    EXPECT_NE(full.err.find("Z80 instructions: 6\n"), std::string::npos) << full.err;
+
+    const RunResult faithful = runExerciser("--cpm " + halting);
+    EXPECT_EQ(faithful.status, 0) << faithful.err;
+    EXPECT_EQ(faithful.out, "Z");
+    EXPECT_EQ(faithful.err.find("HALT at"), std::string::npos) << "NOHALT: the HALT moves on";
+}
+
 TEST(CpmExerciser, AMissingFileFails) {
     const RunResult run = runExerciser("--cpm /nonexistent/none.com");
     EXPECT_EQ(run.status, 1);

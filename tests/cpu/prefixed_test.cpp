@@ -112,7 +112,7 @@ TEST(PrefixedInstructions, DdCbHandsOverWithoutTStatesOrR) {
     c.prefix = Prefix::DD;
     c.cycles = 0;
     c.opcode = 0xCB;
-    executeIxInstruction(BareBus{*m});
+    executeIxInstruction(FaithfulBareBus{{*m}});
     EXPECT_EQ(c.prefix, Prefix::DDCB);
     EXPECT_EQ(c.pc, kOrigin + 2) << "PC on d";
     EXPECT_EQ(c.cycles, 0);

@@ -106,7 +106,7 @@ TEST_F(MissingOp, CompletesAsATwoStateNoOperation) {
     passOverUnemulated(TvcBus{*m});
     EXPECT_EQ(m->state.cpu.pc, 0x1236);
     EXPECT_EQ(m->state.cpu.cycles, 6);
-    EXPECT_EQ(m->state.cpu.r, 0x11);
+    EXPECT_EQ(registerR(m->state.cpu), 0x11);
     EXPECT_EQ(m->state.cpu.prefix, Prefix::None);
     EXPECT_EQ(m->state.cpu.a, 0x42);
     EXPECT_EQ(m->state.cpu.sp, 0x8000);
@@ -117,9 +117,10 @@ TEST_F(MissingOp, RefreshCountWrapsInSevenBitsAndKeepsBit7) {
         {0x00, 0x01}, {0x7F, 0x00}, {0xFF, 0x80}, {0x80, 0x81}, {0xA5, 0xA6}};
     for (const auto& [before, after] : cases) {
         m->state.cpu.r = before;
+        m->state.cpu.fetches = 0;
         m->state.cpu.prefix = Prefix::ED;
         passOverUnemulated(TvcBus{*m});
-        EXPECT_EQ(m->state.cpu.r, after) << "R before " << before;
+        EXPECT_EQ(registerR(m->state.cpu), after) << "R before " << before;
     }
 }
 

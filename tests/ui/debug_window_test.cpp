@@ -365,20 +365,30 @@ TEST_F(DebugControlsTest, TheSmallProgramHasNoStartIntOrNmiButton) {
     EXPECT_EQ(buttonsReading("Clear"), kFullBuild ? 4 : 1) << "one per log the program shows";
 }
 
-TEST_F(DebugControlsTest, TimersRunWhileTheWindowIsHidden) {
+TEST_F(DebugControlsTest, TheReadoutRunsHiddenThePanelsOnlyWhileShown) {
+    const auto pcShown = [&] {
+        for (const CellLabel* label : debug().findChildren<CellLabel*>()) {
+            if (label->text() == "4660") {
+                return true;
+            }
+        }
+        return false;
+    };
     ASSERT_TRUE(debug().isHidden());
-    EXPECT_TRUE(debug().refreshTimer().isActive());
+    EXPECT_FALSE(debug().refreshTimer().isActive());
     EXPECT_TRUE(debug().readoutTimer().isActive());
     m().state.cpu.pc = 4660;
     m().state.loop.sliceCount = 25;
-    QTest::qWait(1100);  // both timers fire at least once on the hidden window
-    bool pcShown = false;
-    for (const CellLabel* label : debug().findChildren<CellLabel*>()) {
-        pcShown = pcShown || label->text() == "4660";
-    }
-    EXPECT_TRUE(pcShown);
+    QTest::qWait(1100);  // the readout fires at least once on the hidden window
     EXPECT_EQ(m().state.loop.sliceCount, 0);
     EXPECT_TRUE(emulator().mainWindow().windowTitle().startsWith("KESTREL8   cpu: 3"));
+    EXPECT_FALSE(pcShown()) << "a hidden window's panels are not refreshed";
+
+    emulator().setDebugShown(true);
+    EXPECT_TRUE(pcShown()) << "shown, the panels are refreshed at once";
+    EXPECT_TRUE(debug().refreshTimer().isActive());
+    emulator().setDebugShown(false);
+    EXPECT_FALSE(debug().refreshTimer().isActive());
 }
 
 TEST_F(DebugControlsTest, TheMnemonicCellReadsDashesUntilTheFirstRefresh) {

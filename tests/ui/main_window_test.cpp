@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 
 #include "core/ports.h"
 #include "ui/debug_window.h"
@@ -62,6 +63,50 @@ TEST_F(MainWindowTest, RedrawHandsTheFrameToThePicture) {
     EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 224, 0));
     EXPECT_EQ(image.pixelColor(0, 1), QColor(0, 224, 0));
     EXPECT_EQ(image.pixelColor(1, 0), QColor(0, 0, 0));
+}
+
+TEST_F(MainWindowTest, RedrawDrawsAFrameOnlyWhenThePictureChanged) {
+    MainWindow& window = emulator().mainWindow();
+    m().state.latches[0x06] = 0;     // 2 colours
+    m().state.latches[0x60] = 0x00;  // palette 0 black
+    m().state.latches[0x61] = 0x50;  // palette 1 bright green
+    m().state.memory.bytes[kVid0] = 0x80;
+    m().state.memory.bytes[kVid0 + 0x40] = 0x80;  // line 1, and line 0 from R13 = 0x40 on
+    m().state.crtc[12] = 0;
+    m().state.crtc[13] = 0;
+    window.redraw();
+    // A mark in the picture's image that no frame of this machine has: a frame drawn over it
+    // takes it away.
+    const auto mark = [&] {
+        uint8_t* pixel = window.picture().frameBytes().data() + 8 * 4;  // host pixel (8, 0)
+        pixel[0] = 0x11;
+        pixel[1] = 0x22;
+        pixel[2] = 0x33;
+    };
+    const QColor marked(0x33, 0x22, 0x11);
+    mark();
+    m().state.memory.bytes[0x0200] = 0x55;  // U0 RAM, not on the screen
+    m().state.latches[0x00] = 0x20;         // the border
+    window.redraw();
+    EXPECT_EQ(window.picture().image().pixelColor(8, 0), marked) << "nothing drawn";
+    EXPECT_EQ(window.clientArea().borderColour(), QColor(0, 128, 0)) << "the border follows";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QColor pixel0;  // host pixel (0, 0) of the frame drawn
+    } changes[] = {
+        {"a video byte", [&] { m().state.memory.bytes[kVid0] = 0x00; }, QColor(0, 0, 0)},
+        {"a palette register", [&] { m().state.latches[0x60] = 0x04; }, QColor(124, 0, 0)},
+        {"the start address", [&] { m().state.crtc[13] = 0x40; }, QColor(0, 224, 0)},
+    };
+    for (const auto& c : changes) {
+        mark();
+        c.change();
+        window.redraw();
+        EXPECT_NE(window.picture().image().pixelColor(8, 0), marked) << c.what;
+        EXPECT_EQ(window.picture().image().pixelColor(0, 0), c.pixel0) << c.what;
+    }
 }
 
 TEST_F(MainWindowTest, HelpPanelTexts) {

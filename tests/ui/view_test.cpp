@@ -32,17 +32,17 @@ protected:
     }
     // A frame whose pixels differ from their neighbours: the picture's image, drawn now.
     void checkerFrame() {
-        ScreenBits bits;
+        const ScreenBytes bits = window().picture().frameBytes();
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int x = 0; x < kScreenWidth; ++x) {
                 const uint8_t value = ((x + y) % 2 == 0) ? 0xFF : 0x00;
-                uint8_t* pixel = bits.bytes.data() + y * kScreenRowBytes + x * 4;
+                uint8_t* pixel = bits.data() + y * kScreenRowBytes + x * 4;
                 pixel[0] = value;           // blue
                 pixel[1] = 0x40;            // green
                 pixel[2] = (x * 3) & 0xFF;  // red
             }
         }
-        window().picture().showFrame(bits);
+        window().picture().update();
     }
 };
 

@@ -357,6 +357,21 @@ TEST_F(Renderer, BytesOutsideMemoryImageShowBlack) {
     }
 }
 
+TEST_F(Renderer, WhatTheBufferHeldBeforeDoesNotShow) {
+    // The desktop program draws into the image on show, which holds the last frame. Line 0
+    // lies outside MemoryImage, the rest outside too (full build) or on the zeros of VID0.
+    setPalette(0x00, kPaletteWhite, 0x00, 0x00);
+    m->state.crtc[12] = 0x7FFFFF;
+    for (uint8_t mode : {0, 1, 2}) {
+        m->state.latches[0x06] = mode;
+        bits->bytes.fill(0xAB);
+        renderFrame(*m, *bits);
+        for (std::size_t k = 0; k < bits->bytes.size(); ++k) {
+            ASSERT_EQ(bits->bytes[k], 0) << "mode " << int(mode) << " byte " << k;
+        }
+    }
+}
+
 TEST_F(Renderer, AnyRegisterValuesStayInsideMemoryImage) {
     const int32_t values[] = {INT32_MIN, -0x10001, -1, 0, 255, 0x3FFF, 0x10000, INT32_MAX};
     std::fill(m->state.memory.bytes.begin(), m->state.memory.bytes.end(), 0xFF);

@@ -9,7 +9,9 @@
 #include "core/bare_machine.h"
 #include "core/files.h"
 #include "cpu/execute.h"
+#include "cpu/run_instructions.h"
 #include "cpu/z80_ops.h"
+#include "debugger/mnemonics.h"
 
 namespace k8::runner {
 
@@ -39,6 +41,50 @@ bool serveBdos(const BareMachine& m, std::ostream& out) {
     }
     out.flush();
     return true;
+}
+
+// The run stops after an instruction that leaves PC at 0..5, so that the program's loop can serve
+// a call at the BDOS entry (before the RET there runs) and see a warm boot at 0 (0x10000, past
+// the top of memory, ends the run anyway). It counts the instructions too.
+struct CpmCalls {
+    int64_t instructions = 0;
+    void before(const CpuState&) { ++instructions; }
+    bool stops(const CpuState& c) const { return c.pc <= kBdosEntry; }
+};
+
+// A run's T-states are counted up to this between two looks at the program (no overflow).
+constexpr int32_t kLongestRun = 1 << 30;
+
+struct CpmRun {
+    int64_t instructions = 0;
+    int64_t tStates = 0;
+    bool halted = false;  // a full Z80 HALT: nothing on this machine can end its wait
+};
+
+template <CpuBus Bus>
+CpmRun runProgram(Bus bus, std::ostream& out) {
+    CpuState& c = bus.cpu();
+    CpmRun run;
+    CpmCalls calls;
+    for (;;) {
+        if (c.pc == kBdosEntry && !serveBdos(bus.m, out)) [[unlikely]] {
+            break;
+        }
+        foldPc(c);
+        c.cycles = 0;
+        c.runLimit = kLongestRun;
+        runInstructions(bus, calls);
+        run.tStates += c.cycles;
+        if ((c.pc & 0xFFFF) == 0) [[unlikely]] {
+            break;
+        }
+        if (bus.fullZ80() && c.halted) [[unlikely]] {
+            run.halted = true;
+            break;
+        }
+    }
+    run.instructions = calls.instructions;
+    return run;
 }
 
 }  // namespace
@@ -71,30 +117,21 @@ int runCpmExerciser(const std::string& comFile, bool fullZ80, std::ostream& out,
     c.sp = kMemoryTop;
     pushWord(BareBus{m}, 0x0000);
 
-    int64_t instructions = 0;
-    int64_t tStates = 0;
     const auto started = std::chrono::steady_clock::now();
-    for (;;) {
-        if (c.pc == kBdosEntry && !serveBdos(m, out)) [[unlikely]] {
-            break;
-        }
-        c.cycles = 0;
-        executeInstruction(BareBus{m});
-        ++instructions;
-        tStates += c.cycles;
-        // The next fetch folds a PC left at 0x10000 or above; 0x10000 is a warm boot too.
-        if ((c.pc & 0xFFFF) == 0) [[unlikely]] {
-            break;
-        }
-    }
+    const CpmRun run =
+        fullZ80 ? runProgram(FullZ80BareBus{{m}}, out) : runProgram(FaithfulBareBus{{m}}, out);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    err << "Z80 instructions: " << instructions << "\n"
-        << "T-states: " << tStates << "\n"
+    if (run.halted) {
+        err << "HALT at " << hexWord((m.cpu.pc - 1) & 0xFFFF)
+            << " with no interrupt to end it: the run stops there\n";
+    }
+    err << "Z80 instructions: " << run.instructions << "\n"
+        << "T-states: " << run.tStates << "\n"
         << "wall time: " << seconds << " s";
     if (seconds > 0) {
-        err << " (" << static_cast<double>(tStates) / seconds / 1e6 << " emulated MHz)";
+        err << " (" << static_cast<double>(run.tStates) / seconds / 1e6 << " emulated MHz)";
     }
     err << "\n";
     return 0;

@@ -1,8 +1,9 @@
 // Runs the desktop program's real driver on the free firmware for a while and reports what the
 // speed measurements need: slices per second and the emulated MHz, the speed readouts the
 // caption showed, the sound queue's underruns and dropped blocks, the process's CPU time and its
-// resident memory at the start and the end.
-//   k8-measure-desktop FIRMWARE_DIR SECONDS normal|fast
+// resident memory at the start and the end. With `debug` the debug and monitor windows are open
+// too, as the Debug mark opens them.
+//   k8-measure-desktop FIRMWARE_DIR SECONDS normal|fast [debug]
 
 #include <sys/resource.h>
 
@@ -42,8 +43,10 @@ double cpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: k8-measure-desktop FIRMWARE_DIR SECONDS normal|fast\n");
+    const bool usage = argc == 4 || (argc == 5 && std::string(argv[4]) == "debug");
+    if (!usage) {
+        std::fprintf(stderr,
+                     "usage: k8-measure-desktop FIRMWARE_DIR SECONDS normal|fast [debug]\n");
         return 2;
     }
     QApplication application(argc, argv);
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     machine->directory = argv[1];
     const int seconds = std::stoi(argv[2]);
     const bool fast = std::string(argv[3]) == "fast";
+    const bool debugShown = argc == 5;
 
     k8::ui::Emulator emulator(*machine);
     if (!emulator.startUp()) {
@@ -60,6 +64,11 @@ int main(int argc, char** argv) {
     if (fast) {
         machine->settings.normal = false;
         machine->settings.fast = true;
+    }
+    if (debugShown) {
+        machine->settings.debug = true;
+        emulator.setDebugShown(true);
+        emulator.mainWindow().showMarks();
     }
     QStringList readouts;
     // Connected after the window's own handler, so the caption is already the new one.
@@ -95,7 +104,8 @@ int main(int argc, char** argv) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - timeAtStart).count();
     const double mhz = (machine->state.loop.totalCycles - cyclesAtStart) / wall / 1e6;
-    std::printf("speed        %s\n", fast ? "fast" : "normal");
+    std::printf("speed        %s%s\n", fast ? "fast" : "normal",
+                debugShown ? ", debug windows open" : "");
     std::printf("seconds      %.1f\n", wall);
     std::printf("emulated MHz %.3f\n", mhz);
     std::printf("readouts     %s\n", readouts.join(" ").toStdString().c_str());

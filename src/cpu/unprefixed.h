@@ -1,8 +1,8 @@
+#pragma once
 // The unprefixed instructions: 252 complete Z80 instructions and the four prefix bytes CB, DD,
-// ED and FD, which hand the next byte to another executor.
+// ED and FD, which hand the next byte to another executor. A header: the loop that runs
+// instructions (run_instructions.h) has this switch inlined as its body.
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 #include "cpu/executors.h"
 #include "cpu/interrupts.h"
@@ -10,7 +10,7 @@
 
 namespace k8 {
 
-namespace {
+namespace unprefixed {
 
 // Ends a sequential instruction of `length` bytes and `tStates` T-states: PC past it, one R
 // count, the marks it leaves. Unlike completeAfter it leaves the prefix state alone: it is
@@ -23,14 +23,20 @@ inline void completeUnprefixed(CpuState& c, int length, int tStates, uint8_t mar
     c.marks = marks;
 }
 
-// A prefix byte: PC past it, one R count, then the bytes after it in the same call.
+// A prefix byte: PC past it, one R count, then the bytes after it in the same call: the next
+// byte goes straight to the prefix's executor, and executePrefixedBytes takes over only when that
+// leaves a prefix state (DD CB and FD CB).
 template <CpuBus Bus>
-inline void consumePrefix(Bus bus, Prefix prefix) {
+inline void consumePrefix(Bus bus, Prefix prefix, void (*executor)(Bus)) {
     CpuState& c = bus.cpu();
     c.pc += 1;
     countFetch(c);
     c.prefix = prefix;
-    executePrefixedBytes(bus);
+    c.opcode = fetchAtPc(bus);
+    executor(bus);
+    if (c.prefix != Prefix::None) [[unlikely]] {
+        executePrefixedBytes(bus);
+    }
 }
 
 template <CpuBus Bus>
@@ -146,15 +152,15 @@ inline void setCarry(Bus bus, int carry, int halfCarry) {
     setBits5And3(bus, (q ^ f) | c.a);
 }
 
-}  // namespace
+}  // namespace unprefixed
 
-// Flattened: every shared operation inlined into its case, so that the commonest path of the CPU
-// makes no call and needs no stack frame of its own (only OUT (n),A and IN A,(n), kept out of
-// line, and the prefixed bytes, another file's, are jumped to).
+// One unprefixed opcode, PC on it. Inlined into the loop that runs instructions, every shared
+// operation with it, so that the commonest path of the CPU makes no call (only OUT (n),A and
+// IN A,(n), kept out of line, and the prefixed bytes, another file's, are called).
 template <CpuBus Bus>
-[[gnu::flatten]] void executeUnprefixed(Bus bus) {
+[[gnu::always_inline]] inline void executeUnprefixed(Bus bus, int op) {
+    using namespace unprefixed;
     CpuState& c = bus.cpu();
-    const int op = c.opcode;
     // One instruction a line, so that the switch reads as the opcode map.
     // clang-format off
     switch (op) {
@@ -531,18 +537,16 @@ template <CpuBus Bus>
             c.iff1 = 1;
             c.iff2 = 1;
             completeUnprefixed(c, 1, 4, kMarkEnabledInterrupts);
+            endRun(c);  // a pending request may be taken from the boundary after next
             return;
 
         // --- prefixes ---
-        case 0xCB: consumePrefix(bus, Prefix::CB); return;
-        case 0xDD: consumePrefix(bus, Prefix::DD); return;
-        case 0xED: consumePrefix(bus, Prefix::ED); return;
-        case 0xFD: consumePrefix(bus, Prefix::FD); return;
+        case 0xCB: consumePrefix(bus, Prefix::CB, &executeBitInstruction<Bus>); return;
+        case 0xDD: consumePrefix(bus, Prefix::DD, &executeIxInstruction<Bus>); return;
+        case 0xED: consumePrefix(bus, Prefix::ED, &executeExtendedInstruction<Bus>); return;
+        case 0xFD: consumePrefix(bus, Prefix::FD, &executeIyInstruction<Bus>); return;
     }
     // clang-format on
 }
-
-template void executeUnprefixed(TvcBus);
-template void executeUnprefixed(BareBus);
 
 }  // namespace k8

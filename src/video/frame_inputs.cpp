@@ -1,0 +1,37 @@
+#include "video/frame_inputs.h"
+
+#include <algorithm>
+
+#include "video/colour.h"
+
+namespace k8 {
+
+void takeFrameInputs(const Machine& m, FrameInputs& inputs) {
+    inputs.start = frameStart(m);
+    // Modes 2 and 3 are the same 16-colour layout.
+    inputs.mode = std::min(m.state.latches[0x06] & 3, 2);
+    for (int n = 0; n < 4; ++n) {
+        inputs.palette[n] = static_cast<uint8_t>(paletteRegister(m, n));
+    }
+    const std::array<int64_t, kTvcLines> starts = frameLineStarts(m);
+    for (int y = 0; y < kTvcLines; ++y) {
+        for (int x = 0; x < kTvcLineBytes; ++x) {
+            const int64_t offset = starts[y] + x;
+            const bool inside = offset >= 0 && offset < kMemoryImageSize;
+            inputs.videoBytes[y * kTvcLineBytes + x] =
+                inside ? m.state.memory.bytes[static_cast<std::size_t>(offset)] : 0;
+        }
+    }
+}
+
+bool ShownFrame::changeTo(const Machine& m) {
+    takeFrameInputs(m, fresh_);
+    if (anyShown_ && fresh_ == shown_) {
+        return false;
+    }
+    shown_ = fresh_;
+    anyShown_ = true;
+    return true;
+}
+
+}  // namespace k8
