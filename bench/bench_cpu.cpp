@@ -1,7 +1,7 @@
 // CPU speed, in both CPU modes (faithful and full Z80):
 //  - Exerciser: the long CP/M workload (cpm_workload.asm: ALU work, loads, 16-bit arithmetic,
-//    block moves, jumps, calls, returns) run once per iteration on a bare machine, instruction by
-//    instruction as the exerciser mode (kestrel8fd-run --cpm) runs it;
+//    block moves, jumps, calls, returns) run once per iteration on a bare machine, in runs of
+//    instructions as the exerciser mode (kestrel8fd-run --cpm) runs it;
 //  - WholeMachineSlice: the same workload on the whole TVC machine through the emulation pass
 //    (paging, frame counter, slice ends), unpaced and with nothing drawn, a slice per iteration;
 //  - IdleAtPrompt: the free firmware at its prompt after the cold start, the CPU waiting in HALT
@@ -26,6 +26,7 @@
 #include "core/slice.h"
 #include "core/tvc_bus.h"
 #include "cpu/execute.h"
+#include "cpu/run_instructions.h"
 #include "cpu/z80_ops.h"
 
 namespace {
@@ -74,8 +75,33 @@ void report(benchmark::State& state, int64_t instructions, int64_t tStates) {
     state.counters["x_real_time"] = rate(static_cast<double>(tStates) / 1e6 / kTvcClockMHz);
 }
 
-// The exerciser mode's run: the workload from its start with 0x0000 on the stack, one
-// instruction per step, until PC reaches 0x0000 (the return to CP/M).
+// Counts the instructions of a run and ends it where the workload returns to 0x0000. (The
+// exerciser mode also stops at the BDOS entry to serve the call; here the BDOS is the RET alone.)
+struct WorkloadWatch {
+    int64_t instructions = 0;
+    void before(const k8::CpuState&) { ++instructions; }
+    bool stops(const k8::CpuState& c) const { return c.pc == 0; }
+};
+
+// A run's T-states are counted up to this between two looks at PC (no overflow).
+constexpr int32_t kLongestRun = 1 << 30;
+
+// The workload from its start with 0x0000 on the stack, in runs of instructions as the exerciser
+// mode runs it, until PC reaches 0x0000 (the return to CP/M). Returns its T-states.
+template <k8::CpuBus Bus>
+int64_t runWorkload(Bus bus, WorkloadWatch& watch) {
+    k8::CpuState& c = bus.cpu();
+    int64_t tStates = 0;
+    do {
+        k8::foldPc(c);
+        c.cycles = 0;
+        c.runLimit = kLongestRun;
+        k8::runInstructions(bus, watch);
+        tStates += c.cycles;
+    } while ((c.pc & 0xFFFF) != 0);
+    return tStates;
+}
+
 void BM_Exerciser(benchmark::State& state, bool fullZ80) {
     const std::vector<uint8_t> program = workload();
     if (program.empty()) {
@@ -84,8 +110,7 @@ void BM_Exerciser(benchmark::State& state, bool fullZ80) {
     }
     auto machine = std::make_unique<k8::BareMachine>();
     k8::BareMachine& m = *machine;
-    k8::CpuState& c = m.cpu;
-    int64_t instructions = 0;
+    WorkloadWatch watch;
     int64_t tStates = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -94,14 +119,10 @@ void BM_Exerciser(benchmark::State& state, bool fullZ80) {
         loadWorkload(k8::BareBus{m}, program);
         k8::pushWord(k8::BareBus{m}, 0x0000);
         state.ResumeTiming();
-        do {
-            c.cycles = 0;
-            k8::executeInstruction(k8::BareBus{m});
-            ++instructions;
-            tStates += c.cycles;
-        } while ((c.pc & 0xFFFF) != 0);
+        tStates += fullZ80 ? runWorkload(k8::FullZ80BareBus{{m}}, watch)
+                           : runWorkload(k8::FaithfulBareBus{{m}}, watch);
     }
-    report(state, instructions, tStates);
+    report(state, watch.instructions, tStates);
 }
 
 // Whole slices with nothing shown or played (the default SliceHost), a slice per iteration.
