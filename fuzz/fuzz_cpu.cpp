@@ -106,10 +106,7 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
     if (program.empty()) {
         m.state.memory.bytes.fill(0);
     } else {
-        for (std::size_t k = 0; k < m.state.memory.bytes.size(); k += program.size()) {
-            const std::size_t n = std::min(program.size(), m.state.memory.bytes.size() - k);
-            std::memcpy(m.state.memory.bytes.data() + k, program.data(), n);
-        }
+        fuzz::tile(m.state.memory.bytes, program);
     }
     refreshPaging(m);
     m.logs = DebugLogs{};
