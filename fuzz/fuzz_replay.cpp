@@ -89,7 +89,8 @@ int32_t casePoint(fuzz::FuzzInput& in) {
     if (where < 0x40) {
         return kShortSliceStart;
     }
-    return kShortSliceStart + static_cast<int32_t>(in.dword() % (kSliceLength + 5000 - kShortSliceStart));
+    return kShortSliceStart +
+           static_cast<int32_t>(in.dword() % (kSliceLength + 5000 - kShortSliceStart));
 }
 
 // Up to 64 bytes of the input XORed into `bytes` at input-chosen places.
