@@ -9,7 +9,7 @@
 // bytes, and its playback must leave every cell in the range the machine can hold while it
 // runs, without reading or writing outside a buffer.
 //
-// A case must cost well under a millisecond, so:
+// What a case costs is kept down:
 //   - every slice of the playback starts near its end, about 2,000 instructions before it (the
 //     built start state so, and the harness moves the slice clock there again after each slice
 //     work); the built events lie at that start, inside the rest of the slice or past its end,
