@@ -105,7 +105,7 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
     if (used > 0 && std::memcmp(cart, file.data(), used) != 0) {
         fuzz::fail("the cartridge's bytes did not land in CART");
     }
-    if (std::any_of(cart + used, cart + kCartSize, [](uint8_t b) { return b != 0; })) {
+    if (!fuzz::allZero(cart + used, kCartSize - used)) {
         fuzz::fail("CART is not zero after the end of the cartridge");
     }
     enterEmulation(m);

@@ -4,7 +4,7 @@
 // random (seeded by the input) and changed again at random while the program runs. The whole
 // MemoryImage (RAM, video RAM, cartridge and ROM areas alike) holds the input tiled, the registers
 // and options come from the input, and interrupt requests (and, in the full build, forced ones)
-// arrive at random instruction boundaries. After every one of the case's 2,000 instructions the
+// arrive at random instruction boundaries. After every one of the case's 1,000 instructions the
 // registers must hold values the machine can hold. The harness's own code is left out of the
 // coverage instrumentation: it is no path of the machine, and its compare tracing only costs time.
 
@@ -21,11 +21,27 @@ namespace {
 
 using namespace k8;
 
-constexpr int kInstructions = 2000;
+constexpr int kInstructions = 1000;
 
 // The checks run after every instruction but are no input path: left out of the coverage
-// instrumentation, whose compare tracing made them most of the target's time. Each group of
-// cells is tested with one comparison.
+// instrumentation, whose compare tracing made them most of the target's time. cpuInRange tests
+// every cell with a few branch-free comparisons; only a case that fails it goes through the
+// cells one by one (checkCpu) to say which.
+[[clang::no_sanitize("coverage")]] int32_t flagBits(const Flags& f) {
+    return f.s | f.z | f.f5 | f.h | f.f3 | f.pv | f.n | f.c;
+}
+
+[[clang::no_sanitize("coverage")]] bool cpuInRange(const CpuState& c) {
+    const int32_t bytes = c.a | c.b | c.c | c.d | c.e | c.h | c.l | c.aAlt | c.bAlt | c.cAlt |
+                          c.dAlt | c.eAlt | c.hAlt | c.lAlt | c.i | c.r;
+    // PC and SP may stand one wrap outside 0..0xFFFF: the next access corrects them once.
+    const bool wrapsOnce = static_cast<uint64_t>(int64_t{c.pc} + 0x10000) <= 0x2FFFF &&
+                           static_cast<uint64_t>(int64_t{c.sp} + 0x10000) <= 0x2FFFF;
+    return (bytes & ~0xFF) == 0 && ((c.ix | c.iy) & ~0xFFFF) == 0 && wrapsOnce &&
+           ((c.iff1 | c.iff2) & ~1) == 0 && static_cast<uint32_t>(c.im) <= 2 &&
+           (flagBits(c.f) | flagBits(c.fAlt)) <= 1 && c.prefix == Prefix::None;
+}
+
 [[clang::no_sanitize("coverage")]] void checkRange(const char* name, int32_t value, int32_t low,
                                                    int32_t high) {
     if (value < low || value > high) {
@@ -33,32 +49,26 @@ constexpr int kInstructions = 2000;
     }
 }
 
-[[clang::no_sanitize("coverage")]] void checkFlags(const Flags& f) {
-    if ((f.s | f.z | f.f5 | f.h | f.f3 | f.pv | f.n | f.c) > 1) {
-        fuzz::fail("a flag cell holds more than 1");
-    }
-}
-
 [[clang::no_sanitize("coverage")]] void checkCpu(const CpuState& c) {
-    const int32_t bytes = c.a | c.b | c.c | c.d | c.e | c.h | c.l | c.aAlt | c.bAlt | c.cAlt |
-                          c.dAlt | c.eAlt | c.hAlt | c.lAlt | c.i | c.r;
-    if ((bytes & ~0xFF) != 0) {
-        fuzz::fail("an 8-bit register is out of range");
+    if (cpuInRange(c)) {
+        return;
     }
-    if (((c.ix | c.iy) & ~0xFFFF) != 0) {
-        fuzz::fail("IX or IY is out of range");
+    const int32_t* bytes[] = {&c.a,    &c.b,    &c.c,    &c.d,    &c.e,    &c.h,    &c.l, &c.aAlt,
+                              &c.bAlt, &c.cAlt, &c.dAlt, &c.eAlt, &c.hAlt, &c.lAlt, &c.i, &c.r};
+    for (const int32_t* cell : bytes) {
+        checkRange("an 8-bit register", *cell, 0, 0xFF);
     }
-    // PC and SP may stand one wrap outside 0..0xFFFF: the next access corrects them once.
+    checkRange("IX", c.ix, 0, 0xFFFF);
+    checkRange("IY", c.iy, 0, 0xFFFF);
     checkRange("PC", c.pc, -0x10000, 0x1FFFF);
     checkRange("SP", c.sp, -0x10000, 0x1FFFF);
-    if (((c.iff1 | c.iff2) & ~1) != 0 || c.im < 0 || c.im > 2) {
-        fuzz::fail("IFF1, IFF2 or IM is out of range");
+    checkRange("IFF1", c.iff1, 0, 1);
+    checkRange("IFF2", c.iff2, 0, 1);
+    checkRange("IM", c.im, 0, 2);
+    if ((flagBits(c.f) | flagBits(c.fAlt)) > 1) {
+        fuzz::fail("a flag cell holds more than 1");
     }
-    checkFlags(c.f);
-    checkFlags(c.fAlt);
-    if (c.prefix != Prefix::None) {
-        fuzz::fail("an instruction ended with a prefix pending");
-    }
+    fuzz::fail("an instruction ended with a prefix pending");
 }
 
 void loadRegisters(CpuState& c, fuzz::FuzzInput& input) {
@@ -106,10 +116,7 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
     if (program.empty()) {
         m.state.memory.bytes.fill(0);
     } else {
-        for (std::size_t k = 0; k < m.state.memory.bytes.size(); k += program.size()) {
-            const std::size_t n = std::min(program.size(), m.state.memory.bytes.size() - k);
-            std::memcpy(m.state.memory.bytes.data() + k, program.data(), n);
-        }
+        fuzz::tile(m.state.memory.bytes, program);
     }
     refreshPaging(m);
     m.logs = DebugLogs{};

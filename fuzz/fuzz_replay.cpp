@@ -8,11 +8,26 @@
 // A refused file must come with a message. An accepted one must be written back to the same
 // bytes, and its playback must leave every cell in the range the machine can hold while it
 // runs, without reading or writing outside a buffer.
+//
+// What a case costs is kept down:
+//   - every slice of the playback starts near its end, about 2,000 instructions before it (the
+//     built start state so, and the harness moves the slice clock there again after each slice
+//     work); the built events lie at that start, inside the rest of the slice or past its end,
+//     so that a built session keeps step with the machine and reaches its later events;
+//   - the blocks the harness packs (start state, state differences) are packed at zlib's fastest
+//     level, through buffers made once: the reader and the player inflate them as any other, but
+//     packing 246 KB at the default level took milliseconds a block, and every new buffer of
+//     that size is mapped and zeroed page by page.
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/emulation.h"
 #include "core/machine.h"
 #include "core/playback.h"
 #include "core/session_file.h"
@@ -27,20 +42,55 @@ using namespace k8;
 constexpr int kMostEvents = 16;
 constexpr int kMostStateEdits = 3;
 constexpr int kMostSlices = 8;
+// Where a shortened slice starts.
+constexpr int32_t kShortSliceStart = kSliceLength - 8192;
 
 struct World {
     std::unique_ptr<Machine> rested;
     std::unique_ptr<Machine> machine;
+    std::vector<uint8_t> startState;  // the rested state with its slice clock near the end
+    PackedBytes startBlock;           // startState packed
+    std::vector<uint8_t> state;       // a state being spoiled, kStateBytes long
+    std::vector<uint8_t> packing;     // room for a packed state
 };
+
+// `bytes` as a session block, packed at zlib's fastest level through `packing`.
+PackedBytes fastBlock(std::span<const uint8_t> bytes, std::vector<uint8_t>& packing) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    packing.resize(std::max<std::size_t>(packing.size(), size));
+    if (compress2(packing.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
+                  Z_BEST_SPEED) != Z_OK) {
+        fuzz::fail("zlib cannot pack a block");
+    }
+    PackedBytes block;
+    block.size = static_cast<uint32_t>(bytes.size());
+    block.packed.assign(packing.begin(), packing.begin() + static_cast<std::ptrdiff_t>(size));
+    return block;
+}
 
 World& world() {
     static World* w = [] {
         auto* created = new World;
         created->rested = fuzz::restedMachine(fuzz::scratchDirectory() / "replay");
         created->machine = makeMachine();
+        MachineState start = created->rested->state;
+        start.loop.sliceCycles = kShortSliceStart;
+        created->startState.assign(stateBytes(start).begin(), stateBytes(start).end());
+        created->startBlock = fastBlock(created->startState, created->packing);
+        created->state.resize(kStateBytes);
         return created;
     }();
     return *w;
+}
+
+// A point of the built session: the shortened slice's start, inside its rest, or past its end.
+int32_t casePoint(fuzz::FuzzInput& in) {
+    const uint8_t where = in.byte();
+    if (where < 0x40) {
+        return kShortSliceStart;
+    }
+    return kShortSliceStart +
+           static_cast<int32_t>(in.dword() % (kSliceLength + 5000 - kShortSliceStart));
 }
 
 // Up to 64 bytes of the input XORed into `bytes` at input-chosen places.
@@ -51,7 +101,7 @@ void spoil(fuzz::FuzzInput& in, std::vector<uint8_t>& bytes) {
     }
 }
 
-std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, const Machine& rested) {
+std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, World& w) {
     SessionFile session;
     session.fullZ80 = in.flag();
     const uint8_t optionBits = in.byte();
@@ -60,18 +110,19 @@ std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, const Machine& rested) {
             session.options.emplace_back(option.id, (optionBits >> (option.id % 8)) & 1);
         }
     }
-    std::vector<uint8_t> start(stateBytes(rested.state).begin(), stateBytes(rested.state).end());
+    session.startState = w.startBlock;
     if (in.flag()) {
-        spoil(in, start);
+        std::copy(w.startState.begin(), w.startState.end(), w.state.begin());
+        spoil(in, w.state);
+        session.startState = fastBlock(w.state, w.packing);
     }
-    session.startState = packedOf(start);
     SessionPoint at;
     int stateEdits = 0;
     const int events = in.byte() % kMostEvents;
     for (int k = 0; k < events; ++k) {
         SessionEvent event;
         at.slice += in.byte() % 3;
-        at.cycles = in.flag() ? 0 : static_cast<int32_t>(in.dword() % 130000);
+        at.cycles = casePoint(in);
         if (k > 0 && at < session.events.back().at) {
             at = session.events.back().at;
         }
@@ -87,9 +138,9 @@ std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, const Machine& rested) {
             case SessionEventKind::ColdStart:
             case SessionEventKind::Edit:
                 if (stateEdits++ < kMostStateEdits) {
-                    std::vector<uint8_t> difference(kStateBytes, 0);
-                    spoil(in, difference);
-                    event.bytes = packedOf(difference);
+                    std::fill(w.state.begin(), w.state.end(), 0);
+                    spoil(in, w.state);
+                    event.bytes = fastBlock(w.state, w.packing);
                 } else {
                     event.kind = SessionEventKind::WarmReset;
                 }
@@ -151,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     fuzz::FuzzInput in(data + 1, size - 1);
-    const std::vector<uint8_t> file = (data[0] & 1) != 0 ? builtFile(in, *w.rested) : in.rest();
+    const std::vector<uint8_t> file = (data[0] & 1) != 0 ? builtFile(in, w) : in.rest();
     const SessionReadResult read = decodeSession(file);
     if (!read.ok) {
         if (read.problem.empty()) {
@@ -174,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (result == SliceResult::PlaybackEnded) {
             break;
         }
+        m.state.loop.sliceCycles = std::max(m.state.loop.sliceCycles, kShortSliceStart);
     }
     endPlayback(m);
     return 0;

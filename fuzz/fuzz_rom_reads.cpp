@@ -117,16 +117,7 @@ void placeFile(const fs::path& path, FileKind kind, const std::vector<uint8_t>& 
     }
     const std::vector<uint8_t> pattern = input.bytes(64);
     std::vector<uint8_t> file(length, 0x5C);
-    if (!pattern.empty() && length > 0) {
-        // The pattern once, then what is there so far doubled: byte k is pattern[k % size].
-        std::size_t filled = std::min(pattern.size(), length);
-        std::memcpy(file.data(), pattern.data(), filled);
-        while (filled < length) {
-            const std::size_t copied = std::min(filled, length - filled);
-            std::memcpy(file.data() + filled, file.data(), copied);
-            filled += copied;
-        }
-    }
+    fuzz::tile(file, pattern);
     return file;
 }
 
@@ -140,7 +131,7 @@ void placeFile(const fs::path& path, FileKind kind, const std::vector<uint8_t>& 
     if (used > 0 && std::memcmp(landed, file.data(), used) != 0) {
         fuzz::fail(std::string(slot.name) + ": the file's bytes did not land in the slot");
     }
-    if (std::any_of(landed + used, landed + slot.size, [](uint8_t b) { return b != 0; })) {
+    if (!fuzz::allZero(landed + used, slot.size - used)) {
         fuzz::fail(std::string(slot.name) + ": a byte after a short file is not zero");
     }
     const uint8_t* now = m.state.memory.bytes.data();

@@ -1,14 +1,17 @@
 // Snapshot load from any bytes, on a bare new machine and on a cold-started one that has run.
 //
-// The input's first byte chooses the machine (bit 0: the new one or the running one). One input
-// in eight, picked by a hash of all its bytes, has the loaded screen drawn: a drawing takes four
-// times as long as the rest of a case under the sanitizers, and a choice the input's bits made
-// would be inherited by the mutants of every input that drew, until nearly all of them drew. A
-// refused file (no magic) must leave the machine exactly as it was. An accepted one must leave
-// every cell in the range the machine can hold, must survive save and load again unchanged, and the
-// machine must then draw its screen, run and take port writes (the CRTC among them) without reading
-// or writing outside its buffers. Each case starts from a copy of one of the two machines, made
-// once per process.
+// The input's first byte chooses the machine (bit 0: the new one or the running one). A refused
+// file (no magic) must leave the machine exactly as it was. An accepted one must leave every cell
+// in the range the machine can hold, and must survive save and load again unchanged: the header's
+// fields on every case, and on one case in 32 the whole file with its memory block. That case
+// also has the loaded screen drawn. Both are the slow parts of a case (a drawing takes four
+// times as long as the rest of a case under the sanitizers, and a full file is a fresh 246 KB
+// allocation, mapped and zeroed), so they are kept to a share of the cases that still draws
+// hundreds of screens a second. The share is picked by a hash of all the input's bytes: a choice
+// the input's bits made would be inherited by the mutants of every input that took it, until
+// nearly all of them did. Then the machine must run and take port writes (the CRTC among them)
+// without reading or writing outside its buffers. Each case starts from a copy of one of the two
+// machines, made once per process.
 //
 // The harness's own code (checks, the case's set-up) is left out of the coverage
 // instrumentation: it is no path of the machine, and its compare tracing only costs time.
@@ -97,7 +100,7 @@ World& world() {
 }
 
 // FNV-1a over the input.
-[[clang::no_sanitize("coverage")]] uint32_t drawHash(const uint8_t* data, std::size_t size) {
+[[clang::no_sanitize("coverage")]] uint32_t caseHash(const uint8_t* data, std::size_t size) {
     uint32_t hash = 2166136261u;
     for (std::size_t k = 0; k < size; ++k) {
         hash = (hash ^ data[k]) * 16777619u;
@@ -114,7 +117,7 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
         return 0;
     }
     const bool onRunningMachine = (data[0] & 1) != 0;
-    const bool draw = (drawHash(data, size) & 7) == 0;
+    const bool slow = (caseHash(data, size) & 31) == 0;
     const std::span<const uint8_t> file(data + 1, size - 1);
     Machine& m = *w.machine;
     const Machine& base = onRunningMachine ? *w.running : *w.fresh;
@@ -129,13 +132,16 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
     }
     checkLoaded(m);
 
-    // Save and load again: the same machine.
+    // Save and load again: the same machine (its header's fields, or all of it).
     fuzz::copyMachineState(*w.again, base);
-    if (!applySnapshot(*w.again, serialiseSnapshot(m)) || !sameSnapshotFields(*w.again, m)) {
+    const std::vector<uint8_t> saved = serialiseSnapshot(m, slow ? kMemoryImageSize : 0);
+    if (!applySnapshot(*w.again, saved) ||
+        !(slow ? sameSnapshotFields(*w.again, m)
+               : serialiseSnapshot(*w.again, 0) == serialiseSnapshot(m, 0))) {
         fuzz::fail("a loaded snapshot did not survive save and load");
     }
 
-    if (draw) {
+    if (slow) {
         renderFrame(m, w.screen);
     }
     fuzz::Random random{0x5DEECE66DULL ^ size};

@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace k8::fuzz {
@@ -102,6 +104,26 @@ void writeRomSet(const std::filesystem::path& directory) {
             image[file.size - 3] = 0xC3;
             writeBytes(directory / file.name, image.data(), image.size());
         }
+    }
+}
+
+bool allZero(const uint8_t* from, std::size_t count) {
+    // Zero, and each byte equal to the next: one library compare instead of a loop whose every
+    // load the address sanitizer checks.
+    return count == 0 || (from[0] == 0 && std::memcmp(from, from + 1, count - 1) == 0);
+}
+
+[[clang::no_sanitize("coverage")]] void tile(std::span<uint8_t> bytes,
+                                             std::span<const uint8_t> pattern) {
+    if (pattern.empty() || bytes.empty()) {
+        return;
+    }
+    std::size_t filled = std::min(pattern.size(), bytes.size());
+    std::memcpy(bytes.data(), pattern.data(), filled);
+    while (filled < bytes.size()) {
+        const std::size_t copied = std::min(filled, bytes.size() - filled);
+        std::memcpy(bytes.data() + filled, bytes.data(), copied);
+        filled += copied;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ std::unique_ptr<Machine> restedMachine(const std::filesystem::path& directory, b
 // The machine state a case changes, copied from `from` (logs and notices start empty): each case
 // starts from one machine made once per process instead of a cold start of its own.
 void copyMachineState(Machine& to, const Machine& from);
+
+// Whether every byte of [from, from + count) is zero; no compare traced per byte, as the check of
+// a 16 KB slot with std::any_of did.
+bool allZero(const uint8_t* from, std::size_t count);
+
+// Fills `bytes` with `pattern` repeated (byte k is pattern[k % pattern.size()]): the pattern once,
+// then what is there so far doubled, a dozen copies for a MemoryImage instead of thousands.
+void tile(std::span<uint8_t> bytes, std::span<const uint8_t> pattern);
 
 // Stops the process with a message: a broken invariant is a finding like a sanitizer report.
 [[noreturn]] void fail(const std::string& message);

@@ -16,13 +16,14 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE
     -DKESTREL8_BENCH=OFF >/dev/null
 cmake --build "$build_dir" --target kestrel8_fuzz >/dev/null
 
-targets=(cpu script snapshot rom_reads cassette cartridge)
+targets=(cpu script snapshot rom_reads cassette cartridge replay)
 pids=()
 runs=()
 for target in "${targets[@]}"; do
-    # Snapshots and cassettes need room for a header and some memory.
+    # Snapshots and cassettes need room for a header and some memory, session recordings for
+    # their packed start state (the recorded seeds are over 4 KB).
     max_len=4096
-    [[ $target == snapshot || $target == cassette ]] && max_len=8192
+    [[ $target == snapshot || $target == cassette || $target == replay ]] && max_len=8192
     for variant in fd small; do
         run=${target}_$variant
         mkdir -p "$work/$run/corpus" "$work/$run/findings"

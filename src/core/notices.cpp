@@ -1,22 +1,93 @@
 #include "core/notices.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace k8 {
 
-void postNotice(Notices& notices, NoticeKind kind, std::string title, std::string text) {
-    const auto same =
-        std::find_if(notices.queue.begin(), notices.queue.end(), [&](const Notice& queued) {
-            return queued.kind == kind && queued.title == title && queued.text == text;
-        });
-    if (same != notices.queue.end()) {
-        same->count += 1;
-    } else if (notices.queue.size() < Notices::kNoticeLimit) {
-        notices.queue.push_back(Notice{kind, std::move(title), std::move(text)});
-    } else {
-        notices.dropped += 1;
+namespace {
+
+bool sameNotice(const Notice& queued, NoticeKind kind, const std::string& title,
+                const std::string& text) {
+    return queued.kind == kind && queued.title == title && queued.text == text;
+}
+
+Notice* waitingNotice(Notices& notices, NoticeKind kind, const std::string& title,
+                      const std::string& text) {
+    for (Notice& queued : notices.queue) {
+        if (sameNotice(queued, kind, title, text)) {
+            return &queued;
+        }
     }
+    return nullptr;
+}
+
+ShownNotice* shownNotice(Notices& notices, NoticeKind kind, const std::string& title,
+                         const std::string& text) {
+    for (ShownNotice& shown : notices.shown) {
+        if (shown.kind == kind && shown.title == title && shown.text == text) {
+            return &shown;
+        }
+    }
+    return nullptr;
+}
+
+// Counted on the same waiting notice, queued while there is room, else counted as dropped.
+Notice* queueNotice(Notices& notices, NoticeKind kind, std::string title, std::string text) {
+    if (Notice* same = waitingNotice(notices, kind, title, text)) {
+        same->count += 1;
+        return same;
+    }
+    if (notices.queue.size() < Notices::kNoticeLimit) {
+        notices.queue.push_back(Notice{kind, std::move(title), std::move(text)});
+        return &notices.queue.back();
+    }
+    notices.dropped += 1;
+    return nullptr;
+}
+
+}  // namespace
+
+void postNotice(Notices& notices, NoticeKind kind, std::string title, std::string text) {
+    queueNotice(notices, kind, std::move(title), std::move(text));
+}
+
+void postProgramNotice(Notices& notices, NoticeKind kind, std::string title, std::string text) {
+    if (ShownNotice* shown = shownNotice(notices, kind, title, text)) {
+        shown->notShown += 1;
+        return;
+    }
+    if (Notice* queued = queueNotice(notices, kind, std::move(title), std::move(text))) {
+        queued->fromProgram = true;
+    }
+}
+
+std::vector<Notice> takeNotices(Notices& notices) {
+    std::vector<Notice> taken = std::move(notices.queue);
+    notices.queue.clear();
+    for (const Notice& notice : taken) {
+        if (notice.fromProgram && !shownNotice(notices, notice.kind, notice.title, notice.text)) {
+            notices.shown.push_back(ShownNotice{notice.kind, notice.title, notice.text});
+        }
+    }
+    return taken;
+}
+
+void logNoticesNotShown(Notices& notices, LogList& log) {
+    for (ShownNotice& shown : notices.shown) {
+        if (shown.notShown > 0 && shown.notShown >= 2 * shown.logged) {
+            addLine(log, notShownText(shown));
+            shown.logged = shown.notShown;
+        }
+    }
+}
+
+void forgetShownNotices(Notices& notices, LogList& log) {
+    for (const ShownNotice& shown : notices.shown) {
+        if (shown.notShown > shown.logged) {
+            addLine(log, notShownText(shown));
+        }
+    }
+    notices.shown.clear();
 }
 
 std::string noticeText(const Notice& notice) {
@@ -24,6 +95,11 @@ std::string noticeText(const Notice& notice) {
         return notice.text;
     }
     return notice.text + " (" + std::to_string(notice.count) + " times)";
+}
+
+std::string notShownText(const ShownNotice& shown) {
+    return shown.text + ": " + std::to_string(shown.notShown) +
+           (shown.notShown == 1 ? " more time" : " more times") + ", not shown as boxes";
 }
 
 std::string droppedNoticesText(int64_t dropped) {

@@ -102,6 +102,7 @@ RomLoadResult loadRomSet(Machine& m) {
 RomLoadResult coldStart(Machine& m) {
     // The machine starts a new history: nothing before the cold start can be gone back to.
     m.rewind.clear();
+    forgetShownNotices(m.notices, m.logs.message);
     if (!recording(m)) {
         return loadRomSet(m);
     }
@@ -125,6 +126,7 @@ void warmReset(Machine& m) {
     m.state.cpu.pc = 0;
     m.state.cpu.halted = false;
     refreshPaging(m);
+    forgetShownNotices(m.notices, m.logs.message);
     noteInput(m, SessionEventKind::WarmReset);
 }
 

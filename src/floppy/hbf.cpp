@@ -101,7 +101,7 @@ void selectDrive(Machine& m, int value) {
         default:
             // Several select bits at once: the selection stays, and the side bit still goes to
             // the drive that stays selected.
-            postNotice(m.notices, NoticeKind::InfoBox, "KESTREL8FD", "Multiple FDD select");
+            postProgramNotice(m.notices, NoticeKind::InfoBox, "KESTREL8FD", "Multiple FDD select");
             break;
     }
     floppy.side[slotOf(floppy)] = (value & 0x40) != 0 ? 1 : 0;

@@ -1,9 +1,5 @@
 #include "media/media_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <system_error>
 
@@ -102,10 +98,6 @@ std::vector<std::string> listMediaFiles(const std::string& directory, const std:
 FileBytes readFileBytes(const std::filesystem::path& path, std::size_t limit) {
     // Opened without waiting (a FIFO or a device would block an ordinary open) and checked on the
     // open descriptor, so the file that is read is the one that was checked.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
     FileBytes result;
     const std::optional<ReadableFile> file = ReadableFile::open(path, Links::Follow, result.error);
     if (!file) {

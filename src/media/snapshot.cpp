@@ -186,8 +186,10 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
     cpu.halted = false;
     cpu.marks = 0;
     refreshPaging(m);
-    // A loaded snapshot starts a new history for the rewind ring.
+    // A loaded snapshot starts a new history for the rewind ring, and a program that posts a
+    // notice shows its box again.
     m.rewind.clear();
+    forgetShownNotices(m.notices, m.logs.message);
     noteInput(m, SessionEventKind::LoadSnapshot, bytes);
     return true;
 }

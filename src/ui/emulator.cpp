@@ -237,8 +237,7 @@ void Emulator::showNotices() {
         notices.tapeBlinks = 0;
         debug_->blinkTape();
     }
-    std::vector<Notice> queue = std::move(notices.queue);
-    notices.queue.clear();
+    const std::vector<Notice> queue = takeNotices(notices);
     const int64_t dropped = std::exchange(notices.dropped, 0);
     for (const Notice& notice : queue) {
         const bool info = notice.kind == NoticeKind::InfoBox;
@@ -248,6 +247,7 @@ void Emulator::showNotices() {
     if (dropped > 0) {
         showBox(main_.get(), QMessageBox::Information, "Messages", droppedNoticesText(dropped));
     }
+    logNoticesNotShown(notices, m_.logs.message);
 }
 
 double Emulator::elapsedUs() const {

@@ -1,12 +1,22 @@
 // The notice queue between the core and the front end: a box posted again while it waits is
-// counted on the waiting one, and the queue holds a bounded number of different boxes.
+// counted on the waiting one, the queue holds a bounded number of different boxes, and a notice
+// of the running program is shown as a box once until the next reset or snapshot load, then only
+// counted in the message log.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/emulation.h"
+#include "core/memory.h"
 #include "core/notices.h"
+#include "core/reset.h"
 #include "core/slice.h"
+#include "media/snapshot.h"
 #include "support/machines.h"
+#include "support/test_support.h"
 
 namespace k8 {
 namespace {
@@ -59,6 +69,142 @@ TEST(NoticeQueue, ALoopSelectingTwoDrivesLeavesOneBoxWithItsCount) {
     ASSERT_EQ(runSlice(*m, headless), SliceResult::Ended);
     ASSERT_EQ(m->notices.queue.size(), 1u);
     EXPECT_EQ(noticeText(m->notices.queue[0]), "Multiple FDD select (8334 times)");
+}
+
+void postDriveSelect(Notices& notices, int times) {
+    for (int k = 0; k < times; ++k) {
+        postProgramNotice(notices, NoticeKind::InfoBox, "KESTREL8FD", "Multiple FDD select");
+    }
+}
+
+TEST(ProgramNotices, AreShownOnceThenCountedInTheLogUntilForgotten) {
+    Notices notices;
+    LogList log;
+    postDriveSelect(notices, 2);
+    const std::vector<Notice> first = takeNotices(notices);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(noticeText(first[0]), "Multiple FDD select (2 times)");
+
+    postDriveSelect(notices, 5);
+    EXPECT_TRUE(notices.queue.empty()) << "its box was shown: only counted now";
+    EXPECT_TRUE(takeNotices(notices).empty());
+    logNoticesNotShown(notices, log);
+    postDriveSelect(notices, 4);
+    logNoticesNotShown(notices, log);  // 9: not yet twice the 5 told
+    postDriveSelect(notices, 1);
+    logNoticesNotShown(notices, log);
+    logNoticesNotShown(notices, log);  // nothing new
+    postDriveSelect(notices, 3);
+    forgetShownNotices(notices, log);  // a reset: the last count is told
+    EXPECT_EQ(log.lines, (std::deque<std::string>{
+                             "Multiple FDD select: 5 more times, not shown as boxes",
+                             "Multiple FDD select: 10 more times, not shown as boxes",
+                             "Multiple FDD select: 13 more times, not shown as boxes",
+                         }));
+
+    postDriveSelect(notices, 1);
+    const std::vector<Notice> again = takeNotices(notices);
+    ASSERT_EQ(again.size(), 1u) << "after the reset the box comes again";
+    EXPECT_EQ(noticeText(again[0]), "Multiple FDD select");
+    forgetShownNotices(notices, log);
+    EXPECT_EQ(log.lines.size(), 3u) << "nothing came after the box: no line";
+}
+
+TEST(ProgramNotices, NoticesOfTheUsersOwnActionsAreShownEveryTime) {
+    Notices notices;
+    for (int k = 0; k < 3; ++k) {
+        postNotice(notices, NoticeKind::ErrorBox, "Error", "Snapshot not valid!");
+        const std::vector<Notice> taken = takeNotices(notices);
+        ASSERT_EQ(taken.size(), 1u) << "load " << k;
+        EXPECT_EQ(noticeText(taken[0]), "Snapshot not valid!");
+    }
+    EXPECT_TRUE(notices.shown.empty());
+}
+
+// LD A,3; OUT (0x14),A; JR back from RAM at 0x0000, interrupts off: 4,167 OUTs a slice.
+void startDriveSelectLoop(Machine& m) {
+    m.state.latches[0x02] = 0xB0;
+    refreshPaging(m);
+    test::poke(m, 0x0000, {0x3E, 0x03, 0xD3, 0x14, 0x18, 0xFA});
+    m.state.cpu.pc = 0;
+    m.state.cpu.iff1 = 0;
+    m.state.cpu.iff2 = 0;
+}
+
+// What the front end does after a slice: takes the boxes to show, then lets the log count.
+std::vector<Notice> runSliceAndShow(Machine& m) {
+    SliceHost headless;
+    EXPECT_EQ(runSlice(m, headless), SliceResult::Ended);
+    std::vector<Notice> boxes = takeNotices(m.notices);
+    logNoticesNotShown(m.notices, m.logs.message);
+    return boxes;
+}
+
+std::vector<std::string> notShownLines(const Machine& m) {
+    std::vector<std::string> lines;
+    for (const std::string& line : m.logs.message.lines) {
+        if (line.find("not shown as boxes") != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(ProgramNotices, ALoopSelectingTwoDrivesShowsOneBoxUntilAResetOrASnapshotLoad) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build has no floppy interface";
+    }
+    struct Case {
+        const char* name;
+        std::function<void(Machine&)> forget;
+    };
+    const Case cases[] = {
+        {"warm reset", [](Machine& m) { warmReset(m); }},
+        {"cold start", [](Machine& m) { ASSERT_TRUE(coldStart(m).ok); }},
+        {"snapshot load", [](Machine& m) { ASSERT_TRUE(applySnapshot(m, serialiseSnapshot(m))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::writeTestRomSet(dir.path());
+        auto m = test::ramMachine();
+        m->directory = dir.str();
+        startDriveSelectLoop(*m);
+        enterEmulation(*m);
+        int boxes = 0;
+        for (int slice = 1; slice <= 50; ++slice) {
+            const std::vector<Notice> shown = runSliceAndShow(*m);
+            boxes += static_cast<int>(shown.size());
+            if (slice == 1) {
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_EQ(noticeText(shown[0]), "Multiple FDD select (4167 times)");
+            }
+        }
+        EXPECT_EQ(boxes, 1) << "one box in 50 slices";
+        // A line when the count has doubled: after slices 2, 3, 5, 9, 17 and 33.
+        EXPECT_EQ(notShownLines(*m),
+                  (std::vector<std::string>{
+                      "Multiple FDD select: 4167 more times, not shown as boxes",
+                      "Multiple FDD select: 8334 more times, not shown as boxes",
+                      "Multiple FDD select: 16668 more times, not shown as boxes",
+                      "Multiple FDD select: 33336 more times, not shown as boxes",
+                      "Multiple FDD select: 66672 more times, not shown as boxes",
+                      "Multiple FDD select: 133344 more times, not shown as boxes",
+                  }));
+
+        c.forget(*m);
+        const std::vector<std::string> told = notShownLines(*m);
+        ASSERT_EQ(told.size(), 7u);
+        EXPECT_EQ(told.back(), "Multiple FDD select: 204183 more times, not shown as boxes")
+            << "the 49 slices after the box, told at the " << c.name;
+
+        startDriveSelectLoop(*m);
+        enterEmulation(*m);
+        const std::vector<Notice> again = runSliceAndShow(*m);
+        ASSERT_EQ(again.size(), 1u) << "the box comes again once";
+        EXPECT_EQ(noticeText(again[0]), "Multiple FDD select (4167 times)");
+        EXPECT_TRUE(runSliceAndShow(*m).empty());
+    }
 }
 
 }  // namespace

@@ -77,5 +77,34 @@ TEST(ReplaceFile, WritesTheWholeNewContentAndKeepsThePermissions) {
     EXPECT_TRUE(m->notices.queue.empty());
 }
 
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Every load reads its file through readFileBytes: a descriptor left open by each read ran the
+// process out of descriptors after about a thousand loads, and every later load and save failed.
+TEST(ReadFileBytes, ReadsARegularFileAndLeavesNoDescriptorOpen) {
+    test::TempDir dir;
+    test::writeFile(dir / "game.cas", {1, 2, 3, 4, 5});
+    std::filesystem::create_directory(dir / "folder.cas");
+    const std::size_t before = openDescriptors();
+    for (int k = 0; k < 50; ++k) {
+        const FileBytes read = readFileBytes(dir / "game.cas", 3);
+        ASSERT_TRUE(read.readable);
+        EXPECT_EQ(read.length, 5u);
+        EXPECT_EQ(read.bytes, (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_FALSE(readFileBytes(dir / "folder.cas", 3).readable);
+        const FileBytes missing = readFileBytes(dir / "missing.cas", 3);
+        EXPECT_FALSE(missing.readable);
+        EXPECT_EQ(missing.error, std::errc::no_such_file_or_directory);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 }  // namespace
 }  // namespace k8

@@ -1,5 +1,6 @@
 // The boxes the program shows for the core's notices: a box posted thousands of times in a slice
-// is shown once with its count, and notices past the queue's bound are summed up in one box.
+// is shown once with its count, notices past the queue's bound are summed up in one box, and a
+// notice of the running program is shown once until the next reset.
 
 #include <QApplication>
 #include <QTimer>
@@ -49,6 +50,35 @@ TEST_F(NoticeBoxes, NoticesPastTheBoundAreSummedUpInOneBox) {
     EXPECT_EQ(boxes[8].first, "Messages");
     EXPECT_EQ(boxes[8].second, "3 more messages not shown");
     EXPECT_EQ(m().notices.dropped, 0);
+}
+
+void postDriveSelect(Machine& m, int times) {
+    for (int k = 0; k < times; ++k) {
+        postProgramNotice(m.notices, NoticeKind::InfoBox, "KESTREL8FD", "Multiple FDD select");
+    }
+}
+
+TEST_F(NoticeBoxes, AProgramNoticeIsShownOnceUntilAResetAndTheLogSaysHowManyWereNotShown) {
+    postDriveSelect(m(), 4167);
+    const auto first = boxesDuring([&] { emulator().showNotices(); });
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].second, "Multiple FDD select (4167 times)");
+
+    for (int slice = 0; slice < 25; ++slice) {
+        postDriveSelect(m(), 4167);
+        EXPECT_TRUE(boxesDuring([&] { emulator().showNotices(); }).empty()) << "slice " << slice;
+    }
+    ASSERT_FALSE(m().logs.message.lines.empty());
+    EXPECT_EQ(m().logs.message.lines.back(),
+              "Multiple FDD select: 66672 more times, not shown as boxes");
+
+    emulator().warmReset();
+    EXPECT_EQ(m().logs.message.lines.back(),
+              "Multiple FDD select: 104175 more times, not shown as boxes");
+    postDriveSelect(m(), 1);
+    const auto again = boxesDuring([&] { emulator().showNotices(); });
+    ASSERT_EQ(again.size(), 1u) << "after the reset the box comes again";
+    EXPECT_EQ(again[0].second, "Multiple FDD select");
 }
 
 }  // namespace
