@@ -20,9 +20,9 @@ void setOption(Settings& settings, int id, int32_t value) {
 }
 
 // Drive A as the recording had it: the buffer's bytes, or no buffer at all.
-void setDriveA(Machine& m, std::vector<uint8_t> bytes) {
+void setDriveA(Machine& m, std::span<const uint8_t> bytes) {
     if constexpr (kFullBuild) {
-        m.disks[0] = std::move(bytes);
+        m.disks[0].assign(bytes.begin(), bytes.end());
     }
 }
 
@@ -37,12 +37,14 @@ void SessionPlayer::beginIfDue(Machine& m) {
         return;
     }
     begun_ = true;
-    takeStateBytes(m, unpacked(file_.startState));
+    if (file_.startState.size == kStateBytes) {
+        takePackedStateBytes(m, file_.startState.packed);
+    }
     for (const auto& [id, value] : file_.options) {
         setOption(m.settings, id, value);
     }
     m.settings.fullZ80 = file_.fullZ80;
-    setDriveA(m, unpacked(file_.driveA));
+    setDriveA(m, unpackedInto(file_.driveA, unpacking_));
     m.rewind.clear();
     firstSlice_ = m.clock.slice;
 }
@@ -80,16 +82,16 @@ void SessionPlayer::lostStep(const SessionEvent& event) {
 }
 
 void SessionPlayer::apply(Machine& m, const SessionEvent& event) {
-    const std::vector<uint8_t> bytes = unpacked(event.bytes);
+    const std::span<const uint8_t> bytes = unpackedInto(event.bytes, unpacking_);
     switch (event.kind) {
         case SessionEventKind::KeyDown: keyDown(m.state.keys, event.code); return;
         case SessionEventKind::KeyUp: keyUp(m.state.keys, event.code); return;
         case SessionEventKind::Option: setOption(m.settings, event.code, event.value); return;
         case SessionEventKind::WarmReset: warmReset(m); return;
         case SessionEventKind::ColdStart:
-            applyStateDifference(m, std::span(bytes).first(kStateBytes));
+            applyStateDifference(m, bytes.first(std::min(bytes.size(), kStateBytes)));
             if (bytes.size() > kStateBytes) {
-                setDriveA(m, std::vector<uint8_t>(bytes.begin() + kStateBytes, bytes.end()));
+                setDriveA(m, bytes.subspan(kStateBytes));
             }
             m.rewind.clear();
             return;

@@ -41,6 +41,7 @@ private:
     void lostStep(const SessionEvent& event);
 
     SessionFile file_;
+    std::vector<uint8_t> unpacking_;  // each block inflated here in turn
     std::size_t next_ = 0;
     int64_t firstSlice_ = 0;
     bool begun_ = false;

@@ -131,8 +131,7 @@ public:
             fail("it unpacks to more than a session can hold");
             return {};
         }
-        const bool whole =
-            block.size == 0 ? packedSize == 0 : unpackBytes(bytes, block.size).has_value();
+        const bool whole = block.size == 0 ? packedSize == 0 : unpacksWhole(bytes, block.size);
         if (!whole) {
             fail(std::string(what) + " is damaged");
             return {};
@@ -261,11 +260,18 @@ PackedBytes packedOf(std::span<const uint8_t> bytes) {
     return {static_cast<uint32_t>(bytes.size()), packBytes(bytes)};
 }
 
-std::vector<uint8_t> unpacked(const PackedBytes& bytes) {
-    if (bytes.size == 0) {
-        return {};
+std::span<const uint8_t> unpackedInto(const PackedBytes& bytes, std::vector<uint8_t>& buffer) {
+    buffer.resize(bytes.size);
+    if (bytes.size != 0 && !unpackInto(bytes.packed, buffer)) {
+        std::fill(buffer.begin(), buffer.end(), uint8_t{0});
     }
-    return unpackBytes(bytes.packed, bytes.size).value_or(std::vector<uint8_t>(bytes.size, 0));
+    return buffer;
+}
+
+std::vector<uint8_t> unpacked(const PackedBytes& bytes) {
+    std::vector<uint8_t> buffer;
+    unpackedInto(bytes, buffer);
+    return buffer;
 }
 
 std::vector<uint8_t> encodeSession(const SessionFile& session) {

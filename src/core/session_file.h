@@ -122,8 +122,10 @@ struct SessionFile {
 };
 
 PackedBytes packedOf(std::span<const uint8_t> bytes);
-// The bytes back; the reader has checked that they inflate.
+// The bytes back; the reader has checked that they inflate (else they come back as zeros).
 std::vector<uint8_t> unpacked(const PackedBytes& bytes);
+// The same into `buffer`, whose room is kept from one block to the next.
+std::span<const uint8_t> unpackedInto(const PackedBytes& bytes, std::vector<uint8_t>& buffer);
 
 std::vector<uint8_t> encodeSession(const SessionFile& session);
 

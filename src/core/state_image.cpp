@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -24,7 +25,8 @@ constexpr int32_t kLongestInstruction = 1000;  // the T-states a step may hold, 
 constexpr int64_t kLongestRun = int64_t{1} << 62;
 
 // A bool or enum cell as one byte: 0 or 1, or the enum's first value when out of its range.
-void boundByteCells(std::vector<uint8_t>& bytes) {
+// Done on the bytes, before the cells are read as what they are.
+void boundByteCells(std::span<uint8_t> bytes) {
     bytes[kHaltedAt] = bytes[kHaltedAt] != 0 ? 1 : 0;
     if (bytes[kPrefixAt] > static_cast<uint8_t>(Prefix::FDCB)) {
         bytes[kPrefixAt] = static_cast<uint8_t>(Prefix::None);
@@ -47,6 +49,8 @@ void boundFlags(Flags& f) {
 }
 
 void boundCpu(CpuState& c) {
+    refreshR(c);
+    c.runLimit = 0;
     for (int32_t* cell : {&c.a, &c.b, &c.c, &c.d, &c.e, &c.h, &c.l, &c.aAlt, &c.bAlt, &c.cAlt,
                           &c.dAlt, &c.eAlt, &c.hAlt, &c.lAlt, &c.i, &c.r}) {
         *cell &= 0xFF;
@@ -86,16 +90,30 @@ std::span<const uint8_t> stateBytes(const MachineState& state) {
     return {reinterpret_cast<const uint8_t*>(&state), kStateBytes};
 }
 
+namespace {
+
+// m.state's bytes, to be replaced in place (no copy of a quarter megabyte on the way).
+std::span<uint8_t> writableStateBytes(MachineState& state) {
+    return {reinterpret_cast<uint8_t*>(&state), kStateBytes};
+}
+
+// After m.state's bytes have been replaced: the byte cells bounded first, the slice clock as it
+// was, then every cell in what the machine can hold.
+void settleReplacedState(Machine& m, int64_t sliceCount) {
+    boundByteCells(writableStateBytes(m.state));
+    m.state.loop.sliceCount = sliceCount;
+    bringIntoRange(m);
+}
+
+}  // namespace
+
 void takeStateBytes(Machine& m, std::span<const uint8_t> bytes) {
     if (bytes.size() != kStateBytes) {
         return;
     }
-    std::vector<uint8_t> taken(bytes.begin(), bytes.end());
-    boundByteCells(taken);
     const int64_t sliceCount = m.state.loop.sliceCount;
-    std::memcpy(static_cast<void*>(&m.state), taken.data(), kStateBytes);
-    m.state.loop.sliceCount = sliceCount;
-    bringIntoRange(m);
+    std::memcpy(writableStateBytes(m.state).data(), bytes.data(), kStateBytes);
+    settleReplacedState(m, sliceCount);
 }
 
 std::vector<uint8_t> stateDifference(const MachineState& state, const MachineState& other) {
@@ -112,11 +130,12 @@ void applyStateDifference(Machine& m, std::span<const uint8_t> difference) {
     if (difference.size() != kStateBytes) {
         return;
     }
-    std::vector<uint8_t> bytes(stateBytes(m.state).begin(), stateBytes(m.state).end());
+    const int64_t sliceCount = m.state.loop.sliceCount;
+    const std::span<uint8_t> bytes = writableStateBytes(m.state);
     for (std::size_t k = 0; k < kStateBytes; ++k) {
         bytes[k] ^= difference[k];
     }
-    takeStateBytes(m, bytes);
+    settleReplacedState(m, sliceCount);
 }
 
 void bringIntoRange(Machine& m) {
@@ -149,12 +168,48 @@ std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes) {
     return packed;
 }
 
+bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out) {
+    uLongf produced = static_cast<uLongf>(out.size());
+    uLong consumed = static_cast<uLong>(packed.size());
+    const int status = uncompress2(out.data(), &produced, packed.data(), &consumed);
+    return status == Z_OK && produced == out.size() && consumed == packed.size();
+}
+
+bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    std::array<uint8_t, 16384> window{};
+    std::size_t produced = 0;
+    int status = Z_OK;
+    while (status == Z_OK && produced <= size) {
+        stream.next_out = window.data();
+        stream.avail_out = static_cast<uInt>(window.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        produced += window.size() - stream.avail_out;
+        if (status == Z_BUF_ERROR && stream.avail_in == 0) {
+            break;  // the stream ends before its end mark
+        }
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && produced == size && stream.avail_in == 0;
+}
+
+void takePackedStateBytes(Machine& m, std::span<const uint8_t> packed) {
+    const int64_t sliceCount = m.state.loop.sliceCount;
+    const std::span<uint8_t> bytes = writableStateBytes(m.state);
+    if (!unpackInto(packed, bytes)) {
+        std::fill(bytes.begin(), bytes.end(), uint8_t{0});
+    }
+    settleReplacedState(m, sliceCount);
+}
+
 std::optional<std::vector<uint8_t>> unpackBytes(std::span<const uint8_t> packed, std::size_t size) {
     std::vector<uint8_t> bytes(size);
-    uLongf produced = static_cast<uLongf>(size);
-    uLong consumed = static_cast<uLong>(packed.size());
-    const int status = uncompress2(bytes.data(), &produced, packed.data(), &consumed);
-    if (status != Z_OK || produced != size || consumed != packed.size()) {
+    if (!unpackInto(packed, bytes)) {
         return std::nullopt;
     }
     return bytes;

@@ -48,6 +48,15 @@ uint32_t stateCheck(const MachineState& state);
 
 // zlib's deflate of `bytes`.
 std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes);
+// Inflates `packed` into `out`: true when it is a complete zlib stream of exactly out.size()
+// bytes.
+bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out);
+// Whether `packed` is a complete zlib stream of exactly `size` bytes, found by inflating it
+// through a small window (no room for the whole is made).
+bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size);
+// takeStateBytes of the inflated `packed`, inflated straight into the machine's state (a stream
+// that is not a whole state gives a state of zeros, bounded as any other).
+void takePackedStateBytes(Machine& m, std::span<const uint8_t> packed);
 // The inflated bytes when `packed` is a complete zlib stream of exactly `size` bytes, else none.
 std::optional<std::vector<uint8_t>> unpackBytes(std::span<const uint8_t> packed, std::size_t size);
 

@@ -148,6 +148,27 @@ TEST(SessionFileReading, RefusesFilesItCannotPlayWithWhatIsWrong) {
     }
 }
 
+// A block is checked by inflating it through a small window: blocks longer than the window, and
+// every way of not being the whole stream of exactly the size given.
+TEST(SessionFileReading, ABlockInflatesWholeOnlyAtItsExactSize) {
+    std::vector<uint8_t> bytes(100000);
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        bytes[k] = static_cast<uint8_t>((k * 7919) >> 5);
+    }
+    const std::vector<uint8_t> packed = packBytes(bytes);
+    EXPECT_TRUE(unpacksWhole(packed, bytes.size()));
+    EXPECT_FALSE(unpacksWhole(packed, bytes.size() - 1)) << "more bytes than the size";
+    EXPECT_FALSE(unpacksWhole(packed, bytes.size() + 1)) << "fewer bytes than the size";
+    EXPECT_FALSE(unpacksWhole(std::span(packed).first(packed.size() - 1), bytes.size()))
+        << "the stream cut short";
+    std::vector<uint8_t> longer = packed;
+    longer.push_back(0);
+    EXPECT_FALSE(unpacksWhole(longer, bytes.size())) << "a byte after the stream's end";
+    std::vector<uint8_t> damaged = packed;
+    damaged[damaged.size() / 2] ^= 0x40;
+    EXPECT_FALSE(unpacksWhole(damaged, bytes.size()));
+}
+
 TEST(SessionFileReading, RefusesEveryShortenedFile) {
     const std::vector<uint8_t> bytes = encodeSession(smallSession());
     for (std::size_t size = 0; size < bytes.size(); ++size) {
