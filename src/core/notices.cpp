@@ -6,26 +6,13 @@ namespace k8 {
 
 namespace {
 
-bool sameNotice(const Notice& queued, NoticeKind kind, const std::string& title,
-                const std::string& text) {
-    return queued.kind == kind && queued.title == title && queued.text == text;
-}
-
-Notice* waitingNotice(Notices& notices, NoticeKind kind, const std::string& title,
-                      const std::string& text) {
-    for (Notice& queued : notices.queue) {
-        if (sameNotice(queued, kind, title, text)) {
-            return &queued;
-        }
-    }
-    return nullptr;
-}
-
-ShownNotice* shownNotice(Notices& notices, NoticeKind kind, const std::string& title,
-                         const std::string& text) {
-    for (ShownNotice& shown : notices.shown) {
-        if (shown.kind == kind && shown.title == title && shown.text == text) {
-            return &shown;
+// The entry of `entries` (waiting or shown notices) for this kind, title and text, if any.
+template <typename Entry>
+Entry* sameNotice(std::vector<Entry>& entries, NoticeKind kind, const std::string& title,
+                  const std::string& text) {
+    for (Entry& entry : entries) {
+        if (entry.kind == kind && entry.title == title && entry.text == text) {
+            return &entry;
         }
     }
     return nullptr;
@@ -33,7 +20,7 @@ ShownNotice* shownNotice(Notices& notices, NoticeKind kind, const std::string& t
 
 // Counted on the same waiting notice, queued while there is room, else counted as dropped.
 Notice* queueNotice(Notices& notices, NoticeKind kind, std::string title, std::string text) {
-    if (Notice* same = waitingNotice(notices, kind, title, text)) {
+    if (Notice* same = sameNotice(notices.queue, kind, title, text)) {
         same->count += 1;
         return same;
     }
@@ -52,7 +39,7 @@ void postNotice(Notices& notices, NoticeKind kind, std::string title, std::strin
 }
 
 void postProgramNotice(Notices& notices, NoticeKind kind, std::string title, std::string text) {
-    if (ShownNotice* shown = shownNotice(notices, kind, title, text)) {
+    if (ShownNotice* shown = sameNotice(notices.shown, kind, title, text)) {
         shown->notShown += 1;
         return;
     }
@@ -65,7 +52,8 @@ std::vector<Notice> takeNotices(Notices& notices) {
     std::vector<Notice> taken = std::move(notices.queue);
     notices.queue.clear();
     for (const Notice& notice : taken) {
-        if (notice.fromProgram && !shownNotice(notices, notice.kind, notice.title, notice.text)) {
+        if (notice.fromProgram &&
+            !sameNotice(notices.shown, notice.kind, notice.title, notice.text)) {
             notices.shown.push_back(ShownNotice{notice.kind, notice.title, notice.text});
         }
     }

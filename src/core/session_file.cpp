@@ -268,12 +268,6 @@ std::span<const uint8_t> unpackedInto(const PackedBytes& bytes, std::vector<uint
     return buffer;
 }
 
-std::vector<uint8_t> unpacked(const PackedBytes& bytes) {
-    std::vector<uint8_t> buffer;
-    unpackedInto(bytes, buffer);
-    return buffer;
-}
-
 std::vector<uint8_t> encodeSession(const SessionFile& session) {
     Writer out;
     out.bytes(kMagic, kMagicSize);

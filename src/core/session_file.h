@@ -122,9 +122,8 @@ struct SessionFile {
 };
 
 PackedBytes packedOf(std::span<const uint8_t> bytes);
-// The bytes back; the reader has checked that they inflate (else they come back as zeros).
-std::vector<uint8_t> unpacked(const PackedBytes& bytes);
-// The same into `buffer`, whose room is kept from one block to the next.
+// The bytes back, inflated into `buffer` (whose room is kept from one block to the next); the
+// reader has checked that they inflate (else they come back as zeros).
 std::span<const uint8_t> unpackedInto(const PackedBytes& bytes, std::vector<uint8_t>& buffer);
 
 std::vector<uint8_t> encodeSession(const SessionFile& session);

@@ -107,15 +107,6 @@ void settleReplacedState(Machine& m, int64_t sliceCount) {
 
 }  // namespace
 
-void takeStateBytes(Machine& m, std::span<const uint8_t> bytes) {
-    if (bytes.size() != kStateBytes) {
-        return;
-    }
-    const int64_t sliceCount = m.state.loop.sliceCount;
-    std::memcpy(writableStateBytes(m.state).data(), bytes.data(), kStateBytes);
-    settleReplacedState(m, sliceCount);
-}
-
 std::vector<uint8_t> stateDifference(const MachineState& state, const MachineState& other) {
     const std::span<const uint8_t> a = stateBytes(state);
     const std::span<const uint8_t> b = stateBytes(other);
@@ -205,14 +196,6 @@ void takePackedStateBytes(Machine& m, std::span<const uint8_t> packed) {
         std::fill(bytes.begin(), bytes.end(), uint8_t{0});
     }
     settleReplacedState(m, sliceCount);
-}
-
-std::optional<std::vector<uint8_t>> unpackBytes(std::span<const uint8_t> packed, std::size_t size) {
-    std::vector<uint8_t> bytes(size);
-    if (!unpackInto(packed, bytes)) {
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 }  // namespace k8

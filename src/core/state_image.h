@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,10 +27,6 @@ std::unique_ptr<MachineState> copyOfState(const MachineState& state);
 
 // The state's bytes, padding included.
 std::span<const uint8_t> stateBytes(const MachineState& state);
-
-// Takes `bytes` as the machine's state, brought into range; the speed readout's slice counter
-// stays the front end's. Anything but kStateBytes bytes changes nothing.
-void takeStateBytes(Machine& m, std::span<const uint8_t> bytes);
 
 // `state` XOR `other`, byte by byte.
 std::vector<uint8_t> stateDifference(const MachineState& state, const MachineState& other);
@@ -54,10 +49,9 @@ bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out);
 // Whether `packed` is a complete zlib stream of exactly `size` bytes, found by inflating it
 // through a small window (no room for the whole is made).
 bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size);
-// takeStateBytes of the inflated `packed`, inflated straight into the machine's state (a stream
-// that is not a whole state gives a state of zeros, bounded as any other).
+// Takes the inflated `packed` as the machine's state, inflated straight into it and brought into
+// range; the speed readout's slice counter stays the front end's. A stream that is not a whole
+// state gives a state of zeros, bounded as any other.
 void takePackedStateBytes(Machine& m, std::span<const uint8_t> packed);
-// The inflated bytes when `packed` is a complete zlib stream of exactly `size` bytes, else none.
-std::optional<std::vector<uint8_t>> unpackBytes(std::span<const uint8_t> packed, std::size_t size);
 
 }  // namespace k8

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -49,7 +50,10 @@ TEST(SessionFileReading, GivesBackWhatWasWritten) {
     ASSERT_TRUE(read.ok) << read.problem;
     EXPECT_EQ(read.session.program, kProgramName);
     EXPECT_EQ(read.session.options, written.options);
-    EXPECT_EQ(unpacked(read.session.startState), unpacked(written.startState));
+    std::vector<uint8_t> readState;
+    std::vector<uint8_t> writtenState;
+    EXPECT_TRUE(std::ranges::equal(unpackedInto(read.session.startState, readState),
+                                   unpackedInto(written.startState, writtenState)));
     ASSERT_EQ(read.session.events.size(), 3u);  // key down, option, end
     const SessionEvent& key = read.session.events[0];
     EXPECT_EQ(key.kind, SessionEventKind::KeyDown);
