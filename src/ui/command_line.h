@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 namespace k8::ui {
 
@@ -21,5 +22,9 @@ struct CommandLine {
 
 // `arguments` as QCoreApplication::arguments() gives them (the program's name first).
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// The argument of `argv` that names `file` as the host gave it: Qt's arguments are decoded, and a
+// name that is not UTF-8 would not survive the way back.
+std::string localArgument(int argc, char** argv, const QString& file);
 
 }  // namespace k8::ui

@@ -1,5 +1,6 @@
 #include "ui/emulator.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -8,16 +9,21 @@
 #include <thread>
 #include <utility>
 
+#include <unistd.h>
+
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
 
 #include "core/emulation.h"
+#include "core/outside_text.h"
 #include "core/pacing.h"
+#include "core/quit_signals.h"
 #include "core/reset.h"
 #include "core/slice.h"
 #include "sound/wave.h"
 #include "ui/debug_window.h"
+#include "ui/desktop_settings.h"
 #include "ui/main_window.h"
 #include "ui/monitor_window.h"
 #include "ui/rewind_control.h"
@@ -34,10 +40,15 @@ namespace {
 // of microseconds late, mostly; more margin only spins longer.
 constexpr double kSpinMarginUs = 100.0;
 
+// A box's text often holds a file's name or a field read from a file: it is shown as written,
+// never read as markup (an image tag would make Qt open the file it names), and its control
+// characters are escaped.
 void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
              const std::string& text) {
-    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(icon, QString::fromStdString(printableText(title)), QString(), QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(printableText(text)));
     box.exec();
 }
 
@@ -94,7 +105,7 @@ DesktopSettings Emulator::desktopSettings() const {
     return settings;
 }
 
-bool Emulator::startUp(const QString& file) {
+bool Emulator::startUp(const std::string& localFile) {
     if constexpr (kFullBuild) {
         main_->show();
         main_->repaint();
@@ -115,8 +126,8 @@ bool Emulator::startUp(const QString& file) {
     }
     main_->activateWindow();
     main_->focusPicture();
-    if (!file.isEmpty()) {
-        main_->openChosenFile(file);
+    if (!localFile.empty()) {
+        main_->openChosenLocalFile(localFile);
         if (quit_) {
             return false;
         }
@@ -240,11 +251,16 @@ void Emulator::showNotices() {
     const std::vector<Notice> queue = takeNotices(notices);
     const int64_t dropped = std::exchange(notices.dropped, 0);
     for (const Notice& notice : queue) {
+        if (quit_) {
+            // The program ends: a box would hold it up.
+            std::cerr << programName() << ": " << printableText(noticeText(notice)) << "\n";
+            continue;
+        }
         const bool info = notice.kind == NoticeKind::InfoBox;
         showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical, notice.title,
                 noticeText(notice));
     }
-    if (dropped > 0) {
+    if (dropped > 0 && !quit_) {
         showBox(main_.get(), QMessageBox::Information, "Messages", droppedNoticesText(dropped));
     }
     logNoticesNotShown(notices, m_.logs.message);
@@ -303,6 +319,32 @@ void Emulator::setDebugShown(bool shown) {
     if (shown) {
         monitor_->refresh();
     }
+}
+
+void Emulator::watchQuitSignals() {
+    if (!catchQuitSignals(InterruptedCalls::Restart)) {
+        return;
+    }
+    signalNotifier_ =
+        std::make_unique<QSocketNotifier>(quitSignalDescriptor(), QSocketNotifier::Read);
+    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this] {
+        unsigned char bytes[16];
+        while (::read(quitSignalDescriptor(), bytes, sizeof bytes) > 0) {
+        }
+        quitSignal_ = quitSignal();
+        quit(0);
+        // A box or a dialog waits in its own event loop: it is closed, so that the driver's
+        // loop sees the quit.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isModal() && widget->isVisible()) {
+                widget->close();
+            }
+        }
+    });
+}
+
+void Emulator::finish() {
+    sessions_->stopRecording(!quitRequestedBySignal());
 }
 
 void Emulator::quit(int status) {

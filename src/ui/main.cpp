@@ -9,6 +9,7 @@
 #include "ui/command_line.h"
 #include "ui/desktop_settings.h"
 #include "ui/emulator.h"
+#include "ui/settings_file.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -24,7 +25,13 @@ int main(int argc, char** argv) {
     }
     // The driver is the program's loop; closing the main window ends it, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
-    k8::ui::DesktopSettings desktop = k8::ui::readDesktopSettings();
+    QString settingsProblem;
+    k8::ui::DesktopSettings desktop = k8::ui::readDesktopSettings(&settingsProblem);
+    if (!settingsProblem.isEmpty()) {
+        std::fprintf(stderr, "%s: the settings in %s are not read (%s): the defaults are used\n",
+                     k8::ui::programName(), qPrintable(k8::ui::settingsFilePath()),
+                     qPrintable(settingsProblem));
+    }
     if (line.scale) {
         desktop.scale = *line.scale;
     }
@@ -34,10 +41,18 @@ int main(int argc, char** argv) {
     std::unique_ptr<k8::Machine> machine = k8::makeMachine();
     k8::ui::Emulator emulator(*machine);
     emulator.useDesktopSettings(desktop);
-    if (!emulator.startUp(line.file)) {
+    emulator.watchQuitSignals();
+    if (!emulator.startUp(line.file.isEmpty() ? std::string()
+                                              : k8::ui::localArgument(argc, argv, line.file))) {
         return 1;
     }
     const int status = emulator.run();
-    k8::ui::writeDesktopSettings(emulator.desktopSettings());
+    emulator.finish();
+    const QString written = k8::ui::writeDesktopSettings(emulator.desktopSettings());
+    if (!written.isEmpty()) {
+        std::fprintf(
+            stderr, "%s: the settings could not be written to %s (%s); the old file is kept\n",
+            k8::ui::programName(), qPrintable(k8::ui::settingsFilePath()), qPrintable(written));
+    }
     return status;
 }

@@ -138,6 +138,9 @@ public:
     // A media file chosen by its path (command line, drop, Recent): loaded or plugged as the file
     // panel would (a cartridge then cold-starts) and put at the top of Recent.
     void openChosenFile(const QString& path);
+    // The same by the bytes the host names the file with (a name from the command line need not
+    // be UTF-8).
+    void openChosenLocalFile(const std::string& localPath);
     // A Recent entry: a file that has gone is said in a box and taken off the list.
     void openRecentFile(const QString& path);
     RecentFiles& recentFiles() { return recent_; }

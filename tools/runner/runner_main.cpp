@@ -7,7 +7,9 @@
 // Exit status: 0 when the script ran to its end; 1 on a failed `expect`, or when a file the
 // machine loads cannot be read (a ROM file error, the --cpm program); 2 on a script error (the
 // message names the line), when the script cannot be read, and when an output file (--wav,
-// screenshot) cannot be written.
+// screenshot) cannot be written; 128 + the signal's number after SIGTERM or SIGINT, which end
+// the script at the next slice or line as its end would (a recording and the WAV file are
+// finished and written).
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "core/emulation.h"
+#include "core/quit_signals.h"
 #include "core/reset.h"
 #include "cpm_exerciser.h"
 #include "runner.h"
@@ -86,7 +89,8 @@ LineRead readLine(std::FILE* script, std::string& line) {
         line += static_cast<char>(ch);
     }
     if (std::ferror(script)) {
-        return LineRead::Failed;
+        // A quit signal interrupts a read that waits for the next line.
+        return k8::quitSignal() != 0 ? LineRead::End : LineRead::Failed;
     }
     return line.empty() ? LineRead::End : LineRead::Line;
 }
@@ -134,6 +138,9 @@ int runScript(k8::runner::Runner& runner, std::FILE* script, const std::string& 
         if (result.status != Status::Ok) {
             return exitStatusOf(result);
         }
+        if (k8::quitSignal() != 0) {
+            return 0;
+        }
     }
 }
 
@@ -153,6 +160,7 @@ int main(int argc, char** argv) {
         return k8::runner::runCpmExerciser(line.cpmFile, line.fullZ80, std::cout, std::cerr);
     }
 
+    k8::catchQuitSignals(k8::InterruptedCalls::Fail);
     k8::runner::Runner runner;
     runner.machine = k8::makeMachine();
     runner.out = &std::cout;
@@ -203,6 +211,11 @@ int main(int argc, char** argv) {
                 status = exitStatusOf(result);
             }
         }
+    }
+    if (const int signal = k8::quitSignal(); signal != 0) {
+        std::cerr << "ended by signal " << signal << " (" << strsignal(signal)
+                  << "): the outputs are finished\n";
+        return 128 + signal;
     }
     return status;
 }

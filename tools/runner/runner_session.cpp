@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/playback.h"
+#include "core/quit_signals.h"
 #include "core/recording.h"
 #include "core/rewind.h"
 #include "core/session_file.h"
@@ -87,7 +88,7 @@ Result replay(Runner& runner, const std::string& path) {
     settings.stepByStep = false;
     settings.breakpoint = false;
     startPlayback(m, std::move(decoded.session));
-    while (runnerSlice(runner) != SliceResult::PlaybackEnded) {
+    while (runnerSlice(runner) != SliceResult::PlaybackEnded && quitSignal() == 0) {
     }
     const std::string problem = endPlayback(m);
     settings.stepByStep = stepByStep;
