@@ -2,18 +2,15 @@
 // shown as written, never as markup (an image tag there would make Qt open the file it names: a
 // FIFO froze the program, /dev/zero filled its memory), and its control characters are escaped.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
-#include <atomic>
 #include <thread>
 
 #include "core/notices.h"
+#include "ui/command_line.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"
 #include "ui_fixture.h"
@@ -22,38 +19,6 @@ namespace k8::ui::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A FIFO that says whether anything opened it for reading: a watcher keeps trying to open its
-// writing end without waiting, which only succeeds while a reader has it open (and lets a reader
-// that waits in open() go on, so that a fault fails the test instead of freezing it).
-class WatchedFifo {
-public:
-    explicit WatchedFifo(fs::path path) : path_(std::move(path)) {
-        ::mkfifo(path_.c_str(), 0600);
-        watcher_ = std::thread([this] {
-            while (!stop_) {
-                const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0) {
-                    opened_ = true;
-                    ::close(writer);
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
-    }
-    ~WatchedFifo() {
-        stop_ = true;
-        watcher_.join();
-    }
-    bool opened() const { return opened_; }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> opened_{false};
-    std::thread watcher_;
-};
 
 struct ShownBox {
     bool shown = false;
@@ -126,6 +91,21 @@ TEST_F(OutsideText, AFileNamedLikeMarkupOnTheCommandLineIsNamedAsWritten) {
     EXPECT_EQ(box.format, Qt::PlainText);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(fifo.opened());
+}
+
+TEST_F(OutsideText, AFileNameThatIsNotUtf8OpensFromTheCommandLine) {
+    std::string raw = (dir() / "g\xff\xfe.cas").string();
+    std::vector<uint8_t> cassette(144, 0);
+    cassette.push_back(0x5D);
+    k8::test::writeFile(raw, cassette);
+    char program[] = "KESTREL8FD";
+    char* argv[] = {program, raw.data()};
+    const CommandLine line = parseCommandLine({"KESTREL8FD", QFile::decodeName(raw.c_str())});
+    const std::string local = localArgument(2, argv, line.file);
+    EXPECT_EQ(local, raw);
+    ASSERT_TRUE(emulator().startUp(local));
+    EXPECT_TRUE(m().notices.queue.empty());
+    EXPECT_EQ(m().state.memory.bytes[0x19EF], 0x5D);
 }
 
 TEST_F(OutsideText, TheDebugWindowsCellsAndTheContactLabelAreNeverMarkup) {
