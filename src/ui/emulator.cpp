@@ -227,6 +227,9 @@ void Emulator::handOverEvents(Machine&) {
 void Emulator::handOverQtEvents(QEventLoop::ProcessEventsFlags flags) {
     m_.keyInput.beginHandOver(m_.state);
     QCoreApplication::processEvents(flags);
+    // The typist's keys join the hand-over's, behind the keys still waiting: it steps by the
+    // machine's time, so one step a hand-over types alike at every speed.
+    main_->typeOn();
     m_.keyInput.endHandOver();
 }
 
@@ -279,6 +282,7 @@ void Emulator::romFileError(const std::string& file) {
 }
 
 void Emulator::coldStart() {
+    main_->cancelTyping();
     const RomLoadResult loaded = k8::coldStart(m_);
     if (!loaded.ok) {
         romFileError(loaded.failedFile);

@@ -164,6 +164,12 @@ void MainWindow::buildMenus() {
     paste->setShortcut(Qt::Key_F2);
     connect(paste, &QAction::triggered, this, &MainWindow::pasteText);
     addAction(paste);
+    cancelPaste_ = file->addAction("Cancel paste");
+    cancelPaste_->setEnabled(false);
+    connect(cancelPaste_, &QAction::triggered, this, [this] {
+        cancelTyping();
+        focusPicture();
+    });
     file->addSeparator();
     recentMenu_ = file->addMenu("Recent");
     recentMenu_->setObjectName("Recent");
@@ -270,6 +276,10 @@ bool MainWindow::filterPictureKey(QKeyEvent* event) {
             filePanel_->cancel();
             helpPanel_->close();
         }
+        return true;
+    }
+    if (escape && typing()) {
+        cancelTyping();
         return true;
     }
     if (escape && fullScreen_) {

@@ -152,11 +152,17 @@ public:
     // File / Paste text (F2): the clipboard's text typed into the machine.
     void pasteText();
     // A text typed into the machine through the key queue, key by key as the runner's `type`
-    // does, after any text still being typed; a line break is Enter. The characters that no TVC
-    // key gives are skipped, and their number is said in one box.
+    // does; a line break is Enter. The characters that no TVC key gives are skipped, and their
+    // number is said in one box. A text given while another is still being typed comes after
+    // it, and a box says so.
     void typeText(const QString& text);
     // Whether typed text is still on its way.
     bool typing() const;
+    // The typist's step in each hand-over of events: it counts the machine's time, so a text is
+    // typed alike at every speed.
+    void typeOn();
+    // File / Cancel paste, Escape and Reset2: the key held is let go and the rest dropped.
+    void cancelTyping();
 
     ScreenPicture& picture() { return *picture_; }
     ClientArea& clientArea() { return *client_; }
@@ -229,7 +235,7 @@ private:
     RecentFiles recent_;
     QActionGroup* keyboardGroup_ = nullptr;
     Typist typist_;
-    QTimer typingTimer_;  // polls the typist while it types
+    QAction* cancelPaste_ = nullptr;
 
     QString speedCaption_ = "KESTREL8";
     QString titleNote_;

@@ -50,7 +50,7 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
     } menus[] = {
         {"File",
          {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap", "-------------",
-          "Load CRT", "Unload", "", "Paste text", "", "Recent", "-------------",
+          "Load CRT", "Unload", "", "Paste text", "Cancel paste", "", "Recent", "-------------",
           "Record session\u2026", "Stop recording", "Play session\u2026"}},
         {"View",
          {"Scale 1×", "Scale 2×", "Scale 3×", "Scale 4×", "", "Full screen", "Screenshot", "",
