@@ -8,8 +8,8 @@
 // then renamed over the old one; a write error is an error box with the system's reason, and the
 // program goes on. A directory, a FIFO, a socket or a device at the name, or behind a link there,
 // is never replaced; a link to a regular file is replaced by the new file (never written
-// through: the directory may be shared). Loads read regular files only, judged by the opened file (a FIFO or device
-// put there is refused, never waited on).
+// through: the directory may be shared). Loads read regular files only, judged by the opened file
+// (a FIFO or device put there is refused, never waited on).
 
 #include <cstddef>
 #include <cstdint>
