@@ -27,12 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct stat entryOf(const fs::path& path) {
-    struct stat status {};
-    ::lstat(path.c_str(), &status);
-    return status;
-}
-
 // A character device like /dev/null, made here; false where this process may not make one.
 bool makeDeviceCopy(const fs::path& at) {
     return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
@@ -87,19 +81,19 @@ TEST_F(WriteTargets, NothingThatIsNoRegularFileIsEverATarget) {
                 if (linked) {
                     fs::create_symlink(thing, dir_ / "name");
                 }
-                const struct stat before = entryOf(dir_ / "name");
-                const struct stat thingBefore = entryOf(thing);
+                const struct stat before = test::entryOf(dir_ / "name");
+                const struct stat thingBefore = test::entryOf(thing);
                 std::error_code error;
                 EXPECT_FALSE(replacementTarget(dir_ / "name", links, error));
                 EXPECT_EQ(error, make_error_code(FileError::NotRegularFile)) << error.message();
                 const std::vector<uint8_t> bytes(100, 7);
                 EXPECT_FALSE(replaceWholeFile(dir_ / "name", bytes, links, error));
                 EXPECT_TRUE(checkReplaceable(dir_ / "name", links));
-                const struct stat after = entryOf(dir_ / "name");
+                const struct stat after = test::entryOf(dir_ / "name");
                 EXPECT_EQ(after.st_ino, before.st_ino) << "the entry is as it was";
                 EXPECT_EQ(after.st_mode, before.st_mode);
-                EXPECT_EQ(entryOf(thing).st_ino, thingBefore.st_ino);
-                EXPECT_EQ(entryOf(thing).st_mode, thingBefore.st_mode);
+                EXPECT_EQ(test::entryOf(thing).st_ino, thingBefore.st_ino);
+                EXPECT_EQ(test::entryOf(thing).st_mode, thingBefore.st_mode);
             }
         }
     }
@@ -122,7 +116,7 @@ TEST_F(WriteTargets, ALinkIsWrittenThroughOrReplacedAsAsked) {
         << error.message();
     EXPECT_TRUE(fs::is_symlink(dir_ / "linked.conf")) << "the link stays a link";
     EXPECT_EQ(test::readFile(target), fresh);
-    EXPECT_EQ(entryOf(target).st_mode & 07777, 0640u) << "the file keeps its mode";
+    EXPECT_EQ(test::entryOf(target).st_mode & 07777, 0640u) << "the file keeps its mode";
 
     const std::vector<uint8_t> other = {5, 5};
     ASSERT_TRUE(replaceWholeFile(dir_ / "linked.conf", other, LinkedTarget::ReplaceLink, error));
@@ -152,13 +146,13 @@ TEST_F(WriteTargets, ASnapshotIsNotSavedOverAFifoASocketOrADeviceNorThroughALink
             if (linked) {
                 fs::create_symlink(thing, dir_ / "game.tvs");
             }
-            const struct stat before = entryOf(dir_ / "game.tvs");
+            const struct stat before = test::entryOf(dir_ / "game.tvs");
             saveSnapshot(*m, "game");
             ASSERT_EQ(m->notices.queue.size(), 1u);
             EXPECT_EQ(m->notices.queue[0].text,
                       "Cannot write \"game.tvs\": not a regular file. The old file is kept.");
             m->notices.queue.clear();
-            const struct stat after = entryOf(dir_ / "game.tvs");
+            const struct stat after = test::entryOf(dir_ / "game.tvs");
             EXPECT_EQ(after.st_ino, before.st_ino);
             EXPECT_EQ(after.st_mode, before.st_mode);
         }

@@ -34,12 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct stat entryOf(const fs::path& path) {
-    struct stat status {};
-    ::lstat(path.c_str(), &status);
-    return status;
-}
-
 // The settings folder of each test: XDG_CONFIG_HOME points at `config`.
 class DesktopWrites : public UiTest {
 protected:
@@ -77,7 +71,7 @@ TEST_F(DesktopWrites, ASettingsFileThatIsAFifoIsNeitherOpenedNorReplaced) {
     EXPECT_FALSE(writeDesktopSettings(someSettings()).isEmpty());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(fifo.opened()) << "the FIFO was opened";
-    EXPECT_TRUE(S_ISFIFO(entryOf(file_).st_mode)) << "the FIFO is still there";
+    EXPECT_TRUE(S_ISFIFO(k8::test::entryOf(file_).st_mode)) << "the FIFO is still there";
 }
 
 TEST_F(DesktopWrites, ASettingsLinkToADeviceIsRefusedAndTheDeviceKept) {
@@ -86,9 +80,9 @@ TEST_F(DesktopWrites, ASettingsLinkToADeviceIsRefusedAndTheDeviceKept) {
         GTEST_SKIP() << "skipped: no device node can be made here (needs root)";
     }
     fs::create_symlink(device, file_);
-    const struct stat before = entryOf(device);
+    const struct stat before = k8::test::entryOf(device);
     EXPECT_EQ(writeDesktopSettings(someSettings()), "not a regular file");
-    const struct stat after = entryOf(device);
+    const struct stat after = k8::test::entryOf(device);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_TRUE(S_ISCHR(after.st_mode)) << "the device node is not replaced";
     EXPECT_TRUE(fs::is_symlink(file_));
