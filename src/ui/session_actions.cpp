@@ -133,6 +133,11 @@ void SessionActions::writeRecording(const std::vector<uint8_t>& bytes, bool ask)
             const QString failed = path;
             path = askForAnotherFile(&emulator_.mainWindow(), failed, reason,
                                      QDir::home().filePath(name));
+            if (path.isEmpty() && emulator_.quitRequestedBySignal()) {
+                // A signal closed the question: the recording goes where nobody is asked.
+                path = failed;
+                break;
+            }
             if (path.isEmpty()) {
                 std::cerr << programName() << ": the recording " << printableText(recordFile_)
                           << " was not written (" << reason << ")\n";
