@@ -240,14 +240,21 @@ void Emulator::showNotices() {
     const std::vector<Notice> queue = takeNotices(notices);
     const int64_t dropped = std::exchange(notices.dropped, 0);
     for (const Notice& notice : queue) {
+        if (notice.count > 1) {
+            std::cerr << noticeText(notice) << std::endl;
+        }
         const bool info = notice.kind == NoticeKind::InfoBox;
         showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical, notice.title,
-                noticeText(notice));
+                notice.text);
     }
     if (dropped > 0) {
-        showBox(main_.get(), QMessageBox::Information, "Messages", droppedNoticesText(dropped));
+        std::cerr << droppedNoticesText(dropped) << std::endl;
     }
-    logNoticesNotShown(notices, m_.logs.message);
+    logNoticesNotShown(notices, notices.told);
+    for (const std::string& line : notices.told.lines) {
+        std::cerr << line << std::endl;
+    }
+    clearLog(notices.told);
 }
 
 double Emulator::elapsedUs() const {
