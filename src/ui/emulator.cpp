@@ -71,11 +71,7 @@ void Emulator::useDesktopSettings(const DesktopSettings& settings) {
     main_->setVolume(settings.volume, settings.mute);
     main_->setRecentFiles(settings.recentFiles);
     main_->setKeyboardMode(settings.keyboardMode);
-    if (settings.mainPosition) {
-        placeWindow(*main_, *settings.mainPosition, {});
-    } else {
-        main_->centreOnScreen();
-    }
+    main_->centreOnScreen();
 }
 
 DesktopSettings Emulator::desktopSettings() const {
@@ -86,11 +82,6 @@ DesktopSettings Emulator::desktopSettings() const {
     settings.mute = main_->muted();
     settings.recentFiles = main_->recentFiles().paths();
     settings.keyboardMode = main_->keyboardMode();
-    settings.mainPosition = main_->normalPosition();
-    if (debugPlaced_) {
-        settings.debugPosition = debug_->pos();
-        settings.monitorPosition = monitor_->pos();
-    }
     return settings;
 }
 
@@ -108,8 +99,8 @@ bool Emulator::startUp(const QString& file) {
         return false;
     }
     main_->show();
-    // Now that the window has its frame, all of it goes on the screen.
-    placeWindow(*main_, main_->pos(), frameMarginsOf(*main_));
+    // Now that the window has its frame, the frame is centred.
+    main_->centreOnScreen();
     if (desktop_.fullScreen) {
         main_->setFullScreen(true);
     }
@@ -293,11 +284,8 @@ void Emulator::start() {
 void Emulator::placeDebugWindows() {
     const QRect frame = main_->frameGeometry();
     const QMargins margins = frameMarginsOf(*main_);
-    placeWindow(*debug_, desktop_.debugPosition.value_or(QPoint(frame.right() + 8, frame.top())),
-                margins);
-    placeWindow(*monitor_,
-                desktop_.monitorPosition.value_or(QPoint(frame.left(), frame.bottom() + 8)),
-                margins);
+    placeWindow(*debug_, QPoint(frame.right() + 8, frame.top()), margins);
+    placeWindow(*monitor_, QPoint(frame.left(), frame.bottom() + 8), margins);
 }
 
 void Emulator::setDebugShown(bool shown) {

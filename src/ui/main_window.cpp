@@ -15,6 +15,7 @@
 #include "ui/help_panel.h"
 #include "ui/screen_picture.h"
 #include "ui/ui_resources.h"
+#include "ui/window_placement.h"
 #include "video/colour.h"
 
 namespace k8::ui {
@@ -132,8 +133,11 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::centreOnScreen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize outer = sizeHint();
-        move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+        const QMargins frame = frameMarginsOf(*this);
+        const QSize outer = sizeHint().grownBy(frame);
+        const QPoint corner =
+            screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
+        placeWindow(*this, corner, frame);
     }
 }
 

@@ -1,5 +1,5 @@
 // What the program remembers between runs (scale, full screen, volume, Recent, the keyboard
-// mode, the windows' places) and its command line; the machine's options are not remembered.
+// mode) and its command line; the machine's options and the windows' places are not remembered.
 
 #include <QMenu>
 #include <QSettings>
@@ -37,7 +37,6 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
     EXPECT_FALSE(fresh.mute);
     EXPECT_TRUE(fresh.recentFiles.isEmpty());
     EXPECT_EQ(fresh.keyboardMode, KeyboardMode::ByLabel);
-    EXPECT_FALSE(fresh.mainPosition || fresh.debugPosition || fresh.monitorPosition);
 
     DesktopSettings written;
     written.scale = 3;
@@ -46,8 +45,6 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
     written.mute = true;
     written.recentFiles = {"/a/b.cas", "/c d/e.tvs"};
     written.keyboardMode = KeyboardMode::Typing;
-    written.mainPosition = QPoint(10, 20);
-    written.debugPosition = QPoint(-5, 700);
     writeDesktopSettings(written);
     EXPECT_TRUE(QFileInfo::exists(storeFile()));
     const DesktopSettings read = readDesktopSettings();
@@ -57,9 +54,22 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
     EXPECT_TRUE(read.mute);
     EXPECT_EQ(read.recentFiles, QStringList({"/a/b.cas", "/c d/e.tvs"}));
     EXPECT_EQ(read.keyboardMode, KeyboardMode::Typing);
-    EXPECT_EQ(read.mainPosition, QPoint(10, 20));
-    EXPECT_EQ(read.debugPosition, QPoint(-5, 700));
-    EXPECT_FALSE(read.monitorPosition);
+}
+
+TEST_F(SettingsStoreTest, PlacesAnEarlierVersionRememberedAreDropped) {
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "kestrel8",
+                           programName());
+        settings.setValue("windows/main", QPoint(10, 20));
+        settings.setValue("windows/debug", QPoint(-5, 700));
+        settings.setValue("view/scale", 2);
+    }
+    writeDesktopSettings(readDesktopSettings());
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "kestrel8",
+                             programName());
+    EXPECT_FALSE(settings.contains("windows/main"));
+    EXPECT_FALSE(settings.contains("windows/debug"));
+    EXPECT_EQ(settings.value("view/scale").toInt(), 2);
 }
 
 TEST_F(SettingsStoreTest, ValuesOutOfTheirRangeAreTheDefaults) {
@@ -68,14 +78,12 @@ TEST_F(SettingsStoreTest, ValuesOutOfTheirRangeAreTheDefaults) {
                            programName());
         settings.setValue("view/scale", 9);
         settings.setValue("sound/volume", "loud");
-        settings.setValue("windows/main", "nowhere");
         settings.setValue("keyboard/mode", "sideways");
     }
     const DesktopSettings read = readDesktopSettings();
     EXPECT_EQ(read.keyboardMode, KeyboardMode::ByLabel);
     EXPECT_EQ(read.scale, 1);
     EXPECT_EQ(read.volume, 100);
-    EXPECT_FALSE(read.mainPosition);
 }
 
 TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
@@ -83,7 +91,6 @@ TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
     given.scale = 2;
     given.volume = 60;
     given.recentFiles = {"/x/y.cas"};
-    given.debugPosition = QPoint(30, 40);
     given.keyboardMode = KeyboardMode::HungarianPositions;
     emulator().useDesktopSettings(given);
     MainWindow& window = emulator().mainWindow();
@@ -107,9 +114,6 @@ TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
     EXPECT_EQ(back.scale, 4);
     EXPECT_EQ(back.volume, 20);
     EXPECT_TRUE(back.mute);
-    EXPECT_EQ(back.debugPosition, QPoint(30, 40)) << "a window not shown this run keeps its place";
-    ASSERT_TRUE(back.mainPosition);
-    EXPECT_EQ(*back.mainPosition, window.pos());
 }
 
 TEST(VolumeTest, SamplesComeNearerToSilenceByThePercentage) {

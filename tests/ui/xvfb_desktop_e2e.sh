@@ -3,7 +3,7 @@
 #   PROGRAM --scale 2 demo.cas
 # check the window is twice its size, type RUN and see the demo's picture, take a screenshot with
 # F12, enter full screen with F11 and leave it with Escape, move the window, close it, and start
-# again without options: the scale and the place come back.
+# again without options: the scale comes back and the window opens centred, not where it was left.
 #   xvfb_desktop_e2e.sh BIN_DIR PROGRAM SEND_CLOSE
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or the close helper is missing.
 set -u
@@ -76,9 +76,11 @@ close_and_wait
 
 start
 [ "$WIDTH" -ge 1150 ] || fail "the second start is $WIDTH pixels wide, not at scale 2"
-[ "$X,$Y" = "100,60" ] || fail "the second start is at $X,$Y, not where the first was left"
+centre_x=$(((screen_width - WIDTH) / 2))
+[ "$X" -ge $((centre_x - 1)) ] && [ "$X" -le $((centre_x + 1)) ] && [ "$Y" -ne 60 ] ||
+  fail "the second start is at $X,$Y, not centred"
 close_and_wait
 
 grep -v "^QStandardPaths" "$work/stderr" > "$work/errors" || true
 [ -s "$work/errors" ] && fail "error output"
-echo "ok: $program at scale 2 ran the demo, took $shot, filled the screen and came back at 100,60"
+echo "ok: $program at scale 2 ran the demo, took $shot, filled the screen and came back centred"
