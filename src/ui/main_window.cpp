@@ -218,9 +218,7 @@ void MainWindow::buildMenus() {
     QAction* help = menuBar()->addAction("Help");
     connect(help, &QAction::triggered, this, [this] {
         helpPanel_->toggle();
-        if (helpPanel_->isHidden()) {
-            focusPicture();
-        }
+        focusPicture();
     });
     showMarks();
 
@@ -267,13 +265,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool MainWindow::filterPictureKey(QKeyEvent* event) {
     const bool escape = event->key() == Qt::Key_Escape;
-    if (panelOpen()) {
-        // The machine is partly hidden behind the panel: its keys go nowhere. (Releases still
-        // reach the picture, so that no key stays held in the matrix.)
-        if (escape) {
-            filePanel_->cancel();
-            helpPanel_->close();
-        }
+    // Escape (no TVC key) closes an open panel; every other key goes on to the machine.
+    if (escape && panelOpen()) {
+        filePanel_->cancel();
+        helpPanel_->close();
         return true;
     }
     if (escape && fullScreen_) {

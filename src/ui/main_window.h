@@ -11,9 +11,9 @@
 // The View menu shows the whole client area at 1 to 4 times its size, every TVC pixel a sharp
 // square of screen pixels, or in full screen at the largest whole scale that fits, centred on
 // black (main_window_view.cpp). Media files come from anywhere through the command line, a drop
-// on the window or File / Recent (main_window_media.cpp). While the file panel or the help panel
-// is open the picture passes no key to the machine; Escape closes the panel, and without one
-// leaves full screen.
+// on the window or File / Recent (main_window_media.cpp). The picture keeps the keyboard while
+// the file panel or the help panel is open, and its keys go on reaching the machine; Escape
+// closes the panel, and without one leaves full screen.
 
 #include <QColor>
 #include <QMainWindow>
@@ -111,7 +111,7 @@ public:
     void focusPicture();
     // The window in the middle of the primary screen's available area.
     void centreOnScreen();
-    // Whether the file panel or the help panel is shown (the picture then passes no key on).
+    // Whether the file panel or the help panel is shown.
     bool panelOpen() const;
 
     // The caption that the speed readout writes; the title bar adds the plugged cartridge's name
