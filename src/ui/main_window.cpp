@@ -9,10 +9,14 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "core/playback.h"
+#include "core/recording.h"
 #include "media/cartridge.h"
 #include "ui/emulator.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
+#include "ui/rewind_control.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui/ui_resources.h"
 #include "ui/window_placement.h"
@@ -102,6 +106,7 @@ MainWindow::MainWindow(Emulator& emulator)
     picture_ = new ScreenPicture(m_, client_);
     picture_->move(kPictureOffset, kPictureOffset);
     picture_->installEventFilter(this);
+    message_ = new ScreenMessage(picture_);
     filePanel_ = new FilePanel(m_, picture_, client_);
     helpPanel_ = new HelpPanel(picture_, client_);
     helpPanel_->setGeometry(0, 0, kClientWidth, kClientHeight);
@@ -110,14 +115,6 @@ MainWindow::MainWindow(Emulator& emulator)
 
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    titleNoteTimer_.setParent(this);
-    titleNoteTimer_.setSingleShot(true);
-    titleNoteTimer_.setInterval(kTitleNoteMs);
-    connect(&titleNoteTimer_, &QTimer::timeout, this, [this] {
-        titleNote_.clear();
-        refreshTitle();
-    });
 
     centreOnScreen();
 
@@ -279,25 +276,30 @@ bool MainWindow::filterPictureKey(QKeyEvent* event) {
 }
 
 void MainWindow::showSpeedCaption(const QString& caption) {
-    speedCaption_ = caption;
-    refreshTitle();
+    setWindowTitle(caption);
 }
 
-void MainWindow::showTitleNote(const QString& note) {
-    titleNote_ = note;
-    titleNoteTimer_.start();
-    refreshTitle();
+void MainWindow::showMessage(const QString& text) {
+    message_->showMessage(text);
 }
 
-void MainWindow::refreshTitle() {
-    QString title = speedCaption_;
-    if (!m_.cartridgeFile.empty()) {
-        title += "   cartridge: " + QFileInfo(QString::fromStdString(m_.cartridgeFile)).fileName();
+void MainWindow::refreshMessages() {
+    if (m_.cartridgeFile != shownCartridge_) {
+        shownCartridge_ = m_.cartridgeFile;
+        if (!shownCartridge_.empty()) {
+            showMessage("cartridge: " +
+                        QFileInfo(QString::fromStdString(shownCartridge_)).fileName());
+        }
     }
-    if (!titleNote_.isEmpty()) {
-        title += "   " + titleNote_;
+    QString mark;
+    if (emulator_.rewindControl().active()) {
+        mark = "REWIND";
+    } else if (recording(m_)) {
+        mark = "REC";
+    } else if (playing(m_)) {
+        mark = "PLAY";
     }
-    setWindowTitle(title);
+    message_->setMark(mark);
 }
 
 void MainWindow::loadCas() {
@@ -319,7 +321,6 @@ void MainWindow::loadCrt() {
 void MainWindow::unload() {
     unloadCrt(m_);
     filePanel_->hide();
-    refreshTitle();
     focusPicture();
 }
 
@@ -337,7 +338,7 @@ void MainWindow::drawBorder() {
 }
 
 void MainWindow::redraw() {
-    refreshTitle();
+    refreshMessages();
     drawBorder();
     // A frame made of what the one on show was made of would be the same picture: it is
     // neither drawn nor repainted.

@@ -40,6 +40,7 @@ namespace k8::ui {
 class Emulator;
 class FilePanel;
 class HelpPanel;
+class ScreenMessage;
 class ScreenPicture;
 
 constexpr int kClientWidth = 575;
@@ -53,8 +54,6 @@ inline constexpr QColor kClientGrey{128, 128, 128};
 constexpr int kMaxScale = 4;
 // The largest whole scale at which the client area fits into `area` (at least 1).
 int fittingScale(const QSize& area);
-// How long a note (the screenshot's file name) stays in the title bar.
-constexpr int kTitleNoteMs = 4000;
 
 // The client area: border colour (full build), or grey with four border strips (small build).
 class ClientArea : public QWidget {
@@ -114,10 +113,11 @@ public:
     // Whether the file panel or the help panel is shown.
     bool panelOpen() const;
 
-    // The caption that the speed readout writes; the title bar adds the plugged cartridge's name
-    // and, for a few seconds, a note.
+    // The caption that the speed readout writes: the title bar shows it and nothing else.
     void showSpeedCaption(const QString& caption);
-    void showTitleNote(const QString& note);
+    // A message over the picture for a few seconds (screen_message.h).
+    void showMessage(const QString& text);
+    ScreenMessage& screenMessage() { return *message_; }
 
     // View: scale 1..4 of the window; full screen; the screenshot of the picture with its border
     // into the machine's directory (the file name, or empty after an error box).
@@ -183,7 +183,9 @@ private:
     void addRecent(const QString& path);
     // The client area, the picture and the panels at `scale`.
     void applyClientScale(int scale);
-    void refreshTitle();
+    // The cartridge chosen since the last look, said over the picture; the steady mark of a
+    // recording, a playback or a rewind.
+    void refreshMessages();
     // A key press for the picture while a panel is open or in full screen: true when it is used
     // up here.
     bool filterPictureKey(QKeyEvent* event);
@@ -228,9 +230,8 @@ private:
     Typist typist_;
     QTimer typingTimer_;  // polls the typist while it types
 
-    QString speedCaption_ = "KESTREL8";
-    QString titleNote_;
-    QTimer titleNoteTimer_;
+    ScreenMessage* message_;
+    std::string shownCartridge_;
 };
 
 }  // namespace k8::ui

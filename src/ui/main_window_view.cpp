@@ -18,6 +18,7 @@
 #include "ui/help_panel.h"
 #include "ui/main_window.h"
 #include "ui/scaled_widgets.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui/screenshot.h"
 #include "ui/window_placement.h"
@@ -116,6 +117,7 @@ void MainWindow::setScale(int scale) {
 void MainWindow::applyClientScale(int scale) {
     client_->setScale(scale);
     picture_->setScale(scale);
+    message_->fitPicture();
     picture_->move(kPictureOffset * scale, kPictureOffset * scale);
     scalePanel(*filePanel_, scale);
     scalePanel(*helpPanel_, scale);
@@ -162,7 +164,7 @@ QString MainWindow::takeScreenshot() {
                    ("Cannot write the screenshot " + name + ": " + error).toStdString());
         return {};
     }
-    showTitleNote("screenshot " + name);
+    showMessage("screenshot " + name);
     return name;
 }
 

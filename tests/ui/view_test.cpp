@@ -15,6 +15,7 @@
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
 #include "ui/main_window.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui/screenshot.h"
 #include "ui_fixture.h"
@@ -163,8 +164,9 @@ TEST_F(ViewTest, TheScreenshotIsThePictureWithItsBorderAsPng) {
     const QString name = shots.front();
     EXPECT_TRUE(QRegularExpression("^kestrel8-\\d{8}-\\d{6}\\.png$").match(name).hasMatch())
         << name.toStdString();
-    EXPECT_TRUE(window().windowTitle().endsWith("screenshot " + name))
-        << window().windowTitle().toStdString();
+    EXPECT_EQ(window().screenMessage().message(), "screenshot " + name);
+    EXPECT_TRUE(window().screenMessage().isVisible());
+    EXPECT_EQ(window().windowTitle(), "KESTREL8") << "the caption names nothing else";
     QImageReader reader(QDir(QString::fromStdString(m().directory)).filePath(name));
     EXPECT_EQ(reader.format(), "png");
     const QImage image = reader.read();
