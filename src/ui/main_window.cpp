@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -226,6 +227,18 @@ void MainWindow::buildMenus() {
     addAction(menus);
     menusPopup_ = new QMenu(this);
     menusPopup_->setObjectName("MenusPopup");
+
+    // However a menu closes (a command, Escape, a click elsewhere), the keys go back to the
+    // machine: the menu bar would otherwise keep them, and Enter would open the menu again.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (QApplication::activePopupWidget() == nullptr) {
+                    focusPicture();
+                }
+            });
+        });
+    }
 }
 
 void MainWindow::showMarks() {
