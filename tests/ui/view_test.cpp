@@ -170,9 +170,12 @@ TEST_F(ViewTest, TheScreenshotIsThePictureWithItsBorderAsPng) {
     QImageReader reader(QDir(QString::fromStdString(m().directory)).filePath(name));
     EXPECT_EQ(reader.format(), "png");
     const QImage image = reader.read();
-    ASSERT_EQ(image.size(), QSize(575, 544));
-    const QColor border = kFullBuild ? QColor(0, 128, 0) : QColor(128, 128, 128);
-    EXPECT_EQ(image.pixelColor(2, 2), border);
+    // The runner's `screenshot FILE border` picture: 512 x 480 in a 32-pixel frame of the border
+    // colour on every side, in both programs.
+    ASSERT_EQ(image.size(), QSize(576, 544));
+    for (const QPoint at : {QPoint(2, 2), QPoint(575, 543), QPoint(560, 300), QPoint(300, 520)}) {
+        EXPECT_EQ(image.pixelColor(at), QColor(0, 128, 0)) << at.x() << "," << at.y();
+    }
     EXPECT_EQ(image.pixelColor(20, 100), QColor(0, 128, 0)) << "left of the picture";
     EXPECT_EQ(image.pixelColor(32, 32), window().picture().image().pixelColor(0, 0));
     EXPECT_EQ(image.pixelColor(33, 32), window().picture().image().pixelColor(1, 0));

@@ -57,8 +57,8 @@ sleep 0.5
 shot=$(cd "$work/run" && ls kestrel8-*.png 2>/dev/null | head -n1)
 [ -n "$shot" ] || fail "F12 wrote no screenshot"
 size=$(identify -format "%m %wx%h" "$work/run/$shot")
-[ "$size" = "PNG 575x544" ] || fail "the screenshot is $size"
-xdotool getwindowname "$window" | grep -q "screenshot $shot" || fail "the title does not name $shot"
+[ "$size" = "PNG 576x544" ] || fail "the screenshot is $size"
+xdotool getwindowname "$window" | grep -q "screenshot" && fail "the title names the screenshot"
 
 xdotool key F11
 sleep 1
