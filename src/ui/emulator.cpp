@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 #include <iostream>
 #include <thread>
 #include <utility>
@@ -67,7 +68,7 @@ Emulator::~Emulator() {
 
 void Emulator::useDesktopSettings(const DesktopSettings& settings) {
     desktop_ = settings;
-    main_->setScale(settings.scale);
+    main_->setScale(std::min(settings.scale, main_->largestFittingScale()));
     main_->setVolume(settings.volume, settings.mute);
     main_->setRecentFiles(settings.recentFiles);
     main_->setKeyboardMode(settings.keyboardMode);

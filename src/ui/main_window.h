@@ -123,6 +123,11 @@ public:
     // into the machine's directory (the file name, or empty after an error box).
     void setScale(int scale);
     int scale() const { return scale_; }
+    // Whether the window at `scale` fits into the available area of its screen (scale 1 always
+    // counts as fitting). The View menu offers only the scales that fit, and a remembered or
+    // given scale that does not fit becomes the largest that does.
+    bool scaleFits(int scale) const;
+    int largestFittingScale() const;
     void setFullScreen(bool on);
     bool isFullScreenView() const { return fullScreen_; }
     QString takeScreenshot();
@@ -183,6 +188,8 @@ private:
     void addRecent(const QString& path);
     // The client area, the picture and the panels at `scale`.
     void applyClientScale(int scale);
+    // The scale items enabled as they fit, the others saying why.
+    void offerFittingScales();
     // The cartridge chosen since the last look, said over the picture; the steady mark of a
     // recording, a playback or a rewind.
     void refreshMessages();

@@ -41,6 +41,8 @@ void MainWindow::buildViewMenu(QMenu* view) {
             focusPicture();
         });
     }
+    connect(view, &QMenu::aboutToShow, this, &MainWindow::offerFittingScales);
+    offerFittingScales();
     view->addSeparator();
     fullScreenAction_ = view->addAction("Full screen");
     fullScreenAction_->setCheckable(true);
@@ -111,6 +113,37 @@ void MainWindow::setScale(int scale) {
     if (isVisible()) {
         adjustSize();
         placeWindow(*this, pos(), frameMarginsOf(*this));
+    }
+}
+
+bool MainWindow::scaleFits(int scale) const {
+    const QScreen* screen = this->screen();
+    if (scale <= 1 || screen == nullptr) {
+        return scale <= 1;
+    }
+    const QSize client(kClientWidth * scale,
+                       kClientHeight * scale + menuBar()->sizeHint().height());
+    const QSize outer = client.grownBy(frameMarginsOf(*this));
+    const QSize available = screen->availableGeometry().size();
+    return outer.width() <= available.width() && outer.height() <= available.height();
+}
+
+int MainWindow::largestFittingScale() const {
+    int scale = 1;
+    while (scale < kMaxScale && scaleFits(scale + 1)) {
+        ++scale;
+    }
+    return scale;
+}
+
+void MainWindow::offerFittingScales() {
+    const QList<QAction*> items = scaleGroup_->actions();
+    for (int scale = 1; scale <= kMaxScale; ++scale) {
+        const bool fits = scaleFits(scale);
+        QAction* item = items[scale - 1];
+        item->setEnabled(fits);
+        item->setText(fits ? QString("Scale %1×").arg(scale)
+                           : QString("Scale %1× (larger than the screen)").arg(scale));
     }
 }
 

@@ -1,6 +1,7 @@
 // What the program remembers between runs (scale, full screen, volume, Recent, the keyboard
 // mode) and its command line; the machine's options and the windows' places are not remembered.
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QSettings>
 #include <QSlider>
@@ -97,8 +98,8 @@ TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
     EXPECT_EQ(window.keyboardMode(), KeyboardMode::HungarianPositions);
     EXPECT_TRUE(window.menuItem("Options", "Keyboard")->menu()->actions()[1]->isChecked())
         << "Hungarian positions";
-    EXPECT_EQ(window.scale(), 2);
-    EXPECT_EQ(window.clientArea().size(), QSize(1150, 1088));
+    EXPECT_EQ(window.scale(), 1) << "scale 2 does not fit the offscreen 800 x 600 screen";
+    EXPECT_EQ(window.clientArea().size(), QSize(575, 544));
     EXPECT_EQ(window.volume(), 60);
     EXPECT_EQ(window.volumeSlider().value(), 60);
     EXPECT_EQ(emulator().audio().volume(), 60);
@@ -114,6 +115,42 @@ TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
     EXPECT_EQ(back.scale, 4);
     EXPECT_EQ(back.volume, 20);
     EXPECT_TRUE(back.mute);
+}
+
+TEST_F(SettingsStoreTest, OnlyTheScalesThatFitTheScreenAreOffered) {
+    MainWindow& window = emulator().mainWindow();
+    const QList<QAction*> items = window.menuItem("View", "Scale 1×")->actionGroup()->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(window.scaleFits(1));
+    EXPECT_FALSE(window.scaleFits(2)) << "1150 x 1088 and a menu bar on an 800 x 600 screen";
+    EXPECT_EQ(window.largestFittingScale(), 1);
+    EXPECT_TRUE(items[0]->isEnabled());
+    for (int k = 1; k < 4; ++k) {
+        EXPECT_FALSE(items[k]->isEnabled()) << k + 1;
+        EXPECT_TRUE(items[k]->text().endsWith("(larger than the screen)")) << k + 1;
+    }
+}
+
+TEST(CommandLineTest, ScaleAndFullScreenGivenOnTheCommandLineAreForThatRunOnly) {
+    DesktopSettings remembered;
+    remembered.scale = 1;
+    remembered.volume = 70;
+    const CommandLine given = parseCommandLine({"K", "--scale", "3", "--fullscreen"});
+    const DesktopSettings run = settingsForTheRun(remembered, given);
+    EXPECT_EQ(run.scale, 3);
+    EXPECT_TRUE(run.fullScreen);
+    EXPECT_EQ(run.volume, 70);
+    DesktopSettings atEnd = run;
+    atEnd.volume = 20;
+    const DesktopSettings kept = settingsToRemember(atEnd, remembered, given);
+    EXPECT_EQ(kept.scale, 1) << "the remembered scale, not the one given";
+    EXPECT_FALSE(kept.fullScreen);
+    EXPECT_EQ(kept.volume, 20) << "what the run changed otherwise is remembered";
+
+    const CommandLine plain = parseCommandLine({"K"});
+    atEnd.scale = 2;
+    EXPECT_EQ(settingsToRemember(atEnd, remembered, plain).scale, 2)
+        << "a scale chosen in the menu is remembered";
 }
 
 TEST(VolumeTest, SamplesComeNearerToSilenceByThePercentage) {
@@ -190,6 +227,9 @@ TEST(CommandLineTest, OptionsAndTheFile) {
     const CommandLine help = parseCommandLine({"K", "--help"});
     EXPECT_TRUE(help.showHelp);
     EXPECT_TRUE(help.helpText.contains("--scale <N>"));
+    const CommandLine version = parseCommandLine({"K", "--version"});
+    EXPECT_TRUE(version.showHelp);
+    EXPECT_EQ(version.helpText, QString(programName()) + " " + kVersion + "\n");
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
           "Load CRT", "Unload", "", "Paste text", "", "Recent", "-------------",
           "Record session\u2026", "Stop recording", "Play session\u2026"}},
         {"View",
-         {"Scale 1×", "Scale 2×", "Scale 3×", "Scale 4×", "", "Full screen", "Screenshot", "",
-          "Volume"}},
+         // The offscreen platform's 800 x 600 screen has room for scale 1 only.
+         {"Scale 1×", "Scale 2× (larger than the screen)", "Scale 3× (larger than the screen)",
+          "Scale 4× (larger than the screen)", "", "Full screen", "Screenshot", "", "Volume"}},
         {"Options", options},
         {"Speed", {"Pause", "Slow", "Normal", "Fast", "Rewind"}},
         {"Patch", {"CRT IT", "NOHALT ", "NOBEEP", "NOSOUNDIT", "FULL Z80"}},

@@ -2,6 +2,7 @@
 // screen (the largest whole scale that fits, centred on black, menu bar hidden; F11 and Escape),
 // the screenshot file, and the keys F10 and Pause.
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QImageReader>
@@ -63,7 +64,8 @@ TEST_F(ViewTest, EachScaleMultipliesTheWholeClientArea) {
     };
     const QFont baseFont = window().filePanel().nameBox().font();
     for (const auto& row : rows) {
-        choose("View", QString("Scale %1×").arg(row.scale));
+        // (The offscreen screen is too small for the menu to offer scales 2 to 4.)
+        window().setScale(row.scale);
         EXPECT_EQ(window().scale(), row.scale);
         EXPECT_EQ(window().clientArea().size(), row.client) << row.scale;
         EXPECT_EQ(window().stage().size(), row.client) << row.scale;
@@ -76,7 +78,11 @@ TEST_F(ViewTest, EachScaleMultipliesTheWholeClientArea) {
         EXPECT_DOUBLE_EQ(window().filePanel().nameBox().font().pointSizeF(),
                          baseFont.pointSizeF() * row.scale)
             << row.scale;
-        EXPECT_TRUE(window().menuItem("View", QString("Scale %1×").arg(row.scale))->isChecked());
+        EXPECT_TRUE(window()
+                        .menuItem("View", "Scale 1×")
+                        ->actionGroup()
+                        ->actions()[row.scale - 1]
+                        ->isChecked());
     }
 }
 
