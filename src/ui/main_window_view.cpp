@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -168,15 +169,22 @@ void MainWindow::setFullScreen(bool on) {
         const QRect area = screen()->geometry();
         menuBar()->hide();
         applyClientScale(fittingScale(area.size()));
-        stage_->setFixedSize(area.size());
-        // Without a window manager nothing moves the window: it is put on the screen here.
-        move(area.topLeft());
+        // A window of fixed size is one the window manager will not put in its full-screen
+        // state: while full screen the window takes any size, and the stage fills it.
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        stage_->setMinimumSize(0, 0);
+        stage_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // Without a window manager nothing moves or sizes the window: it covers the screen here.
+        setGeometry(area);
         showFullScreen();
     } else {
         showNormal();
         menuBar()->show();
         applyClientScale(scale_);
         stage_->setFixedSize(client_->size());
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
         move(normalPosition_);
     }
     stage_->centreClient();

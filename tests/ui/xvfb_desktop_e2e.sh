@@ -3,7 +3,8 @@
 #   PROGRAM --scale 2 demo.cas
 # check the window is twice its size, type RUN and see the demo's picture, take a screenshot with
 # F12, enter full screen with F11 and leave it with Escape, move the window, close it, and start
-# again without options: the scale comes back and the window opens centred, not where it was left.
+# again without options: the window opens at scale 1 (--scale holds for its run only) and
+# centred, not where it was left.
 #   xvfb_desktop_e2e.sh BIN_DIR PROGRAM SEND_CLOSE
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or the close helper is missing.
 set -u
@@ -75,7 +76,7 @@ sleep 0.5
 close_and_wait
 
 start
-[ "$WIDTH" -ge 1150 ] || fail "the second start is $WIDTH pixels wide, not at scale 2"
+[ "$WIDTH" -lt 1150 ] || fail "the second start is $WIDTH pixels wide: --scale 2 was remembered"
 centre_x=$(((screen_width - WIDTH) / 2))
 [ "$X" -ge $((centre_x - 1)) ] && [ "$X" -le $((centre_x + 1)) ] && [ "$Y" -ne 60 ] ||
   fail "the second start is at $X,$Y, not centred"
