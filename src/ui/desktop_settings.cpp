@@ -22,14 +22,6 @@ int intIn(const QSettings& settings, const char* key, int fallback, int low, int
     return ok && value >= low && value <= high ? value : fallback;
 }
 
-std::optional<QPoint> pointOf(const QSettings& settings, const char* key) {
-    const QVariant value = settings.value(key);
-    if (!settings.contains(key) || !value.canConvert<QPoint>()) {
-        return std::nullopt;
-    }
-    return value.toPoint();
-}
-
 // The Recent list as stored: strings only, none longer than a path can be, at most a list's
 // length (RecentFiles drops the rest of what it cannot use).
 QStringList recentFilesOf(const QSettings& settings, const char* key) {
@@ -69,14 +61,6 @@ const char* keyboardModeName(KeyboardMode mode) {
     return kKeyboardModeNames[0].second;
 }
 
-void putPoint(QSettings& settings, const char* key, const std::optional<QPoint>& point) {
-    if (point) {
-        settings.setValue(key, *point);
-    } else {
-        settings.remove(key);
-    }
-}
-
 }  // namespace
 
 const char* programName() {
@@ -96,9 +80,6 @@ DesktopSettings readDesktopSettings(QString* problem) {
     read.mute = settings.value("sound/mute", false).toBool();
     read.recentFiles = recentFilesOf(settings, "files/recent");
     read.keyboardMode = keyboardModeOf(settings, "keyboard/mode");
-    read.mainPosition = pointOf(settings, "windows/main");
-    read.debugPosition = pointOf(settings, "windows/debug");
-    read.monitorPosition = pointOf(settings, "windows/monitor");
     return read;
 }
 
@@ -112,9 +93,8 @@ QString writeDesktopSettings(const DesktopSettings& written) {
     settings.setValue("sound/mute", written.mute);
     settings.setValue("files/recent", written.recentFiles);
     settings.setValue("keyboard/mode", keyboardModeName(written.keyboardMode));
-    putPoint(settings, "windows/main", written.mainPosition);
-    putPoint(settings, "windows/debug", written.debugPosition);
-    putPoint(settings, "windows/monitor", written.monitorPosition);
+    // Earlier versions kept the windows' places here; they are no longer read.
+    settings.remove("windows");
     return file.save();
 }
 

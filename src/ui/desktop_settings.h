@@ -2,10 +2,10 @@
 // What the desktop program remembers between runs, in the file
 // $XDG_CONFIG_HOME/kestrel8/<program>.conf of Qt's settings layout (settings_file.h). The machine's
 // options (the check marks of the menus) are not among them: they start with their marks every run.
+// Nor are the windows' places: the main window starts centred, the debug and monitor windows
+// beside it.
 
-#include <QPoint>
 #include <QStringList>
-#include <optional>
 
 #include "ui/keyboard_modes.h"
 
@@ -18,10 +18,6 @@ struct DesktopSettings {
     bool mute = false;
     QStringList recentFiles;
     KeyboardMode keyboardMode = KeyboardMode::ByLabel;
-    // Where each window's frame was (none: not placed yet, the start-up places it).
-    std::optional<QPoint> mainPosition;
-    std::optional<QPoint> debugPosition;
-    std::optional<QPoint> monitorPosition;
 };
 
 // "KESTREL8FD" or "KESTREL8".

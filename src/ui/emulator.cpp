@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 #include <iostream>
 #include <thread>
 #include <utility>
@@ -15,13 +16,13 @@
 #include <sys/prctl.h>
 #endif
 
-#include "core/emulation.h"
-#include "core/outside_text.h"
-#include "core/pacing.h"
-#include "core/quit_signals.h"
-#include "core/reset.h"
-#include "core/slice.h"
-#include "sound/wave.h"
+#include "core/hardware/reset.h"
+#include "core/hardware/wave.h"
+#include "core/host/outside_text.h"
+#include "core/host/quit_signals.h"
+#include "core/run/emulation.h"
+#include "core/run/pacing.h"
+#include "core/run/slice.h"
 #include "ui/debug_window.h"
 #include "ui/desktop_settings.h"
 #include "ui/main_window.h"
@@ -78,15 +79,11 @@ Emulator::~Emulator() {
 
 void Emulator::useDesktopSettings(const DesktopSettings& settings) {
     desktop_ = settings;
-    main_->setScale(settings.scale);
+    main_->setScale(std::min(settings.scale, main_->largestFittingScale()));
     main_->setVolume(settings.volume, settings.mute);
     main_->setRecentFiles(settings.recentFiles);
     main_->setKeyboardMode(settings.keyboardMode);
-    if (settings.mainPosition) {
-        placeWindow(*main_, *settings.mainPosition, {});
-    } else {
-        main_->centreOnScreen();
-    }
+    main_->centreOnScreen();
 }
 
 DesktopSettings Emulator::desktopSettings() const {
@@ -97,11 +94,6 @@ DesktopSettings Emulator::desktopSettings() const {
     settings.mute = main_->muted();
     settings.recentFiles = main_->recentFiles().paths();
     settings.keyboardMode = main_->keyboardMode();
-    settings.mainPosition = main_->normalPosition();
-    if (debugPlaced_) {
-        settings.debugPosition = debug_->pos();
-        settings.monitorPosition = monitor_->pos();
-    }
     return settings;
 }
 
@@ -119,8 +111,8 @@ bool Emulator::startUp(const std::string& localFile) {
         return false;
     }
     main_->show();
-    // Now that the window has its frame, all of it goes on the screen.
-    placeWindow(*main_, main_->pos(), frameMarginsOf(*main_));
+    // Now that the window has its frame, the frame is centred.
+    main_->centreOnScreen();
     if (desktop_.fullScreen) {
         main_->setFullScreen(true);
     }
@@ -172,8 +164,8 @@ bool Emulator::runSlice() {
     const SliceResult result = k8::runSlice(m_, *this);
     if (result == SliceResult::Stopped) {
         running_ = false;
-    } else if (result == SliceResult::PlaybackEnded) {
-        sessions_->playbackEnded();
+    } else if (result == SliceResult::ReplayEnded) {
+        sessions_->replayEnded();
     }
     return result == SliceResult::Ended;
 }
@@ -254,19 +246,26 @@ void Emulator::showNotices() {
     const std::vector<Notice> queue = takeNotices(notices);
     const int64_t dropped = std::exchange(notices.dropped, 0);
     for (const Notice& notice : queue) {
+        if (notice.count > 1) {
+            std::cerr << printableText(noticeText(notice)) << std::endl;
+        }
         if (quit_) {
             // The program ends: a box would hold it up.
-            std::cerr << programName() << ": " << printableText(noticeText(notice)) << "\n";
+            std::cerr << programName() << ": " << printableText(notice.text) << "\n";
             continue;
         }
         const bool info = notice.kind == NoticeKind::InfoBox;
         showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical, notice.title,
-                noticeText(notice));
+                notice.text);
     }
-    if (dropped > 0 && !quit_) {
-        showBox(main_.get(), QMessageBox::Information, "Messages", droppedNoticesText(dropped));
+    if (dropped > 0) {
+        std::cerr << droppedNoticesText(dropped) << std::endl;
     }
-    logNoticesNotShown(notices, m_.logs.message);
+    logNoticesNotShown(notices, notices.told);
+    for (const std::string& line : notices.told.lines) {
+        std::cerr << printableText(line) << std::endl;
+    }
+    clearLog(notices.told);
 }
 
 double Emulator::elapsedUs() const {
@@ -306,11 +305,8 @@ void Emulator::start() {
 void Emulator::placeDebugWindows() {
     const QRect frame = main_->frameGeometry();
     const QMargins margins = frameMarginsOf(*main_);
-    placeWindow(*debug_, desktop_.debugPosition.value_or(QPoint(frame.right() + 8, frame.top())),
-                margins);
-    placeWindow(*monitor_,
-                desktop_.monitorPosition.value_or(QPoint(frame.left(), frame.bottom() + 8)),
-                margins);
+    placeWindow(*debug_, QPoint(frame.right() + 8, frame.top()), margins);
+    placeWindow(*monitor_, QPoint(frame.left(), frame.bottom() + 8), margins);
 }
 
 void Emulator::setDebugShown(bool shown) {

@@ -120,7 +120,7 @@ void HelpPanel::toggle() {
     } else {
         show();
         raise();
-        text_->setFocus();
+        focusTarget_->setFocus();
     }
 }
 

@@ -1,6 +1,7 @@
 // KESTREL8FD / KESTREL8: the desktop emulator of the Videoton TV Computer. It reads its ROM files
-// from the working directory; it remembers its window places, scale, volume and Recent files
-// between runs (desktop_settings.h), never the machine's options.
+// from the working directory; it remembers its scale, full screen, volume, Recent files and
+// keyboard mode between runs (desktop_settings.h), never the machine's options or the windows'
+// places. --scale and --fullscreen hold for the one run.
 
 #include <QApplication>
 #include <cstdio>
@@ -26,21 +27,15 @@ int main(int argc, char** argv) {
     // The driver is the program's loop; closing the main window ends it, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     QString settingsProblem;
-    k8::ui::DesktopSettings desktop = k8::ui::readDesktopSettings(&settingsProblem);
+    const k8::ui::DesktopSettings remembered = k8::ui::readDesktopSettings(&settingsProblem);
     if (!settingsProblem.isEmpty()) {
         std::fprintf(stderr, "%s: the settings in %s are not read (%s): the defaults are used\n",
                      k8::ui::programName(), qPrintable(k8::ui::settingsFilePath()),
                      qPrintable(settingsProblem));
     }
-    if (line.scale) {
-        desktop.scale = *line.scale;
-    }
-    if (line.fullScreen) {
-        desktop.fullScreen = true;
-    }
     std::unique_ptr<k8::Machine> machine = k8::makeMachine();
     k8::ui::Emulator emulator(*machine);
-    emulator.useDesktopSettings(desktop);
+    emulator.useDesktopSettings(k8::ui::settingsForTheRun(remembered, line));
     emulator.watchQuitSignals();
     if (!emulator.startUp(line.file.isEmpty() ? std::string()
                                               : k8::ui::localArgument(argc, argv, line.file))) {
@@ -48,7 +43,8 @@ int main(int argc, char** argv) {
     }
     const int status = emulator.run();
     emulator.finish();
-    const QString written = k8::ui::writeDesktopSettings(emulator.desktopSettings());
+    const QString written = k8::ui::writeDesktopSettings(
+        k8::ui::settingsToRemember(emulator.desktopSettings(), remembered, line));
     if (!written.isEmpty()) {
         std::fprintf(
             stderr, "%s: the settings could not be written to %s (%s); the old file is kept\n",

@@ -10,9 +10,9 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "core/notices.h"
-#include "core/outside_text.h"
-#include "media/chosen_media.h"
+#include "core/host/notices.h"
+#include "core/host/outside_text.h"
+#include "core/media/chosen_media.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 
@@ -52,7 +52,7 @@ void MainWindow::openChosenLocalFile(const std::string& localPath) {
     if (result == ChosenMedia::CartridgePlugged) {
         emulator_.coldStart();
     }
-    refreshTitle();
+    refreshMessages();
     focusPicture();
 }
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/files.h"
+#include "core/host/files.h"
 #include "ui/desktop_settings.h"
 
 namespace k8::ui {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/outside_text.h"
-#include "core/recording.h"
-#include "core/session_file.h"
+#include "core/host/outside_text.h"
+#include "core/session/recording.h"
+#include "core/session/session_file.h"
 #include "support/machines.h"
 
 namespace k8 {

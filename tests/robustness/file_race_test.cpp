@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/reset.h"
-#include "media/cassette.h"
-#include "media/chosen_media.h"
-#include "media/media_files.h"
-#include "media/snapshot.h"
+#include "core/hardware/reset.h"
+#include "core/media/cassette.h"
+#include "core/media/chosen_media.h"
+#include "core/media/media_files.h"
+#include "core/media/snapshot.h"
 #include "support/test_support.h"
 
 namespace k8 {

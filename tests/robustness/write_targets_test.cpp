@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/files.h"
-#include "media/snapshot.h"
+#include "core/host/files.h"
+#include "core/media/snapshot.h"
 #include "support/machines.h"
 #include "support/small_disk.h"
 #include "support/test_support.h"

@@ -20,8 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "core/notices.h"
-#include "core/recording.h"
+#include "core/host/notices.h"
+#include "core/session/recording.h"
 #include "support/small_disk.h"
 #include "ui/desktop_settings.h"
 #include "ui/main_window.h"

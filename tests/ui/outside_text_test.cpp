@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <thread>
 
-#include "core/notices.h"
+#include "core/host/notices.h"
 #include "ui/command_line.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"

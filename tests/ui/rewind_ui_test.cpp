@@ -1,7 +1,7 @@
 // Rewind and session recordings in the desktop program: holding Page Up on the screen picture
 // and Speed / Rewind step the machine back and show the restored picture; a session recorded
 // through the File menu's commands plays back to the recorded machine; the user's TVC keys are
-// ignored during a playback while other keys and clicks end it; files that cannot be played are
+// ignored during a replay while other keys and clicks end it; files that cannot be played are
 // refused with a box that says why.
 
 #include <QAction>
@@ -11,12 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/playback.h"
-#include "core/recording.h"
-#include "core/rewind.h"
-#include "core/state_image.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
+#include "core/session/rewind.h"
+#include "core/session/state_image.h"
 #include "ui/main_window.h"
 #include "ui/rewind_control.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui/session_actions.h"
 #include "ui_fixture.h"
@@ -113,6 +114,36 @@ TEST_F(RewindUiTest, ARecordedSessionPlaysBackToTheRecordedMachine) {
     EXPECT_TRUE(emulator().mainWindow().menuItem("Options", "Screen BW")->isChecked());
 }
 
+// The steady mark over the picture says what the machine is doing; the caption never does.
+TEST_F(RewindUiTest, AMarkOverThePictureWhileRecordingPlayingOrRewinding) {
+    MainWindow& window = emulator().mainWindow();
+    const auto markNow = [&] {
+        window.redraw();
+        return window.screenMessage().mark();
+    };
+    runFromRam();
+    EXPECT_EQ(markNow(), "");
+    EXPECT_TRUE(window.screenMessage().isHidden());
+    ASSERT_TRUE(sessions().record("marked"));
+    EXPECT_EQ(markNow(), "REC");
+    EXPECT_TRUE(window.screenMessage().isVisibleTo(&window));
+    run(3);
+    sessions().stopRecording();
+    EXPECT_EQ(markNow(), "");
+    ASSERT_TRUE(sessions().play("marked.k8r"));
+    EXPECT_EQ(markNow(), "PLAY");
+    for (int k = 0; k < 20 && playing(m()); ++k) {
+        emulator().runSlice();
+    }
+    EXPECT_EQ(markNow(), "");
+    run(10);
+    QTest::keyPress(&picture(), Qt::Key_PageUp);
+    EXPECT_EQ(markNow(), "REWIND");
+    QTest::keyRelease(&picture(), Qt::Key_PageUp);
+    EXPECT_EQ(markNow(), "");
+    EXPECT_EQ(window.windowTitle(), "KESTREL8");
+}
+
 TEST_F(RewindUiTest, PlayingASessionRunsAMachineTheDebuggerStopped) {
     if constexpr (!kFullBuild) {
         GTEST_SKIP() << "the small program has no Step by step";
@@ -132,7 +163,7 @@ TEST_F(RewindUiTest, PlayingASessionRunsAMachineTheDebuggerStopped) {
     ASSERT_FALSE(playing(m()));
 }
 
-TEST_F(RewindUiTest, TvcKeysAreIgnoredDuringAPlaybackAndOtherInputEndsIt) {
+TEST_F(RewindUiTest, TvcKeysAreIgnoredDuringAReplayAndOtherInputEndsIt) {
     ASSERT_TRUE(sessions().record("long"));
     run(20);
     sessions().stopRecording();
