@@ -86,7 +86,7 @@ constexpr const char* kEnglishTypingF9 = " \\ |";
 
 constexpr const char* kEnglishTypingEnd =
     R"(. Other characters ($ & ; ` and the accented letters) type nothing. With original ROM images the TVC's keys carry Hungarian labels, and some of them give other characters.
-File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long, alike at every speed; a line break is Enter, and a box says how many characters had no TVC key. A text pasted while another is still being typed comes after it, and a box says so. Escape, File / Cancel paste (the item after Paste text) and Reset2 stop the typing.
+File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long, alike at every speed; a line break is Enter, and a box says how many characters had no TVC key. A text pasted while another is still being typed comes after it, and a message over the picture says so. Escape, File / Cancel paste (the item after Paste text) and Reset2 stop the typing.
 TVC keys without a PC counterpart:
   ESC = End           ALT = F5            joystick fire = F1
   [ = F6              ] = F7              < = F8
@@ -199,7 +199,7 @@ constexpr const char* kHungarianTypingF9 = " \\ |";
 
 constexpr const char* kHungarianTypingEnd =
     R"(. Más karakter ($ & ; ` és az ékezetes betűk) nem ír semmit. Eredeti ROM-képekkel a TVC billentyűin magyar feliratok állnak, és némelyikük más karaktert ad.
-A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve, minden sebességen ugyanúgy; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje. Ha egy szöveg beírása közben újabbat illesztesz be, az utána következik, és egy ablak ezt jelzi. Az Escape, a File / Cancel paste (a Paste text utáni pont) és a Reset2 leállítja a beírást.
+A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve, minden sebességen ugyanúgy; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje. Ha egy szöveg beírása közben újabbat illesztesz be, az utána következik, és egy üzenet a kép fölött ezt jelzi. Az Escape, a File / Cancel paste (a Paste text utáni pont) és a Reset2 leállítja a beírást.
 A PC-n nem található TVC billentyűk:
   ESC = End           ALT = F5            botkormány tűz = F1
   [ = F6              ] = F7              < = F8

@@ -159,7 +159,7 @@ public:
     // A text typed into the machine through the key queue, key by key as the runner's `type`
     // does; a line break is Enter. The characters that no TVC key gives are skipped, and their
     // number is said in one box. A text given while another is still being typed comes after
-    // it, and a box says so.
+    // it, and the on-screen message says so.
     void typeText(const QString& text);
     // Whether typed text is still on its way.
     bool typing() const;

@@ -64,9 +64,7 @@ void MainWindow::typeText(const QString& text) {
     const QList<uint> characters = text.toUcs4();
     const TypedText typed = typedKeysOf(std::u32string(characters.begin(), characters.end()));
     if (typist_.busy() && !typed.keys.empty()) {
-        postNotice(m_.notices, NoticeKind::InfoBox, "Paste text",
-                   "The text is typed after the one still being typed. Escape or File / Cancel "
-                   "paste stops both.");
+        showMessage("paste: typed after the text still being typed (Escape stops both)");
     }
     if (typed.skipped > 0) {
         const std::string count = std::to_string(typed.skipped);
@@ -89,6 +87,9 @@ void MainWindow::typeOn() {
 }
 
 void MainWindow::cancelTyping() {
+    if (typist_.busy()) {
+        showMessage("paste cancelled");
+    }
     typist_.stop(m_);
     cancelPaste_->setEnabled(false);
 }

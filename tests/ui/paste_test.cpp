@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/main_window.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui_fixture.h"
 
@@ -73,17 +74,14 @@ TEST_F(PasteTest, TheClipboardsLinesAreTypedKeyByKeyAndTheSkippedCountedOnce) {
     EXPECT_EQ(box.text, "1 character has no TVC key and was skipped.");
 }
 
-TEST_F(PasteTest, ASecondTextIsTypedAfterTheFirstAndABoxSaysSo) {
+TEST_F(PasteTest, ASecondTextIsTypedAfterTheFirstAndTheScreenSaysSo) {
     MainWindow& window = emulator().mainWindow();
     window.typeText("A");
-    EXPECT_TRUE(m().notices.queue.empty());
+    EXPECT_TRUE(window.screenMessage().message().isEmpty());
     window.typeText("B");
-    ASSERT_EQ(m().notices.queue.size(), 1u);
-    EXPECT_EQ(m().notices.queue[0].title, "Paste text");
-    EXPECT_EQ(m().notices.queue[0].text,
-              "The text is typed after the one still being typed. Escape or File / Cancel paste "
-              "stops both.");
-    m().notices.queue.clear();
+    EXPECT_EQ(window.screenMessage().message(),
+              "paste: typed after the text still being typed (Escape stops both)");
+    EXPECT_TRUE(m().notices.queue.empty()) << "no box";
     const Rows none{0, 0, 0, 0};
     const std::vector<Rows> expected = {none, {0, 0x40, 0, 0}, none, {0, 0, 0, 0x01}, none};
     EXPECT_EQ(typedStates(), expected);
@@ -146,6 +144,7 @@ TEST_F(PasteTest, EscapeTheMenuItemAndReset2CancelAPaste) {
         EXPECT_EQ(rows()[1], 0x40) << "A is down";
         way.cancel();
         EXPECT_FALSE(window.typing());
+        EXPECT_EQ(window.screenMessage().message(), "paste cancelled");
         EXPECT_FALSE(cancel->isEnabled());
         runFromRam();
         for (int slice = 0; slice < 6; ++slice) {
