@@ -1,7 +1,5 @@
 #include "video/frame_inputs.h"
 
-#include <algorithm>
-
 #include "video/colour.h"
 
 namespace k8 {
