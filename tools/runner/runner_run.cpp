@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hardware/io_map.h"
 #include "core/hardware/keyboard.h"
 #include "core/hardware/ports.h"
 #include "core/host/outside_text.h"
@@ -314,9 +315,8 @@ Variable numberOption(int32_t Settings::*field, int64_t high) {
 
 void addVariables(Runner& runner) {
     constexpr int64_t kInt32Max = 0x7FFFFFFF;
-    // The longest frame period the machine can set: 17 x the highest cursor address R14:R15.
-    // Larger values would let the next instruction's count overflow.
-    constexpr int64_t kLongestFramePeriod = 17 * 0xFFFF;
+    // Frame periods beyond the longest the machine can set would let the next instruction's
+    // count overflow.
     runner.variables["intrequest"] = loopValue(&LoopValues::intRequest, 0, 1);
     runner.variables["forcedintrequest"] = loopValue(&LoopValues::forcedIntRequest, 0, 1);
     runner.variables["frameperiod"] = loopValue(&LoopValues::framePeriod, 0, kLongestFramePeriod);
