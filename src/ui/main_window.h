@@ -141,7 +141,8 @@ public:
     bool muted() const { return mute_; }
 
     // A media file chosen by its path (command line, drop, Recent): loaded or plugged as the file
-    // panel would (a cartridge then cold-starts) and put at the top of Recent.
+    // panel would (a cartridge then cold-starts) and put at the top of Recent; a session
+    // recording (.k8r) plays.
     void openChosenFile(const QString& path);
     // A Recent entry: a file that has gone is said in a box and taken off the list.
     void openRecentFile(const QString& path);

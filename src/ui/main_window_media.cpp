@@ -13,6 +13,7 @@
 #include "media/chosen_media.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
+#include "ui/session_actions.h"
 
 namespace k8::ui {
 
@@ -35,6 +36,12 @@ QString droppedMediaFile(const QMimeData* data) {
 }  // namespace
 
 void MainWindow::openChosenFile(const QString& path) {
+    if (path.endsWith(".k8r", Qt::CaseInsensitive)) {
+        // A session recording (from the command line or the desktop's file manager) plays.
+        emulator_.sessionActions().play(path);
+        focusPicture();
+        return;
+    }
     const ChosenMedia result = openChosenMedia(m_, path.toStdString());
     if (result == ChosenMedia::Failed) {
         return;
