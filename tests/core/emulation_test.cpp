@@ -380,7 +380,7 @@ TEST(EmulationStop, BreakpointStopsBeforeItsInstructionAndResumingRunsIt) {
     auto m = ramMachine();
     test::poke(*m, 0x1000, {kNop, kNop, kJr, 0xFD});  // 0x1001: NOP; 0x1002: JR 0x1001
     m->settings.breakpoint = true;
-    m->settings.bpAddress = 0x1001;
+    m->settings.breakpointAddress = 0x1001;
     if constexpr (!kFullBuild) {
         EXPECT_EQ(runPass(*m), PassResult::SliceEnded);
         return;
@@ -397,7 +397,7 @@ TEST(EmulationStop, BreakpointStopsBeforeItsInstructionAndResumingRunsIt) {
 
 TEST(EmulationStop, BreakpointAddressIsIgnoredWhileTheBoxIsOff) {
     auto m = ramMachine();
-    m->settings.bpAddress = 0x1001;
+    m->settings.breakpointAddress = 0x1001;
     EXPECT_FALSE(stopRequested(*m));
     EXPECT_EQ(runPass(*m), PassResult::SliceEnded);
 }

@@ -48,7 +48,7 @@ TEST(ColdStart, TheTvc64PlusOptionChoosesTheRomSetAtTheNextColdStart) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
-    m->settings.tvc64plus = true;
+    m->settings.tvc64Plus = true;
     EXPECT_TRUE(imageHolds(*m, 0x18000, patternBytes(0x2000, TestRomSeeds::sysLow)))
         << "the option alone changes nothing";
     ASSERT_TRUE(coldStart(*m).ok);
@@ -65,7 +65,7 @@ TEST(ColdStart, SmallBuildIgnoresTheTvc64PlusOption) {
     test::writeTestRomSet(dir.path());
     auto m = makeMachine();
     m->directory = dir.str();
-    m->settings.tvc64plus = true;
+    m->settings.tvc64Plus = true;
     ASSERT_TRUE(coldStart(*m).ok);
     EXPECT_TRUE(imageHolds(*m, 0x18000, patternBytes(0x2000, TestRomSeeds::sysLow)));
 }
