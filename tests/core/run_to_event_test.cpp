@@ -76,10 +76,7 @@ std::unique_ptr<Machine> machineFor(const Program& program, bool fullZ80) {
     if (program.startPc == 0xFFFC) {
         put(0x0000, {0xC3, 0xFC, 0xFF});
     }
-    m->state.cpu.pc = program.startPc;
-    m->state.cpu.sp = 0x8000;
-    m->state.cpu.im = 1;
-    m->state.cpu.b = 0;
+    test::setStart(*m, {.pc = program.startPc, .sp = 0x8000, .b = 0, .im = 1});
     m->state.cpu.r = 0x7E;  // so that the count wraps within the first slice
     enterEmulation(*m);
     return m;
