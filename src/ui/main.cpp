@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "core/host/quit_signals.h"
 #include "core/machine.h"
 #include "ui/command_line.h"
 #include "ui/desktop_settings.h"
@@ -13,6 +14,9 @@
 #include "ui/settings_file.h"
 
 int main(int argc, char** argv) {
+    // First of all: a SIGTERM or SIGINT from now on is the program's own quit (the driver sees it
+    // once its loop runs), never the end of the process halfway through its start.
+    k8::catchQuitSignals(k8::InterruptedCalls::Restart);
     QApplication application(argc, argv);
     QApplication::setApplicationName(k8::ui::programName());
     const k8::ui::CommandLine line = k8::ui::parseCommandLine(QApplication::arguments());
