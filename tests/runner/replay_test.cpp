@@ -134,6 +134,37 @@ TEST_F(RunnerSession, RefusesFilesItCannotReplayAndSaysWhy) {
     }
 }
 
+// The recordings of tests/fixtures/sessions, made by earlier versions of the runners: each
+// plays in its own program to the recorded end state and the registers it printed then.
+TEST_F(RunnerSession, CommittedRecordingsPlayBitForBit) {
+    const std::string sessions = std::string(K8_SOURCE_DIR) + "/tests/fixtures/sessions/";
+    const std::string own = sessions + (kFullBuild ? "firmware-fd.k8r" : "firmware-small.k8r");
+    const std::string printedThen =
+        kFullBuild ? "pc=49813 sp=5878 a=1 f=147 totalcycles=8125412\n"
+                   : "pc=49876 sp=5872 a=1 f=147 totalcycles=8125451\n";
+    const auto replayed = run("replay " + own + "\nprint pc sp a f totalcycles\n");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, printedThen);
+    const auto alone = run("", {"--replay", own});
+    EXPECT_EQ(alone.exitCode, 0) << alone.err;
+    const std::string other = sessions + (kFullBuild ? "firmware-small.k8r" : "firmware-fd.k8r");
+    const auto refused = run("", {"--replay", other});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("cannot play it"), std::string::npos) << refused.err;
+}
+
+// A recording of session file version 1 (the machine state's bytes with only their count) is
+// refused with its version and the version this program reads, in either program.
+TEST_F(RunnerSession, AVersionOneRecordingIsRefusedNamingBothVersions) {
+    const auto refused = run(
+        "", {"--replay", std::string(K8_SOURCE_DIR) + "/tests/fixtures/sessions/version1-fd.k8r"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("session file version 1, which kept the machine state without its "
+                               "layout; this program reads version 2."),
+              std::string::npos)
+        << refused.err;
+}
+
 TEST_F(RunnerSession, TheOtherProgramsRecordingIsRefused) {
     const std::string other =
         std::string(K8_BIN_DIR) + (kFullBuild ? "/kestrel8-run" : "/kestrel8fd-run");

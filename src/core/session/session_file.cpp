@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/session/state_image.h"
+#include "core/session/state_layout.h"
 
 namespace k8 {
 
@@ -147,6 +148,29 @@ private:
     uint64_t unpackedTotal_ = 0;
 };
 
+// Reads the layout the file's state was written with: true when it is this program's own
+// (state_layout.h), field for field.
+bool readLayout(Reader& in, uint32_t stateSize) {
+    const uint16_t count = in.u16();
+    const std::span<const StateField> own = stateLayout();
+    bool same = stateSize == kStateBytes && count == own.size();
+    for (uint16_t k = 0; k < count && !in.failed(); ++k) {
+        const std::string name = in.text();
+        const uint32_t offset = in.u32();
+        const uint32_t size = in.u32();
+        same = same && name == own[k].name && offset == own[k].offset && size == own[k].size;
+    }
+    return same;
+}
+
+std::string layoutRefusal(const std::string& program, uint32_t stateSize) {
+    return "This session was recorded by a version of " + program +
+           " whose machine state is laid out otherwise (" + std::to_string(stateSize) +
+           " bytes, session file version " + std::to_string(kSessionVersion) +
+           "); this program reads version " + std::to_string(kSessionVersion) + " with its own " +
+           std::to_string(kStateBytes) + "-byte state, and cannot play it.";
+}
+
 auto exactly(std::size_t size) {
     return [size](uint32_t s) { return s == size; };
 }
@@ -274,6 +298,12 @@ std::vector<uint8_t> encodeSession(const SessionFile& session) {
     out.u16(kSessionVersion);
     out.text(session.program);
     out.u32(static_cast<uint32_t>(kStateBytes));
+    out.u16(static_cast<uint16_t>(stateLayout().size()));
+    for (const StateField& field : stateLayout()) {
+        out.text(field.name);
+        out.u32(field.offset);
+        out.u32(field.size);
+    }
     out.u8(session.fullZ80 ? 1 : 0);
     out.u8(static_cast<uint8_t>(session.options.size()));
     for (const auto& [id, value] : session.options) {
@@ -304,6 +334,14 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
     const uint16_t version = in.u16();
     SessionFile& session = result.session;
     session.program = in.text();
+    if (!in.failed() && version != 0 && version < kFirstVersionWithLayout) {
+        result.problem = "This session was recorded in session file version " +
+                         std::to_string(version) +
+                         ", which kept the machine state without its layout; this program reads "
+                         "version " +
+                         std::to_string(kSessionVersion) + ".";
+        return result;
+    }
     if (!in.failed() && version > kSessionVersion) {
         result.problem = "This session was recorded by a later version of " + session.program +
                          " (file version " + std::to_string(version) +
@@ -319,9 +357,9 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
         in.fail("its version is 0");
     }
     const uint32_t stateSize = in.u32();
-    if (!in.failed() && stateSize != kStateBytes) {
-        result.problem = "This session was recorded by another build of " + session.program +
-                         ": its machine state does not fit this one.";
+    const bool layoutOwn = readLayout(in, stateSize);
+    if (!in.failed() && !layoutOwn) {
+        result.problem = layoutRefusal(session.program, stateSize);
         return result;
     }
     const uint8_t mode = in.u8();

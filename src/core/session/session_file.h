@@ -11,10 +11,15 @@
 // many bytes of a zlib stream (both sizes 0 for no bytes):
 //
 //   16 bytes  magic "KESTREL8 SESSION"
-//   u16       format version, 1
+//   u16       format version, 2
 //   u8 + n    the program that recorded it: "KESTREL8FD" or "KESTREL8" (a replay in the other
 //             program is refused, as is a later version)
-//   u32       the size of the program's machine state (a check that the state below fits)
+//   u32       the size of the program's machine state
+//   u16 + n×  the state's layout (state_layout.h): a count, then per field its name (u8 + n),
+//             offset (u32) and size (u32), in the order of the state's bytes. A file whose
+//             layout is not this program's own, field for field, is refused with a message
+//             naming what it holds and what this program reads: the state blocks below are
+//             meaningful under their own layout only
 //   u8        the CPU mode: 0 the faithful CPU, 1 the complete Z80
 //   u8 + 5n   the options: a count, then per option its id (u8) and value (i32)
 //   packed    the machine state at the start, byte for byte
@@ -64,7 +69,9 @@
 namespace k8 {
 
 constexpr const char* kSessionExtension = ".k8r";
-constexpr uint16_t kSessionVersion = 1;
+constexpr uint16_t kSessionVersion = 2;
+// Version 1 kept the machine state's bytes with only their count; such files are refused.
+constexpr uint16_t kFirstVersionWithLayout = 2;
 // The largest session file the programs read.
 constexpr std::size_t kSessionFileLimit = std::size_t{256} << 20;
 

@@ -155,7 +155,10 @@ std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes) {
     std::vector<uint8_t> packed(size);
     compress2(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
               Z_DEFAULT_COMPRESSION);
+    // The room compressBound asks for is about the unpacked size: kept, a recording of many
+    // state-sized events would hold a quarter megabyte per event whatever its file takes.
     packed.resize(size);
+    packed.shrink_to_fit();
     return packed;
 }
 

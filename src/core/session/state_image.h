@@ -9,6 +9,10 @@
 //
 // A difference between two states is their bytes XORed: applying it to one gives the other, in
 // either direction. The files carry such differences and whole states packed with zlib.
+//
+// The bytes mean what they mean under this program's layout of MachineState only. The rewind
+// ring keeps them in memory, for the program that made them; a session file carries the layout
+// it was written with (state_layout.h) and is played only where that layout is the program's.
 
 #include <cstddef>
 #include <cstdint>
