@@ -208,6 +208,16 @@ TEST(SessionFileReading, ABlockInflatesWholeOnlyAtItsExactSize) {
     EXPECT_FALSE(unpacksWhole(damaged, bytes.size()));
 }
 
+// A recording keeps its blocks packed: each holds the room of its packed bytes only, not the
+// room zlib asked for while packing (about the unpacked size), so a recording's memory follows
+// its file.
+TEST(SessionFileWriting, APackedBlockHoldsOnlyTheRoomOfItsBytes) {
+    auto m = test::ramMachine();
+    const PackedBytes block = packedOf(stateBytes(m->state));
+    EXPECT_LT(block.packed.size(), kStateBytes / 10);
+    EXPECT_EQ(block.packed.capacity(), block.packed.size());
+}
+
 TEST(SessionFileReading, RefusesEveryShortenedFile) {
     const std::vector<uint8_t> bytes = encodeSession(smallSession());
     for (std::size_t size = 0; size < bytes.size(); ++size) {

@@ -14,16 +14,7 @@ namespace {
 constexpr char kMagic[] = "KESTREL8 SESSION";
 constexpr std::size_t kMagicSize = 16;
 constexpr uint8_t kLastKind = static_cast<uint8_t>(SessionEventKind::End);
-// The fixed part of an event: kind, point, code, value and the two sizes of its bytes.
-constexpr std::size_t kEventHeaderSize = 1 + 4 + 4 + 4 + 4 + 8;
-// A cassette program fills at most the memory image from 0x19EF; a snapshot is at most the
-// full build's file (or the default snapshot), with room to spare.
-constexpr uint32_t kCassetteLimit = kMemoryImageSize - kCassetteStart;
-constexpr uint32_t kSnapshotLimit = 1u << 20;
 constexpr int kHighestKeyCode = 255;
-// What all the packed blocks of one file may unpack to: a file of many tiny blocks that each
-// inflate to a whole state is refused before it costs minutes.
-constexpr uint64_t kUnpackedLimit = uint64_t{1} << 30;
 
 constexpr std::array kOptions = {
     RecordedOption{1, "screenbw", &Settings::screenBW},
@@ -128,7 +119,7 @@ public:
             return {};
         }
         unpackedTotal_ += block.size;
-        if (unpackedTotal_ > kUnpackedLimit) {
+        if (unpackedTotal_ > kSessionUnpackedLimit) {
             fail("it unpacks to more than a session can hold");
             return {};
         }
@@ -195,10 +186,10 @@ void readEventBytes(Reader& in, SessionEvent& event) {
             event.bytes = in.packed(exactly(kStateBytes), "a machine edit");
             return;
         case SessionEventKind::LoadCassette:
-            event.bytes = in.packed(oneUpTo(kCassetteLimit), "a cassette load");
+            event.bytes = in.packed(oneUpTo(kSessionCassetteLimit), "a cassette load");
             return;
         case SessionEventKind::LoadSnapshot:
-            event.bytes = in.packed(oneUpTo(kSnapshotLimit), "a snapshot load");
+            event.bytes = in.packed(oneUpTo(kSessionSnapshotLimit), "a snapshot load");
             return;
         default: event.bytes = in.packed(exactly(0), "an event"); return;
     }
@@ -235,7 +226,7 @@ void readEvents(Reader& in, SessionFile& session) {
     if (in.failed()) {
         return;
     }
-    if (count == 0 || count > in.left() / kEventHeaderSize) {
+    if (count == 0 || count > in.left() / kSessionEventHeaderSize) {
         in.fail("the number of events does not fit the file");
         return;
     }

@@ -72,8 +72,23 @@ constexpr const char* kSessionExtension = ".k8r";
 constexpr uint16_t kSessionVersion = 2;
 // Version 1 kept the machine state's bytes with only their count; such files are refused.
 constexpr uint16_t kFirstVersionWithLayout = 2;
-// The largest session file the programs read.
+// The limits of a session, one set for the reader and the recorder: a file over them is refused,
+// and a recording that nears them ends there (recording.h), so every file a program writes is
+// one it reads.
+// The largest session file.
 constexpr std::size_t kSessionFileLimit = std::size_t{256} << 20;
+// What all the packed blocks of one file may unpack to: a file of many tiny blocks that each
+// inflate to a whole state is refused before it costs minutes.
+constexpr uint64_t kSessionUnpackedLimit = uint64_t{1} << 30;
+// A cassette program fills at most the memory image from 0x19EF; a snapshot is at most the
+// full build's file (or the default snapshot), with room to spare.
+constexpr uint32_t kSessionCassetteLimit = kMemoryImageSize - kCassetteStart;
+constexpr uint32_t kSessionSnapshotLimit = 1u << 20;
+// The fixed part of an event in the file: kind, point, code, value and the two sizes of its
+// bytes.
+constexpr std::size_t kSessionEventHeaderSize = 1 + 4 + 4 + 4 + 4 + 8;
+// The last slice an event's point can name (the file keeps it in 32 bits).
+constexpr int64_t kSessionLastSlice = 0xFFFFFFFF;
 
 // The name a session file gives the program that recorded it.
 constexpr const char* kProgramName = kFullBuild ? "KESTREL8FD" : "KESTREL8";
