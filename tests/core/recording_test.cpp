@@ -275,16 +275,21 @@ TEST(SessionRecording, ARecordingThatReachesTheFileLimitsEndsThereAndPlays) {
     auto m = test::ramMachine();
     ASSERT_TRUE(startRecording(*m));
     SliceHost plain;
-    int edits = 0;
+    // What the edits may unpack to, less the room the recorder keeps for one more event.
+    const uint64_t most = kSessionUnpackedLimit / kStateBytes;
+    const uint64_t least =
+        (kSessionUnpackedLimit - 2 * (kStateBytes + kDiskBufferSize + kSessionSnapshotLimit)) /
+        kStateBytes;
+    uint64_t edits = 0;
     while (!m->recorder->ended()) {
-        ASSERT_LT(edits, 6000) << "a recording of state-sized edits must end before this";
+        ASSERT_LT(edits, most) << "a recording of state-sized edits must end before this";
         editMachine(*m, [&m, edits] { m->state.memory.bytes[0x8000 + edits % 0x4000] ^= 0x5A; });
         ++edits;
         if (edits % 500 == 0) {
             runSlice(*m, plain);
         }
     }
-    EXPECT_GT(edits, 3500) << "the limits are those of the reader, not smaller";
+    EXPECT_GT(edits, least) << "the limits are those of the reader, not smaller";
     ASSERT_EQ(m->notices.queue.size(), 1u);
     EXPECT_NE(m->notices.queue[0].text.find("ends here"), std::string::npos);
     const std::unique_ptr<MachineState> atEnd = copyOfState(m->state);
