@@ -1,7 +1,7 @@
 // kestrel8fd-run / kestrel8-run: the headless runner.
 //
 //   kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]
-//   kestrel8fd-run [--dir DIR] [--wav FILE] --replay FILE.k8r
+//   kestrel8fd-run [--dir DIR] [--wav FILE] [--replay-slices N] --replay FILE.k8r
 //   kestrel8fd-run --cpm FILE.COM [--full-z80]
 //
 // Exit status: 0 when the script ran to its end; 1 on a failed `expect`, or when a file the
@@ -26,7 +26,7 @@ namespace {
 
 const char* kUsage =
     "usage: kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]\n"
-    "       kestrel8fd-run [--dir DIR] [--wav FILE] --replay FILE.k8r\n"
+    "       kestrel8fd-run [--dir DIR] [--wav FILE] [--replay-slices N] --replay FILE.k8r\n"
     "       kestrel8fd-run --cpm FILE.COM [--full-z80]\n"
     "Runs the machine headless: cold-starts it from the ROM files in DIR (default: the working\n"
     "directory), then runs SCRIPT (or standard input), one command per line, '#' starts a\n"
@@ -38,6 +38,7 @@ struct CommandLine {
     std::string cpmFile;
     std::string replayFile;
     std::string script;
+    int64_t replaySlices = k8::runner::kReplaySlices;
     bool fullZ80 = false;
     bool help = false;
 };
@@ -58,6 +59,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.cpmFile = argv[++k];
         } else if (word == "--replay" && hasValue) {
             line.replayFile = argv[++k];
+        } else if (word == "--replay-slices" && hasValue) {
+            if (!k8::runner::parseNumber(argv[++k], line.replaySlices) || line.replaySlices < 0) {
+                return false;
+            }
         } else if (word.rfind("--", 0) != 0 && line.script.empty()) {
             line.script = word;
         } else {
@@ -159,6 +164,7 @@ int main(int argc, char** argv) {
     runner.err = &std::cerr;
     runner.fullZ80 = line.fullZ80;
     runner.wavPath = line.wavPath;
+    runner.replaySlices = line.replaySlices;
     runner.machine->directory = line.directory;
     runner.machine->settings.fullZ80 = line.fullZ80;
     k8::loadWaveTemplate(*runner.machine);

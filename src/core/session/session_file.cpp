@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/host/files.h"
 #include "core/session/state_image.h"
 #include "core/session/state_layout.h"
 
@@ -230,6 +231,7 @@ void readEvents(Reader& in, SessionFile& session) {
         in.fail("the number of events does not fit the file");
         return;
     }
+    session.events.reserve(count);  // bounded by the file's length
     SessionPoint last;
     for (uint32_t k = 0; k < count && !in.failed(); ++k) {
         SessionEvent event;
@@ -384,6 +386,30 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
     }
     result.ok = true;
     return result;
+}
+
+SessionReadResult readSessionFile(const std::filesystem::path& path) {
+    SessionReadResult result;
+    std::error_code error;
+    const std::optional<ReadableFile> file = ReadableFile::open(path, Links::Follow, error);
+    if (!file) {
+        result.problem = "The file cannot be read: " + error.message() + ".";
+        return result;
+    }
+    if (file->length() > kSessionFileLimit) {
+        result.problem = "The file is too large for a session recording (" +
+                         std::to_string(file->length() >> 20) + " MB; at most " +
+                         std::to_string(kSessionFileLimit >> 20) + " MB).";
+        return result;
+    }
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(file->length()));
+    std::size_t got = 0;
+    if (!file->readAt(0, bytes.data(), bytes.size(), got, error)) {
+        result.problem = "The file cannot be read: " + error.message() + ".";
+        return result;
+    }
+    bytes.resize(got);
+    return decodeSession(bytes);
 }
 
 }  // namespace k8

@@ -60,6 +60,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -156,5 +157,12 @@ struct SessionReadResult {
     std::string problem;  // what is wrong with the file, for the user
 };
 SessionReadResult decodeSession(std::span<const uint8_t> bytes);
+
+// Reads and decodes the session file at `path`. Its length comes first: a file over
+// kSessionFileLimit is refused before a byte of it is read. Only a regular file is read (a FIFO
+// or a device is refused, never waited on); its bytes are let go once decoded, so what a replay
+// holds is the decoded session alone. The problem names the system's reason for a file that
+// cannot be read.
+SessionReadResult readSessionFile(const std::filesystem::path& path);
 
 }  // namespace k8
