@@ -58,10 +58,15 @@ Result recordCommand(Runner& runner, SessionState& session, const Words& args) {
         }
         return writeRecording(runner, session);
     }
+    const std::string path = fileName(args[0]);
+    std::string error;
+    if (!replaceableTarget(path, error)) {
+        return scriptError("record: " + error);
+    }
     if (!startRecording(m)) {
         return scriptError("record: a recording is running already (record end finishes it)");
     }
-    session.recordPath = fileName(args[0]);
+    session.recordPath = path;
     return ok();
 }
 
