@@ -6,8 +6,9 @@
 //
 // Exit status: 0 when the script ran to its end; 1 on a failed `expect`, or when a file the
 // machine loads cannot be read (a ROM file error, the --cpm program); 2 on a script error (the
-// message names the line), when the script cannot be read, and when an output file (--wav,
-// screenshot) cannot be written.
+// message names the line), when the script cannot be read, when a media load or a replay cannot
+// read its file (the message names it and the reason), and when an output file (--wav,
+// screenshot, record) cannot be written or is no regular file.
 
 #include <cerrno>
 #include <cstdio>
