@@ -11,6 +11,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription("Videoton TV Computer emulator");
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption scale("scale", "Shows the window at N times its size (1 to 4).", "N");
     const QCommandLineOption fullScreen("fullscreen", "Starts in full screen.");
     parser.addOption(scale);
@@ -25,6 +26,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(help)) {
         line.showHelp = true;
         line.helpText = parser.helpText();
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.showHelp = true;
+        line.helpText = QString("%1 %2\n").arg(programName(), kVersion);
         return line;
     }
     if (parser.isSet(scale)) {
@@ -46,6 +52,27 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         line.file = files.front();
     }
     return line;
+}
+
+DesktopSettings settingsForTheRun(DesktopSettings remembered, const CommandLine& line) {
+    if (line.scale) {
+        remembered.scale = *line.scale;
+    }
+    if (line.fullScreen) {
+        remembered.fullScreen = true;
+    }
+    return remembered;
+}
+
+DesktopSettings settingsToRemember(DesktopSettings atEnd, const DesktopSettings& remembered,
+                                   const CommandLine& line) {
+    if (line.scale) {
+        atEnd.scale = remembered.scale;
+    }
+    if (line.fullScreen) {
+        atEnd.fullScreen = remembered.fullScreen;
+    }
+    return atEnd;
 }
 
 }  // namespace k8::ui

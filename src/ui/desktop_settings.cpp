@@ -18,14 +18,6 @@ int intIn(const QSettings& settings, const char* key, int fallback, int low, int
     return ok && value >= low && value <= high ? value : fallback;
 }
 
-std::optional<QPoint> pointOf(const QSettings& settings, const char* key) {
-    const QVariant value = settings.value(key);
-    if (!settings.contains(key) || !value.canConvert<QPoint>()) {
-        return std::nullopt;
-    }
-    return value.toPoint();
-}
-
 // The keyboard mode under its name in the store.
 constexpr std::pair<KeyboardMode, const char*> kKeyboardModeNames[] = {
     {KeyboardMode::ByLabel, "label"},
@@ -52,14 +44,6 @@ const char* keyboardModeName(KeyboardMode mode) {
     return kKeyboardModeNames[0].second;
 }
 
-void putPoint(QSettings& settings, const char* key, const std::optional<QPoint>& point) {
-    if (point) {
-        settings.setValue(key, *point);
-    } else {
-        settings.remove(key);
-    }
-}
-
 }  // namespace
 
 const char* programName() {
@@ -76,9 +60,6 @@ DesktopSettings readDesktopSettings() {
     read.mute = settings.value("sound/mute", false).toBool();
     read.recentFiles = settings.value("files/recent").toStringList();
     read.keyboardMode = keyboardModeOf(settings, "keyboard/mode");
-    read.mainPosition = pointOf(settings, "windows/main");
-    read.debugPosition = pointOf(settings, "windows/debug");
-    read.monitorPosition = pointOf(settings, "windows/monitor");
     return read;
 }
 
@@ -90,9 +71,8 @@ void writeDesktopSettings(const DesktopSettings& written) {
     settings.setValue("sound/mute", written.mute);
     settings.setValue("files/recent", written.recentFiles);
     settings.setValue("keyboard/mode", keyboardModeName(written.keyboardMode));
-    putPoint(settings, "windows/main", written.mainPosition);
-    putPoint(settings, "windows/debug", written.debugPosition);
-    putPoint(settings, "windows/monitor", written.monitorPosition);
+    // Earlier versions kept the windows' places here; they are no longer read.
+    settings.remove("windows");
     settings.sync();
 }
 

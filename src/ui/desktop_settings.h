@@ -2,11 +2,10 @@
 // What the desktop program remembers between runs, in Qt's settings store of this program
 // (organisation "kestrel8", application KESTREL8FD or KESTREL8: on Linux the file
 // $XDG_CONFIG_HOME/kestrel8/<program>.conf). The machine's options (the check marks of the menus)
-// are not among them: they start with their marks every run.
+// are not among them: they start with their marks every run. Nor are the windows' places: the
+// main window starts centred, the debug and monitor windows beside it.
 
-#include <QPoint>
 #include <QStringList>
-#include <optional>
 
 #include "ui/keyboard_modes.h"
 
@@ -19,10 +18,6 @@ struct DesktopSettings {
     bool mute = false;
     QStringList recentFiles;
     KeyboardMode keyboardMode = KeyboardMode::ByLabel;
-    // Where each window's frame was (none: not placed yet, the start-up places it).
-    std::optional<QPoint> mainPosition;
-    std::optional<QPoint> debugPosition;
-    std::optional<QPoint> monitorPosition;
 };
 
 // "KESTREL8FD" or "KESTREL8".

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 #include <iostream>
 #include <thread>
 #include <utility>
@@ -67,15 +68,11 @@ Emulator::~Emulator() {
 
 void Emulator::useDesktopSettings(const DesktopSettings& settings) {
     desktop_ = settings;
-    main_->setScale(settings.scale);
+    main_->setScale(std::min(settings.scale, main_->largestFittingScale()));
     main_->setVolume(settings.volume, settings.mute);
     main_->setRecentFiles(settings.recentFiles);
     main_->setKeyboardMode(settings.keyboardMode);
-    if (settings.mainPosition) {
-        placeWindow(*main_, *settings.mainPosition, {});
-    } else {
-        main_->centreOnScreen();
-    }
+    main_->centreOnScreen();
 }
 
 DesktopSettings Emulator::desktopSettings() const {
@@ -86,11 +83,6 @@ DesktopSettings Emulator::desktopSettings() const {
     settings.mute = main_->muted();
     settings.recentFiles = main_->recentFiles().paths();
     settings.keyboardMode = main_->keyboardMode();
-    settings.mainPosition = main_->normalPosition();
-    if (debugPlaced_) {
-        settings.debugPosition = debug_->pos();
-        settings.monitorPosition = monitor_->pos();
-    }
     return settings;
 }
 
@@ -108,8 +100,8 @@ bool Emulator::startUp(const QString& file) {
         return false;
     }
     main_->show();
-    // Now that the window has its frame, all of it goes on the screen.
-    placeWindow(*main_, main_->pos(), frameMarginsOf(*main_));
+    // Now that the window has its frame, the frame is centred.
+    main_->centreOnScreen();
     if (desktop_.fullScreen) {
         main_->setFullScreen(true);
     }
@@ -240,14 +232,21 @@ void Emulator::showNotices() {
     const std::vector<Notice> queue = takeNotices(notices);
     const int64_t dropped = std::exchange(notices.dropped, 0);
     for (const Notice& notice : queue) {
+        if (notice.count > 1) {
+            std::cerr << noticeText(notice) << std::endl;
+        }
         const bool info = notice.kind == NoticeKind::InfoBox;
         showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical, notice.title,
-                noticeText(notice));
+                notice.text);
     }
     if (dropped > 0) {
-        showBox(main_.get(), QMessageBox::Information, "Messages", droppedNoticesText(dropped));
+        std::cerr << droppedNoticesText(dropped) << std::endl;
     }
-    logNoticesNotShown(notices, m_.logs.message);
+    logNoticesNotShown(notices, notices.told);
+    for (const std::string& line : notices.told.lines) {
+        std::cerr << line << std::endl;
+    }
+    clearLog(notices.told);
 }
 
 double Emulator::elapsedUs() const {
@@ -286,11 +285,8 @@ void Emulator::start() {
 void Emulator::placeDebugWindows() {
     const QRect frame = main_->frameGeometry();
     const QMargins margins = frameMarginsOf(*main_);
-    placeWindow(*debug_, desktop_.debugPosition.value_or(QPoint(frame.right() + 8, frame.top())),
-                margins);
-    placeWindow(*monitor_,
-                desktop_.monitorPosition.value_or(QPoint(frame.left(), frame.bottom() + 8)),
-                margins);
+    placeWindow(*debug_, QPoint(frame.right() + 8, frame.top()), margins);
+    placeWindow(*monitor_, QPoint(frame.left(), frame.bottom() + 8), margins);
 }
 
 void Emulator::setDebugShown(bool shown) {

@@ -119,7 +119,7 @@ void HelpPanel::toggle() {
     } else {
         show();
         raise();
-        text_->setFocus();
+        focusTarget_->setFocus();
     }
 }
 

@@ -1,6 +1,7 @@
 // KESTREL8FD / KESTREL8: the desktop emulator of the Videoton TV Computer. It reads its ROM files
-// from the working directory; it remembers its window places, scale, volume and Recent files
-// between runs (desktop_settings.h), never the machine's options.
+// from the working directory; it remembers its scale, full screen, volume, Recent files and
+// keyboard mode between runs (desktop_settings.h), never the machine's options or the windows'
+// places. --scale and --fullscreen hold for the one run.
 
 #include <QApplication>
 #include <cstdio>
@@ -24,20 +25,15 @@ int main(int argc, char** argv) {
     }
     // The driver is the program's loop; closing the main window ends it, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
-    k8::ui::DesktopSettings desktop = k8::ui::readDesktopSettings();
-    if (line.scale) {
-        desktop.scale = *line.scale;
-    }
-    if (line.fullScreen) {
-        desktop.fullScreen = true;
-    }
+    const k8::ui::DesktopSettings remembered = k8::ui::readDesktopSettings();
     std::unique_ptr<k8::Machine> machine = k8::makeMachine();
     k8::ui::Emulator emulator(*machine);
-    emulator.useDesktopSettings(desktop);
+    emulator.useDesktopSettings(k8::ui::settingsForTheRun(remembered, line));
     if (!emulator.startUp(line.file)) {
         return 1;
     }
     const int status = emulator.run();
-    k8::ui::writeDesktopSettings(emulator.desktopSettings());
+    k8::ui::writeDesktopSettings(
+        k8::ui::settingsToRemember(emulator.desktopSettings(), remembered, line));
     return status;
 }

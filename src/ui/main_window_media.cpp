@@ -43,7 +43,7 @@ void MainWindow::openChosenFile(const QString& path) {
     if (result == ChosenMedia::CartridgePlugged) {
         emulator_.coldStart();
     }
-    refreshTitle();
+    refreshMessages();
     focusPicture();
 }
 

@@ -11,9 +11,9 @@
 namespace k8::ui {
 
 QImage screenshotImage(const QImage& picture, const QColor& border) {
-    QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
+    QImage image(kScreenshotWidth, kScreenshotHeight, QImage::Format_RGB32);
+    image.fill(border);
     QPainter painter(&image);
-    ClientArea::paintBackground(painter, border);
     painter.drawImage(kPictureOffset, kPictureOffset, picture);
     return image;
 }

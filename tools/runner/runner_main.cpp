@@ -3,6 +3,7 @@
 //   kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]
 //   kestrel8fd-run [--dir DIR] [--wav FILE] [--replay-slices N] --replay FILE.k8r
 //   kestrel8fd-run --cpm FILE.COM [--full-z80]
+//   kestrel8fd-run --help | --version
 //
 // Exit status: 0 when the script ran to its end; 1 on a failed `expect`, or when a file the
 // machine loads cannot be read (a ROM file error, the --cpm program); 2 on a script error (the
@@ -20,6 +21,7 @@
 #include "core/hardware/wave.h"
 #include "core/run/emulation.h"
 #include "cpm_exerciser.h"
+#include "kestrel8/build_config.h"
 #include "runner.h"
 #include "wav_sink.h"
 
@@ -29,6 +31,7 @@ const char* kUsage =
     "usage: kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]\n"
     "       kestrel8fd-run [--dir DIR] [--wav FILE] [--replay-slices N] --replay FILE.k8r\n"
     "       kestrel8fd-run --cpm FILE.COM [--full-z80]\n"
+    "       kestrel8fd-run --help | --version\n"
     "Runs the machine headless: cold-starts it from the ROM files in DIR (default: the working\n"
     "directory), then runs SCRIPT (or standard input), one command per line, '#' starts a\n"
     "comment. See the README for the commands.\n";
@@ -42,6 +45,7 @@ struct CommandLine {
     int64_t replaySlices = k8::runner::kReplaySlices;
     bool fullZ80 = false;
     bool help = false;
+    bool version = false;
 };
 
 bool parseCommandLine(int argc, char** argv, CommandLine& line) {
@@ -50,6 +54,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         const bool hasValue = k + 1 < argc;
         if (word == "--help" || word == "-h") {
             line.help = true;
+        } else if (word == "--version") {
+            line.version = true;
         } else if (word == "--full-z80") {
             line.fullZ80 = true;
         } else if (word == "--dir" && hasValue) {
@@ -153,6 +159,10 @@ int main(int argc, char** argv) {
     }
     if (line.help) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (line.version) {
+        std::cout << (k8::kFullBuild ? "kestrel8fd-run " : "kestrel8-run ") << k8::kVersion << "\n";
         return 0;
     }
     if (!line.cpmFile.empty()) {

@@ -102,7 +102,7 @@ RomLoadResult loadRomSet(Machine& m) {
 RomLoadResult coldStart(Machine& m) {
     // The machine starts a new history: nothing before the cold start can be gone back to.
     m.rewind.clear();
-    forgetShownNotices(m.notices, m.logs.message);
+    forgetShownNotices(m.notices);
     if (!recording(m)) {
         return loadRomSet(m);
     }
@@ -126,7 +126,7 @@ void warmReset(Machine& m) {
     m.state.cpu.pc = 0;
     m.state.cpu.halted = false;
     refreshPaging(m);
-    forgetShownNotices(m.notices, m.logs.message);
+    forgetShownNotices(m.notices);
     noteInput(m, SessionEventKind::WarmReset);
 }
 

@@ -189,7 +189,7 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
     // A loaded snapshot starts a new history for the rewind ring, and a program that posts a
     // notice shows its box again.
     m.rewind.clear();
-    forgetShownNotices(m.notices, m.logs.message);
+    forgetShownNotices(m.notices);
     noteInput(m, SessionEventKind::LoadSnapshot, bytes);
     return true;
 }
