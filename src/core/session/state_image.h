@@ -47,7 +47,8 @@ uint32_t stateCheck(const MachineState& state);
 
 // zlib's deflate of `bytes`.
 std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes);
-// Inflates `packed` into `out`: true when it is a complete zlib stream of exactly out.size()
+// Inflates `packed`, a block the reader has checked whole (unpacksWhole), into `out`, without
+// computing its check value again: true when it is a complete zlib stream of exactly out.size()
 // bytes.
 bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out);
 // Whether `packed` is a complete zlib stream of exactly `size` bytes, found by inflating it
