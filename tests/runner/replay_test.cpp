@@ -141,9 +141,8 @@ TEST_F(RunnerSession, RefusesFilesItCannotReplayAndSaysWhy) {
 TEST_F(RunnerSession, CommittedRecordingsPlayBitForBit) {
     const std::string sessions = std::string(K8_SOURCE_DIR) + "/tests/fixtures/sessions/";
     const std::string own = sessions + (kFullBuild ? "firmware-fd.k8r" : "firmware-small.k8r");
-    const std::string printedThen =
-        kFullBuild ? "pc=49813 sp=5878 a=1 f=147 totalcycles=8125412\n"
-                   : "pc=49876 sp=5872 a=1 f=147 totalcycles=8125451\n";
+    const std::string printedThen = kFullBuild ? "pc=49813 sp=5878 a=1 f=147 totalcycles=8125412\n"
+                                               : "pc=49876 sp=5872 a=1 f=147 totalcycles=8125451\n";
     const auto replayed = run("replay " + own + "\nprint pc sp a f totalcycles\n");
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(replayed.out, printedThen);

@@ -142,8 +142,7 @@ TEST_F(RunnerTargets, AReplayOfAFileItCannotReadSaysWhy) {
     const test::ProcessResult fifo = runBounded("", {"--replay", (dir() / "pipe.k8r").string()});
     EXPECT_EQ(fifo.exitCode, 2);
     EXPECT_NE(fifo.err.find("cannot be read: not a regular file"), std::string::npos) << fifo.err;
-    const test::ProcessResult missing =
-        runBounded("", {"--replay", (dir() / "gone.k8r").string()});
+    const test::ProcessResult missing = runBounded("", {"--replay", (dir() / "gone.k8r").string()});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("cannot be read: No such file or directory"), std::string::npos)
         << missing.err;

@@ -10,9 +10,9 @@
 #include <string>
 #include <system_error>
 
+#include "core/host/files.h"
 #include "core/media/cartridge.h"
 #include "core/media/cassette.h"
-#include "core/host/files.h"
 #include "core/media/default_snapshot.h"
 #include "core/media/media_files.h"
 #include "core/media/snapshot.h"

@@ -38,10 +38,10 @@ static_assert(fieldCount<PageTable>() == 2, "list PageTable's new field in kLayo
 static_assert(fieldCount<LoopValues>() == 8, "list LoopValues' new field in kLayout");
 static_assert(fieldCount<FloppyState>() == 5, "list FloppyState's new field in kLayout");
 
-#define K8_FIELD(path)                                                      \
-    StateField {                                                            \
-        #path, static_cast<uint32_t>(offsetof(MachineState, path)),         \
-            static_cast<uint32_t>(sizeof(std::declval<MachineState>().path)) \
+#define K8_FIELD(path)                                                          \
+    StateField {                                                                \
+#path, static_cast < uint32_t>(offsetof(MachineState, path)),           \
+            static_cast < uint32_t>(sizeof(std::declval <MachineState>().path)) \
     }
 #define K8_FLAGS(set)                                                                      \
     K8_FIELD(set.s), K8_FIELD(set.z), K8_FIELD(set.f5), K8_FIELD(set.h), K8_FIELD(set.f3), \
@@ -121,7 +121,8 @@ constexpr bool laidOutInOrder() {
     }
     return end <= sizeof(MachineState) && sizeof(MachineState) - end < alignof(MachineState);
 }
-static_assert(laidOutInOrder(), "kLayout must list MachineState's fields in the order of its bytes");
+static_assert(laidOutInOrder(),
+              "kLayout must list MachineState's fields in the order of its bytes");
 
 }  // namespace
 
