@@ -29,6 +29,10 @@ constexpr std::size_t fieldCount() {
     }
 }
 
+constexpr StateField stateField(const char* name, std::size_t offset, std::size_t size) {
+    return {name, static_cast<uint32_t>(offset), static_cast<uint32_t>(size)};
+}
+
 // Adding a field to one of these records changes its count: list the field in kLayout below.
 static_assert(fieldCount<MachineState>() == 11, "list MachineState's new field in kLayout");
 static_assert(fieldCount<CpuState>() == 34, "list CpuState's new field in kLayout");
@@ -38,11 +42,8 @@ static_assert(fieldCount<PageTable>() == 2, "list PageTable's new field in kLayo
 static_assert(fieldCount<LoopValues>() == 8, "list LoopValues' new field in kLayout");
 static_assert(fieldCount<FloppyState>() == 5, "list FloppyState's new field in kLayout");
 
-#define K8_FIELD(path)                                                          \
-    StateField {                                                                \
-#path, static_cast < uint32_t>(offsetof(MachineState, path)),           \
-            static_cast < uint32_t>(sizeof(std::declval <MachineState>().path)) \
-    }
+// One listed field: its path in MachineState as its name, its offset and its size.
+#define K8_FIELD(path) stateField(#path, offsetof(MachineState, path), sizeof(MachineState::path))
 #define K8_FLAGS(set)                                                                      \
     K8_FIELD(set.s), K8_FIELD(set.z), K8_FIELD(set.f5), K8_FIELD(set.h), K8_FIELD(set.f3), \
         K8_FIELD(set.pv), K8_FIELD(set.n), K8_FIELD(set.c)
