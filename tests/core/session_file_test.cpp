@@ -1,5 +1,5 @@
 // Reading session files: a good file gives back what was written; a file of the other program,
-// of a later version or of another build is refused with a box text that says so; a damaged,
+// of a later version or of another layout is refused with a box text that says so; a damaged,
 // short or hostile file is refused with what is wrong; and a start state of any bytes is brought
 // into the range the machine can hold before it runs.
 
