@@ -1,6 +1,7 @@
 #include "ui/command_line.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 #include "ui/desktop_settings.h"
 #include "ui/main_window.h"
@@ -16,8 +17,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption fullScreen("fullscreen", "Starts in full screen.");
     parser.addOption(scale);
     parser.addOption(fullScreen);
-    parser.addPositionalArgument("FILE", "A .cas, .tvs or .crt file to load after the start.",
-                                 "[FILE]");
+    parser.addPositionalArgument(
+        "FILE", "A .cas, .tvs or .crt file to load, or a .k8r session to play, after the start.",
+        "[FILE]");
     CommandLine line;
     if (!parser.parse(arguments)) {
         line.error = parser.errorText();
@@ -52,6 +54,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         line.file = files.front();
     }
     return line;
+}
+
+std::string localArgument(int argc, char** argv, const QString& file) {
+    for (int k = argc - 1; k >= 1; --k) {
+        if (QFile::decodeName(argv[k]) == file) {
+            return argv[k];
+        }
+    }
+    return QFile::encodeName(file).toStdString();
 }
 
 DesktopSettings settingsForTheRun(DesktopSettings remembered, const CommandLine& line) {

@@ -30,6 +30,8 @@ const char* const kSoundCaptions[6] = {"Sound IT", "Reset",       "Pitch",
 }  // namespace
 
 CellLabel::CellLabel(QWidget* parent) : QLabel(parent) {
+    // A cell shows the machine's bytes as characters: never as markup.
+    setTextFormat(Qt::PlainText);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setAlignment(Qt::AlignCenter);

@@ -33,15 +33,20 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
+# The window's frame as the window manager draws it: left, top, right, bottom extents.
+frame_extents() {
+  xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '
+}
+# The window once Openbox has framed and placed it (a loaded machine may show it first).
 start() {
   (cd "$work/run" && exec "$bin_dir/$program" "$@" 2>> "$work/stderr" >> "$work/stdout") &
   program_pid=$!
   await_window
+  for _ in $(seq 100); do
+    [ -n "$(frame_extents)" ] && break
+    sleep 0.1
+  done
   eval "$(xdotool getwindowgeometry --shell "$window")"
-}
-# The window's frame as the window manager draws it: left, top, right, bottom extents.
-frame_extents() {
-  xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '
 }
 
 start --scale 3

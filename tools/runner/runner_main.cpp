@@ -9,16 +9,20 @@
 // machine loads cannot be read (a ROM file error, the --cpm program); 2 on a script error (the
 // message names the line), when the script cannot be read, when a media load or a replay cannot
 // read its file (the message names it and the reason), and when an output file (--wav,
-// screenshot, record) cannot be written or is no regular file.
+// screenshot, record) cannot be written or is no regular file; 128 + the signal's number after
+// SIGTERM or SIGINT, which end the script at the next slice or line as its end would (a
+// recording and the WAV file are finished and written).
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "core/hardware/reset.h"
 #include "core/hardware/wave.h"
+#include "core/host/quit_signals.h"
 #include "core/run/emulation.h"
 #include "cpm_exerciser.h"
 #include "kestrel8/build_config.h"
@@ -98,7 +102,8 @@ LineRead readLine(std::FILE* script, std::string& line) {
         line += static_cast<char>(ch);
     }
     if (std::ferror(script)) {
-        return LineRead::Failed;
+        // A quit signal interrupts a read that waits for the next line.
+        return k8::quitSignal() != 0 ? LineRead::End : LineRead::Failed;
     }
     return line.empty() ? LineRead::End : LineRead::Line;
 }
@@ -146,6 +151,9 @@ int runScript(k8::runner::Runner& runner, std::FILE* script, const std::string& 
         if (result.status != Status::Ok) {
             return exitStatusOf(result);
         }
+        if (k8::quitSignal() != 0) {
+            return 0;
+        }
     }
 }
 
@@ -169,6 +177,14 @@ int main(int argc, char** argv) {
         return k8::runner::runCpmExerciser(line.cpmFile, line.fullZ80, std::cout, std::cerr);
     }
 
+    std::error_code noDirectory;
+    if (!std::filesystem::is_directory(line.directory, noDirectory)) {
+        std::cerr << (k8::kFullBuild ? "kestrel8fd-run" : "kestrel8-run") << ": --dir "
+                  << line.directory << ": no such directory\n";
+        return 2;
+    }
+
+    k8::catchQuitSignals(k8::InterruptedCalls::Fail);
     k8::runner::Runner runner;
     runner.machine = k8::makeMachine();
     runner.out = &std::cout;
@@ -187,7 +203,11 @@ int main(int argc, char** argv) {
 
     const k8::RomLoadResult loaded = k8::coldStart(*runner.machine);
     if (!loaded.ok) {
-        std::cerr << k8::kRomFileError << loaded.failedFile << "\n";
+        std::error_code error;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        std::cerr << k8::romFileErrorLine(loaded.failedFile, line.directory,
+                                          error ? std::filesystem::path() : self.parent_path())
+                  << "\n";
         return 1;
     }
     k8::enterEmulation(*runner.machine);
@@ -220,6 +240,11 @@ int main(int argc, char** argv) {
                 status = exitStatusOf(result);
             }
         }
+    }
+    if (const int signal = k8::quitSignal(); signal != 0) {
+        std::cerr << "ended by signal " << signal << " (" << strsignal(signal)
+                  << "): the outputs are finished\n";
+        return 128 + signal;
     }
     return status;
 }

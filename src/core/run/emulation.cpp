@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/buses/tvc_bus.h"
+#include "core/hardware/io_map.h"
 #include "core/session/recording.h"
 #include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
@@ -151,8 +152,8 @@ PassResult pass(Machine& m, int32_t watchedPc) {
 }  // namespace
 
 void enterEmulation(Machine& m) {
-    m.state.crtc[14] = 0;
-    m.state.crtc[15] = 0;
+    m.state.crtc[kCrtcCursorHigh] = 0;
+    m.state.crtc[kCrtcCursorLow] = 0;
     m.state.loop.framePeriod = kDefaultFramePeriod;
     m.state.loop.frameCounter = 0;
     noteInput(m, SessionEventKind::EnterLoop);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/host/files.h"
+#include "core/host/outside_text.h"
 #include "core/session/state_image.h"
 #include "core/session/state_layout.h"
 
@@ -335,14 +336,16 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
                          std::to_string(kSessionVersion) + ".";
         return result;
     }
+    // The name is the file's: shown, never interpreted.
+    const std::string shownProgram = printableText(session.program);
     if (!in.failed() && version > kSessionVersion) {
-        result.problem = "This session was recorded by a later version of " + session.program +
+        result.problem = "This session was recorded by a later version of " + shownProgram +
                          " (file version " + std::to_string(version) +
                          "); this program reads version " + std::to_string(kSessionVersion) + ".";
         return result;
     }
     if (!in.failed() && session.program != kProgramName) {
-        result.problem = "This session was recorded by " + session.program + "; " + kProgramName +
+        result.problem = "This session was recorded by " + shownProgram + "; " + kProgramName +
                          " cannot play it.";
         return result;
     }
@@ -352,7 +355,7 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
     const uint32_t stateSize = in.u32();
     const bool layoutOwn = readLayout(in, stateSize);
     if (!in.failed() && !layoutOwn) {
-        result.problem = layoutRefusal(session.program, stateSize);
+        result.problem = layoutRefusal(shownProgram, stateSize);
         return result;
     }
     const uint8_t mode = in.u8();
