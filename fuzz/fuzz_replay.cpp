@@ -14,14 +14,15 @@
 //     built start state so, and the harness moves the slice clock there again after each slice
 //     work); the built events lie at that start, inside the rest of the slice or past its end,
 //     so that a built session keeps step with the machine and reaches its later events;
-//   - the blocks the harness packs (start state, state differences) are packed at zlib's fastest
-//     level, through buffers made once: the reader and the player inflate them as any other, but
-//     packing 246 KB at the default level took milliseconds a block, and every new buffer of
-//     that size is mapped and zeroed page by page.
-
-#include <zlib.h>
+//   - the state blocks the harness packs (a spoilt start state, state differences) differ from
+//     one base (the rested state, a difference of zeros) in at most 64 places: they are packed
+//     piece by piece (piecewise_packing.h), deflating and checksumming only the pieces a case
+//     touched, and the reader and the player inflate them as any other zlib stream (packing and
+//     checksumming the whole quarter megabyte each time took most of a case);
+//   - a state-sized difference is XORed in eight bytes at a time (state_image.cpp).
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,6 +35,7 @@
 #include "core/session/session_file.h"
 #include "core/session/state_image.h"
 #include "fuzz_support.h"
+#include "piecewise_packing.h"
 
 namespace {
 
@@ -51,22 +53,11 @@ struct World {
     std::vector<uint8_t> startState;  // the rested state with its slice clock near the end
     PackedBytes startBlock;           // startState packed
     std::vector<uint8_t> state;       // a state being spoiled, kStateBytes long
-    std::vector<uint8_t> packing;     // room for a packed state
+    std::vector<uint8_t> zeros;       // the difference that changes nothing
+    std::vector<bool> touched;        // the pieces of `state` the spoiling changed
+    std::unique_ptr<fuzz::PiecewisePacker> startPacker;  // states spoilt from startState
+    std::unique_ptr<fuzz::PiecewisePacker> zeroPacker;   // differences spoilt from zeros
 };
-
-// `bytes` as a session block, packed at zlib's fastest level through `packing`.
-PackedBytes fastBlock(std::span<const uint8_t> bytes, std::vector<uint8_t>& packing) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    packing.resize(std::max<std::size_t>(packing.size(), size));
-    if (compress2(packing.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
-                  Z_BEST_SPEED) != Z_OK) {
-        fuzz::fail("zlib cannot pack a block");
-    }
-    PackedBytes block;
-    block.size = static_cast<uint32_t>(bytes.size());
-    block.packed.assign(packing.begin(), packing.begin() + static_cast<std::ptrdiff_t>(size));
-    return block;
-}
 
 World& world() {
     static World* w = [] {
@@ -76,8 +67,13 @@ World& world() {
         MachineState start = created->rested->state;
         start.loop.sliceCycles = kShortSliceStart;
         created->startState.assign(stateBytes(start).begin(), stateBytes(start).end());
-        created->startBlock = fastBlock(created->startState, created->packing);
-        created->state.resize(kStateBytes);
+        created->startPacker = std::make_unique<fuzz::PiecewisePacker>(created->startState);
+        created->state.assign(kStateBytes, 0);
+        created->zeros.assign(kStateBytes, 0);
+        created->zeroPacker = std::make_unique<fuzz::PiecewisePacker>(created->zeros);
+        created->touched.assign(created->startPacker->pieceCount(), false);
+        created->startBlock = {static_cast<uint32_t>(kStateBytes),
+                               created->startPacker->pack(created->startState, created->touched)};
         return created;
     }();
     return *w;
@@ -93,12 +89,19 @@ int32_t casePoint(fuzz::FuzzInput& in) {
            static_cast<int32_t>(in.dword() % (kSliceLength + 5000 - kShortSliceStart));
 }
 
-// Up to 64 bytes of the input XORed into `bytes` at input-chosen places.
-void spoil(fuzz::FuzzInput& in, std::vector<uint8_t>& bytes) {
+// `base` with up to 64 bytes of the input XORed in at input-chosen places, packed by `packer`
+// (whose base it is).
+PackedBytes spoilt(fuzz::FuzzInput& in, World& w, std::span<const uint8_t> base,
+                   fuzz::PiecewisePacker& packer) {
+    std::memcpy(w.state.data(), base.data(), kStateBytes);
+    std::fill(w.touched.begin(), w.touched.end(), false);
     const int patches = in.byte() % 65;
     for (int k = 0; k < patches; ++k) {
-        bytes[in.dword() % bytes.size()] ^= in.byte();
+        const std::size_t at = in.dword() % kStateBytes;
+        w.state[at] ^= in.byte();
+        w.touched[at / fuzz::PiecewisePacker::kPieceSize] = true;
     }
+    return {static_cast<uint32_t>(kStateBytes), packer.pack(w.state, w.touched)};
 }
 
 std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, World& w) {
@@ -112,9 +115,7 @@ std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, World& w) {
     }
     session.startState = w.startBlock;
     if (in.flag()) {
-        std::copy(w.startState.begin(), w.startState.end(), w.state.begin());
-        spoil(in, w.state);
-        session.startState = fastBlock(w.state, w.packing);
+        session.startState = spoilt(in, w, w.startState, *w.startPacker);
     }
     SessionPoint at;
     int stateEdits = 0;
@@ -138,9 +139,7 @@ std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, World& w) {
             case SessionEventKind::ColdStart:
             case SessionEventKind::Edit:
                 if (stateEdits++ < kMostStateEdits) {
-                    std::fill(w.state.begin(), w.state.end(), 0);
-                    spoil(in, w.state);
-                    event.bytes = fastBlock(w.state, w.packing);
+                    event.bytes = spoilt(in, w, w.zeros, *w.zeroPacker);
                 } else {
                     event.kind = SessionEventKind::WarmReset;
                 }

@@ -134,6 +134,23 @@ def script_seeds():
         write("script", name, text.encode())
 
 
+def replay_seeds():
+    # Recorded by the runners (tests/fixtures/sessions/README.md), behind an even case byte: the
+    # file as it is. They follow the format: make the recordings again after a change of it.
+    sessions = os.path.join(HERE, "..", "tests", "fixtures", "sessions")
+    for variant in ("fd", "small"):
+        with open(os.path.join(sessions, "firmware-%s.k8r" % variant), "rb") as f:
+            write("replay", "recorded-" + variant, b"\x00" + f.read())
+    # Behind an odd case byte: the bytes that describe a built session, from a fixed generator.
+    state = 0x2545F491
+    for index in range(4):
+        data = [1]
+        for _ in range(200 + 100 * index):
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            data.append(state >> 16 & 0xFF)
+        write("replay", "built-%d" % index, data)
+
+
 if __name__ == "__main__":
     cpu_seeds()
     snapshot_seeds()
@@ -141,3 +158,4 @@ if __name__ == "__main__":
     cartridge_seeds()
     rom_reads_seeds()
     script_seeds()
+    replay_seeds()

@@ -173,16 +173,7 @@ bool SessionActions::play(const QString& fileName) {
     if (!path) {
         return false;
     }
-    const FileBytes read = readFileBytes(*path, kSessionFileLimit);
-    if (!read.readable) {
-        error("Cannot read \"" + file + "\".");
-        return false;
-    }
-    if (read.length > kSessionFileLimit) {
-        error("\"" + file + "\" is too large for a session recording.");
-        return false;
-    }
-    SessionReadResult decoded = decodeSession(read.bytes);
+    SessionReadResult decoded = readSessionFile(*path);
     if (!decoded.ok) {
         error(decoded.problem);
         return false;

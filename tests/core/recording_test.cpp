@@ -20,6 +20,7 @@
 #include "core/session/recording.h"
 #include "core/session/replay.h"
 #include "core/session/state_image.h"
+#include "support/machines.h"
 #include "support/test_support.h"
 
 namespace k8 {
@@ -265,6 +266,47 @@ TEST(SessionRecording, AStateThatChangedNothingIsNoEdit) {
     const SessionFile session = finishRecording(*m);
     ASSERT_EQ(session.events.size(), 2u);
     EXPECT_EQ(session.events[0].kind, SessionEventKind::Edit);
+}
+
+// Machine edits, each a state-sized difference, until the recording reaches what a file may
+// unpack to: it ends there by itself with a box, takes no more inputs, and its file is one the
+// reader takes (never "damaged") and plays to the state the recording ended on.
+TEST(SessionRecording, ARecordingThatReachesTheFileLimitsEndsThereAndPlays) {
+    auto m = test::ramMachine();
+    ASSERT_TRUE(startRecording(*m));
+    SliceHost plain;
+    // What the edits may unpack to, less the room the recorder keeps for one more event.
+    const uint64_t most = kSessionUnpackedLimit / kStateBytes;
+    const uint64_t least =
+        (kSessionUnpackedLimit - 2 * (kStateBytes + kDiskBufferSize + kSessionSnapshotLimit)) /
+        kStateBytes;
+    uint64_t edits = 0;
+    while (!m->recorder->ended()) {
+        ASSERT_LT(edits, most) << "a recording of state-sized edits must end before this";
+        editMachine(*m, [&m, edits] { m->state.memory.bytes[0x8000 + edits % 0x4000] ^= 0x5A; });
+        ++edits;
+        if (edits % 500 == 0) {
+            runSlice(*m, plain);
+        }
+    }
+    EXPECT_GT(edits, least) << "the limits are those of the reader, not smaller";
+    ASSERT_EQ(m->notices.queue.size(), 1u);
+    EXPECT_NE(m->notices.queue[0].text.find("ends here"), std::string::npos);
+    const std::unique_ptr<MachineState> atEnd = copyOfState(m->state);
+    editMachine(*m, [&m] { m->state.cpu.a ^= 0xFF; });  // after the end: not recorded
+    runSlice(*m, plain);
+    const SessionFile session = finishRecording(*m);
+    const std::vector<uint8_t> file = encodeSession(session);
+    EXPECT_LE(file.size(), kSessionFileLimit);
+    const SessionReadResult read = decodeSession(file);
+    ASSERT_TRUE(read.ok) << read.problem;
+
+    auto player = test::ramMachine();
+    ASSERT_TRUE(startReplay(*player, read.session));
+    while (runSlice(*player, plain) != SliceResult::ReplayEnded) {
+    }
+    EXPECT_EQ(endReplay(*player), "");
+    EXPECT_EQ(comparable(player->state), comparable(*atEnd));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Reading session files: a good file gives back what was written; a file of the other program,
-// of a later version or of another build is refused with a box text that says so; a damaged,
+// of a later version or of another layout is refused with a box text that says so; a damaged,
 // short or hostile file is refused with what is wrong; and a start state of any bytes is brought
 // into the range the machine can hold before it runs.
 
@@ -16,6 +16,7 @@
 #include "core/session/replay.h"
 #include "core/session/session_file.h"
 #include "core/session/state_image.h"
+#include "core/session/state_layout.h"
 #include "support/machines.h"
 
 namespace k8 {
@@ -25,6 +26,19 @@ constexpr std::size_t kMagicSize = 16;
 constexpr std::size_t kVersionAt = kMagicSize;
 constexpr std::size_t kProgramAt = kVersionAt + 2;
 const std::size_t kStateSizeAt = kProgramAt + 1 + std::strlen(kProgramName);
+const std::size_t kLayoutAt = kStateSizeAt + 4;
+
+// The bytes of the state's layout in the header: a count, then per field its name, offset, size.
+std::size_t layoutBytes() {
+    std::size_t bytes = 2;
+    for (const StateField& field : stateLayout()) {
+        bytes += 1 + std::strlen(field.name) + 4 + 4;
+    }
+    return bytes;
+}
+const std::size_t kCpuModeAt = kLayoutAt + layoutBytes();
+// The first field's offset (after its count and its name).
+const std::size_t kFirstOffsetAt = kLayoutAt + 2 + 1 + std::strlen(stateLayout()[0].name);
 
 // A small session: a key pressed and an option changed on a RAM machine, two slices.
 SessionFile smallSession() {
@@ -76,20 +90,44 @@ struct Refusal {
 
 TEST(SessionFileReading, RefusesFilesItCannotPlayWithWhatIsWrong) {
     const char* other = kFullBuild ? "KESTREL8" : "KESTREL8FD";
-    // The header after the state size: the CPU mode, the option count, 8 options of 5 bytes,
-    // then the start state's block: its unpacked size, its packed size, its zlib stream.
-    const std::size_t startStateAt = kStateSizeAt + 4 + 2 + 5 * 8;
+    // The header after the layout: the CPU mode, the option count, 8 options of 5 bytes, then
+    // the start state's block: its unpacked size, its packed size, its zlib stream.
+    const std::size_t startStateAt = kCpuModeAt + 2 + 5 * 8;
     const Refusal refusals[] = {
         {"no magic", {}, [](auto& b) { b[3] ^= 0x20; }, "not a session recording"},
         {"an empty file", {}, [](auto& b) { b.clear(); }, "not a session recording"},
-        {"a later version", {}, [](auto& b) { putWord(b, kVersionAt, 2, 2); }, "later version"},
+        {"a later version",
+         {},
+         [](auto& b) { putWord(b, kVersionAt, kSessionVersion + 1, 2); },
+         "later version"},
+        {"version 1, the state without its layout",
+         {},
+         [](auto& b) { putWord(b, kVersionAt, 1, 2); },
+         "session file version 1, which kept the machine state without its layout; this "
+         "program reads version 2"},
         {"version 0", {}, [](auto& b) { putWord(b, kVersionAt, 0, 2); }, "version is 0"},
         {"the other program", [other](auto& s) { s.program = other; }, {}, "cannot play it"},
         {"another state size",
          {},
          [](auto& b) { putWord(b, kStateSizeAt, kStateBytes + 8); },
-         "another build"},
-        {"an unknown CPU mode", {}, [](auto& b) { b[kStateSizeAt + 4] = 2; }, "CPU mode"},
+         "laid out otherwise"},
+        {"a field at another offset",
+         {},
+         [](auto& b) { putWord(b, kFirstOffsetAt, 4); },
+         "laid out otherwise"},
+        {"a field of another size",
+         {},
+         [](auto& b) { putWord(b, kFirstOffsetAt + 4, 2); },
+         "laid out otherwise"},
+        {"a field renamed",
+         {},
+         [](auto& b) { b[kFirstOffsetAt - 1] ^= 0x20; },
+         "laid out otherwise"},
+        {"a field more",
+         {},
+         [](auto& b) { putWord(b, kLayoutAt, stateLayout().size() + 1, 2); },
+         ""},
+        {"an unknown CPU mode", {}, [](auto& b) { b[kCpuModeAt] = 2; }, "CPU mode"},
         {"an unknown option", [](auto& s) { s.options[0].first = 99; }, {}, "option is unknown"},
         {"a damaged start state",
          {},
@@ -171,6 +209,16 @@ TEST(SessionFileReading, ABlockInflatesWholeOnlyAtItsExactSize) {
     std::vector<uint8_t> damaged = packed;
     damaged[damaged.size() / 2] ^= 0x40;
     EXPECT_FALSE(unpacksWhole(damaged, bytes.size()));
+}
+
+// A recording keeps its blocks packed: each holds the room of its packed bytes only, not the
+// room zlib asked for while packing (about the unpacked size), so a recording's memory follows
+// its file.
+TEST(SessionFileWriting, APackedBlockHoldsOnlyTheRoomOfItsBytes) {
+    auto m = test::ramMachine();
+    const PackedBytes block = packedOf(stateBytes(m->state));
+    EXPECT_LT(block.packed.size(), kStateBytes / 10);
+    EXPECT_EQ(block.packed.capacity(), block.packed.size());
 }
 
 TEST(SessionFileReading, RefusesEveryShortenedFile) {

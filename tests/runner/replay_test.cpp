@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/session/session_file.h"
 #include "support/process.h"
 #include "support/test_support.h"
 
@@ -124,7 +126,7 @@ TEST_F(RunnerSession, RefusesFilesItCannotReplayAndSaysWhy) {
         {"junk.k8r", "not a session recording"},
         {"later.k8r", "later version"},
         {"cut.k8r", "ends early"},
-        {"missing.k8r", "cannot read"},
+        {"missing.k8r", "cannot be read: No such file or directory"},
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.file);
@@ -132,6 +134,76 @@ TEST_F(RunnerSession, RefusesFilesItCannotReplayAndSaysWhy) {
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.err.find(refusal.says), std::string::npos) << result.err;
     }
+}
+
+// The recordings of tests/fixtures/sessions, made by earlier versions of the runners: each
+// plays in its own program to the recorded end state and the registers it printed then.
+TEST_F(RunnerSession, CommittedRecordingsPlayBitForBit) {
+    const std::string sessions = std::string(K8_SOURCE_DIR) + "/tests/fixtures/sessions/";
+    const std::string own = sessions + (kFullBuild ? "firmware-fd.k8r" : "firmware-small.k8r");
+    const std::string printedThen = kFullBuild ? "pc=49813 sp=5878 a=1 f=147 totalcycles=8125412\n"
+                                               : "pc=49876 sp=5872 a=1 f=147 totalcycles=8125451\n";
+    const auto replayed = run("replay " + own + "\nprint pc sp a f totalcycles\n");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, printedThen);
+    const auto alone = run("", {"--replay", own});
+    EXPECT_EQ(alone.exitCode, 0) << alone.err;
+    const std::string other = sessions + (kFullBuild ? "firmware-small.k8r" : "firmware-fd.k8r");
+    const auto refused = run("", {"--replay", other});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("cannot play it"), std::string::npos) << refused.err;
+}
+
+// A recording of session file version 1 (the machine state's bytes with only their count) is
+// refused with its version and the version this program reads, in either program.
+TEST_F(RunnerSession, AVersionOneRecordingIsRefusedNamingBothVersions) {
+    const auto refused = run(
+        "", {"--replay", std::string(K8_SOURCE_DIR) + "/tests/fixtures/sessions/version1-fd.k8r"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("session file version 1, which kept the machine state without its "
+                               "layout; this program reads version 2."),
+              std::string::npos)
+        << refused.err;
+}
+
+// A few hundred bytes can name any end up to slice 2^32 - 1 (days of running): a recording
+// longer than the replay's slice limit is refused before it runs, and --replay-slices sets it.
+TEST_F(RunnerSession, ARecordingLongerThanTheSliceLimitIsRefusedUnplayed) {
+    ASSERT_EQ(run("record " + path("ten.k8r") + "\nrun 10\nrecord end\n").exitCode, 0);
+    std::vector<uint8_t> endless = file("ten.k8r");
+    // The end event is the last: kind, then its slice.
+    const std::size_t sliceAt = endless.size() - kSessionEventHeaderSize + 1;
+    ASSERT_EQ(endless[sliceAt - 1], static_cast<uint8_t>(SessionEventKind::End));
+    for (int k = 0; k < 4; ++k) {
+        endless[sliceAt + k] = 0xFF;
+    }
+    test::writeFile(dir_ / "endless.k8r", endless);
+    // Under a timeout, so that a runner that plays it fails here instead of running for days.
+    const auto refused = test::runProgram(
+        "/usr/bin/timeout", {"120", K8_RUNNER, "--dir", test::firmwareDirectory().string(),
+                             "--replay", path("endless.k8r")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("ends at slice 4294967295, past the 1080000 slices"),
+              std::string::npos)
+        << refused.err;
+
+    const auto shorter = run("", {"--replay-slices", "9", "--replay", path("ten.k8r")});
+    EXPECT_EQ(shorter.exitCode, 2);
+    EXPECT_NE(shorter.err.find("--replay-slices"), std::string::npos) << shorter.err;
+    EXPECT_EQ(run("", {"--replay-slices", "10", "--replay", path("ten.k8r")}).exitCode, 0);
+    EXPECT_EQ(run("replay " + path("endless.k8r") + "\n").exitCode, 2) << "the command as well";
+}
+
+// A file over the limit is refused by its length, before it is read.
+TEST_F(RunnerSession, AFileOverTheSizeLimitIsRefusedByItsLength) {
+    const std::filesystem::path huge = dir_ / "huge.k8r";
+    test::writeFile(huge, {'K'});
+    std::filesystem::resize_file(huge, kSessionFileLimit + (std::uintmax_t{44} << 20));
+    const auto refused = run("", {"--replay", huge.string()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("too large for a session recording (300 MB; at most 256 MB)"),
+              std::string::npos)
+        << refused.err;
 }
 
 TEST_F(RunnerSession, TheOtherProgramsRecordingIsRefused) {

@@ -58,6 +58,11 @@ struct IndexedVariable {
     std::function<bool(Runner&, int64_t index, int64_t value)> set;
 };
 
+// The longest recording a replay plays unless --replay-slices says otherwise: 12 hours of the
+// machine's time, a minute or two of the runner's. A file whose end lies further is refused
+// before it runs (its end point could be any slice up to 2^32 - 1, days of running).
+constexpr int64_t kReplaySlices = 12 * 3600 * 25;
+
 struct Runner {
     std::unique_ptr<Machine> machine;
     std::ostream* out = nullptr;
@@ -80,6 +85,7 @@ struct Runner {
     // Options from the command line that later commands read.
     std::string wavPath;
     bool fullZ80 = false;
+    int64_t replaySlices = kReplaySlices;  // --replay-slices: the longest recording replayed
 };
 
 Machine& machineOf(Runner& runner);

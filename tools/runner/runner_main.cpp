@@ -1,16 +1,17 @@
 // kestrel8fd-run / kestrel8-run: the headless runner.
 //
 //   kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]
-//   kestrel8fd-run [--dir DIR] [--wav FILE] --replay FILE.k8r
+//   kestrel8fd-run [--dir DIR] [--wav FILE] [--replay-slices N] --replay FILE.k8r
 //   kestrel8fd-run --cpm FILE.COM [--full-z80]
 //   kestrel8fd-run --help | --version
 //
 // Exit status: 0 when the script ran to its end; 1 on a failed `expect`, or when a file the
 // machine loads cannot be read (a ROM file error, the --cpm program); 2 on a script error (the
-// message names the line), when the script cannot be read, and when an output file (--wav,
-// screenshot) cannot be written; 128 + the signal's number after SIGTERM or SIGINT, which end
-// the script at the next slice or line as its end would (a recording and the WAV file are
-// finished and written).
+// message names the line), when the script cannot be read, when a media load or a replay cannot
+// read its file (the message names it and the reason), and when an output file (--wav,
+// screenshot, record) cannot be written or is no regular file; 128 + the signal's number after
+// SIGTERM or SIGINT, which end the script at the next slice or line as its end would (a
+// recording and the WAV file are finished and written).
 
 #include <cerrno>
 #include <cstdio>
@@ -32,7 +33,7 @@ namespace {
 
 const char* kUsage =
     "usage: kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]\n"
-    "       kestrel8fd-run [--dir DIR] [--wav FILE] --replay FILE.k8r\n"
+    "       kestrel8fd-run [--dir DIR] [--wav FILE] [--replay-slices N] --replay FILE.k8r\n"
     "       kestrel8fd-run --cpm FILE.COM [--full-z80]\n"
     "       kestrel8fd-run --help | --version\n"
     "Runs the machine headless: cold-starts it from the ROM files in DIR (default: the working\n"
@@ -45,6 +46,7 @@ struct CommandLine {
     std::string cpmFile;
     std::string replayFile;
     std::string script;
+    int64_t replaySlices = k8::runner::kReplaySlices;
     bool fullZ80 = false;
     bool help = false;
     bool version = false;
@@ -68,6 +70,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.cpmFile = argv[++k];
         } else if (word == "--replay" && hasValue) {
             line.replayFile = argv[++k];
+        } else if (word == "--replay-slices" && hasValue) {
+            if (!k8::runner::parseNumber(argv[++k], line.replaySlices) || line.replaySlices < 0) {
+                return false;
+            }
         } else if (word.rfind("--", 0) != 0 && line.script.empty()) {
             line.script = word;
         } else {
@@ -185,6 +191,7 @@ int main(int argc, char** argv) {
     runner.err = &std::cerr;
     runner.fullZ80 = line.fullZ80;
     runner.wavPath = line.wavPath;
+    runner.replaySlices = line.replaySlices;
     runner.machine->directory = line.directory;
     runner.machine->settings.fullZ80 = line.fullZ80;
     k8::loadWaveTemplate(*runner.machine);

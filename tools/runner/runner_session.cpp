@@ -6,7 +6,8 @@
 //   record end    finishes it and writes FILE (a recording still running when the script ends
 //                 is written then)
 //   replay FILE   restores the recording's start and runs it with its inputs to its end; exit 1
-//                 when the machine does not end on the recorded state
+//                 when the machine does not end on the recorded state; a recording longer than
+//                 --replay-slices (kReplaySlices) is refused unplayed
 //   rewind N      the machine as it was N slices back (the rewind ring, core/rewind_ring.h)
 //
 // File names are taken as given, like the screenshot's. The runner keeps its rewind ring on, so
@@ -58,10 +59,15 @@ Result recordCommand(Runner& runner, SessionState& session, const Words& args) {
         }
         return writeRecording(runner, session);
     }
+    const std::string path = fileName(args[0]);
+    std::string error;
+    if (!replaceableTarget(path, error)) {
+        return scriptError("record: " + error);
+    }
     if (!startRecording(m)) {
         return scriptError("record: a recording is running already (record end finishes it)");
     }
-    session.recordPath = fileName(args[0]);
+    session.recordPath = path;
     return ok();
 }
 
@@ -70,16 +76,15 @@ Result replay(Runner& runner, const std::string& path) {
     if (recording(m)) {
         return scriptError("replay: a recording is running (record end finishes it)");
     }
-    const FileBytes read = readFileBytes(path, kSessionFileLimit);
-    if (!read.readable) {
-        return scriptError("cannot read " + path);
-    }
-    if (read.length > kSessionFileLimit) {
-        return scriptError(path + ": too large for a session recording");
-    }
-    SessionReadResult decoded = decodeSession(read.bytes);
+    SessionReadResult decoded = readSessionFile(path);
     if (!decoded.ok) {
         return scriptError(path + ": " + decoded.problem);
+    }
+    const int64_t end = decoded.session.events.back().at.slice;
+    if (end > runner.replaySlices) {
+        return scriptError(path + ": the recording ends at slice " + std::to_string(end) +
+                           ", past the " + std::to_string(runner.replaySlices) +
+                           " slices a replay runs here (--replay-slices N)");
     }
     // The debugger's stops are the user's, not the recording's: the replay runs to its end.
     Settings& settings = m.settings;

@@ -3,9 +3,23 @@
 #include <algorithm>
 
 #include "core/hardware/wave.h"
+#include "core/host/notices.h"
 #include "core/session/state_image.h"
 
 namespace k8 {
+
+namespace {
+
+// The most one event can add: a cold start's state difference and drive A's buffer, or a
+// snapshot load (unpacked; a packed block is at most a little longer than it unpacks to).
+constexpr uint64_t kLargestEvent = kStateBytes + kDiskBufferSize + kSessionSnapshotLimit;
+constexpr uint64_t kLargestEventInFile = 2 * kLargestEvent + kSessionEventHeaderSize;
+
+constexpr const char* kRecordingFull =
+    "The session recording has reached the most a session file holds and ends here; what it "
+    "recorded is kept and written when the recording is stopped.";
+
+}  // namespace
 
 SessionRecorder::SessionRecorder(Machine& m) : m_(m), noted_(m.settings) {
     file_.fullZ80 = m.settings.fullZ80;
@@ -18,6 +32,8 @@ SessionRecorder::SessionRecorder(Machine& m) : m_(m), noted_(m.settings) {
     if constexpr (kFullBuild) {
         file_.driveA = packedOf(m.disks[0]);
     }
+    unpackedBytes_ = uint64_t{file_.startState.size} + file_.driveA.size;
+    fileBytes_ = encodeSession(file_).size();
     firstSlice_ = m.clock.slice + (m.clock.afterSound ? 1 : 0);
     m.keyInput.setListener(this);
 }
@@ -34,8 +50,33 @@ SessionPoint SessionRecorder::pointNow() const {
 }
 
 void SessionRecorder::add(SessionEvent event) {
+    if (ended_) {
+        return;
+    }
     event.at = pointNow();
+    unpackedBytes_ += event.bytes.size;
+    fileBytes_ += kSessionEventHeaderSize + event.bytes.packed.size();
     file_.events.push_back(std::move(event));
+    const bool full = unpackedBytes_ + kLargestEvent > kSessionUnpackedLimit ||
+                      fileBytes_ + kLargestEventInFile > kSessionFileLimit ||
+                      file_.events.back().at.slice >= kSessionLastSlice;
+    if (full && !ending_) {
+        endHere();
+        postNotice(m_.notices, NoticeKind::InfoBox, "", kRecordingFull);
+    }
+}
+
+// The end event at the current point, with the check value of the state there; nothing is
+// noted after it.
+void SessionRecorder::endHere() {
+    ending_ = true;  // the option changes noted on the way do not end it again
+    noteOptions();
+    SessionEvent end;
+    end.kind = SessionEventKind::End;
+    end.value = static_cast<int32_t>(stateCheck(*settledState(m_)));
+    end.at = pointNow();
+    file_.events.push_back(std::move(end));
+    ended_ = true;
 }
 
 void SessionRecorder::keyChanged(int code, bool down) {
@@ -56,6 +97,9 @@ void SessionRecorder::note(SessionEventKind kind, std::span<const uint8_t> bytes
 
 void SessionRecorder::noteEdit(SessionEventKind kind, const MachineState& before,
                                std::span<const uint8_t> driveA) {
+    if (ended_) {
+        return;
+    }
     std::vector<uint8_t> bytes = stateDifference(before, m_.state);
     const bool unchanged =
         std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
@@ -82,11 +126,9 @@ void SessionRecorder::noteOptions() {
 }
 
 SessionFile SessionRecorder::finish() {
-    noteOptions();
-    SessionEvent end;
-    end.kind = SessionEventKind::End;
-    end.value = static_cast<int32_t>(stateCheck(*settledState(m_)));
-    add(std::move(end));
+    if (!ended_) {
+        endHere();
+    }
     return std::move(file_);
 }
 

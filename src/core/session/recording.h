@@ -9,6 +9,11 @@
 // other input, before each slice's sound and before the machine runs on, and each change becomes
 // an event.
 //
+// A recording keeps within the limits its file is read with (session_file.h): once what it holds
+// comes within one event of them, it ends at that point (its end event is noted, later inputs
+// are not) and says so in an information box; the front end writes it when the recording is
+// stopped, as any other. So every file a program writes within the limits is one it plays.
+//
 // Nothing here costs anything while no session is recorded.
 
 #include <cstdint>
@@ -32,15 +37,22 @@ public:
                   std::span<const uint8_t> driveA = {});
     void noteOptions();
     SessionFile finish();
+    // Whether the recording reached the limits and ended (finish then gives it as it ended).
+    bool ended() const { return ended_; }
 
 private:
     SessionPoint pointNow() const;
     void add(SessionEvent event);
+    void endHere();
 
     Machine& m_;
     SessionFile file_;
     int64_t firstSlice_;
     Settings noted_;
+    uint64_t unpackedBytes_ = 0;  // what the blocks so far unpack to
+    uint64_t fileBytes_ = 0;      // the length of the file so far
+    bool ending_ = false;
+    bool ended_ = false;
 };
 
 inline bool recording(const Machine& m) {

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstring>
 
+#include "core/host/files.h"
 #include "core/host/outside_text.h"
 #include "core/session/state_image.h"
+#include "core/session/state_layout.h"
 
 namespace k8 {
 
@@ -14,16 +16,7 @@ namespace {
 constexpr char kMagic[] = "KESTREL8 SESSION";
 constexpr std::size_t kMagicSize = 16;
 constexpr uint8_t kLastKind = static_cast<uint8_t>(SessionEventKind::End);
-// The fixed part of an event: kind, point, code, value and the two sizes of its bytes.
-constexpr std::size_t kEventHeaderSize = 1 + 4 + 4 + 4 + 4 + 8;
-// A cassette program fills at most the memory image from 0x19EF; a snapshot is at most the
-// full build's file (or the default snapshot), with room to spare.
-constexpr uint32_t kCassetteLimit = kMemoryImageSize - kCassetteStart;
-constexpr uint32_t kSnapshotLimit = 1u << 20;
 constexpr int kHighestKeyCode = 255;
-// What all the packed blocks of one file may unpack to: a file of many tiny blocks that each
-// inflate to a whole state is refused before it costs minutes.
-constexpr uint64_t kUnpackedLimit = uint64_t{1} << 30;
 
 constexpr std::array kOptions = {
     RecordedOption{1, "screenbw", &Settings::screenBW},
@@ -128,7 +121,7 @@ public:
             return {};
         }
         unpackedTotal_ += block.size;
-        if (unpackedTotal_ > kUnpackedLimit) {
+        if (unpackedTotal_ > kSessionUnpackedLimit) {
             fail("it unpacks to more than a session can hold");
             return {};
         }
@@ -147,6 +140,29 @@ private:
     std::string problem_;
     uint64_t unpackedTotal_ = 0;
 };
+
+// Reads the layout the file's state was written with: true when it is this program's own
+// (state_layout.h), field for field.
+bool readLayout(Reader& in, uint32_t stateSize) {
+    const uint16_t count = in.u16();
+    const std::span<const StateField> own = stateLayout();
+    bool same = stateSize == kStateBytes && count == own.size();
+    for (uint16_t k = 0; k < count && !in.failed(); ++k) {
+        const std::string name = in.text();
+        const uint32_t offset = in.u32();
+        const uint32_t size = in.u32();
+        same = same && name == own[k].name && offset == own[k].offset && size == own[k].size;
+    }
+    return same;
+}
+
+std::string layoutRefusal(const std::string& program, uint32_t stateSize) {
+    return "This session was recorded by a version of " + program +
+           " whose machine state is laid out otherwise (" + std::to_string(stateSize) +
+           " bytes, session file version " + std::to_string(kSessionVersion) +
+           "); this program reads version " + std::to_string(kSessionVersion) + " with its own " +
+           std::to_string(kStateBytes) + "-byte state, and cannot play it.";
+}
 
 auto exactly(std::size_t size) {
     return [size](uint32_t s) { return s == size; };
@@ -172,10 +188,10 @@ void readEventBytes(Reader& in, SessionEvent& event) {
             event.bytes = in.packed(exactly(kStateBytes), "a machine edit");
             return;
         case SessionEventKind::LoadCassette:
-            event.bytes = in.packed(oneUpTo(kCassetteLimit), "a cassette load");
+            event.bytes = in.packed(oneUpTo(kSessionCassetteLimit), "a cassette load");
             return;
         case SessionEventKind::LoadSnapshot:
-            event.bytes = in.packed(oneUpTo(kSnapshotLimit), "a snapshot load");
+            event.bytes = in.packed(oneUpTo(kSessionSnapshotLimit), "a snapshot load");
             return;
         default: event.bytes = in.packed(exactly(0), "an event"); return;
     }
@@ -212,10 +228,11 @@ void readEvents(Reader& in, SessionFile& session) {
     if (in.failed()) {
         return;
     }
-    if (count == 0 || count > in.left() / kEventHeaderSize) {
+    if (count == 0 || count > in.left() / kSessionEventHeaderSize) {
         in.fail("the number of events does not fit the file");
         return;
     }
+    session.events.reserve(count);  // bounded by the file's length
     SessionPoint last;
     for (uint32_t k = 0; k < count && !in.failed(); ++k) {
         SessionEvent event;
@@ -275,6 +292,12 @@ std::vector<uint8_t> encodeSession(const SessionFile& session) {
     out.u16(kSessionVersion);
     out.text(session.program);
     out.u32(static_cast<uint32_t>(kStateBytes));
+    out.u16(static_cast<uint16_t>(stateLayout().size()));
+    for (const StateField& field : stateLayout()) {
+        out.text(field.name);
+        out.u32(field.offset);
+        out.u32(field.size);
+    }
     out.u8(session.fullZ80 ? 1 : 0);
     out.u8(static_cast<uint8_t>(session.options.size()));
     for (const auto& [id, value] : session.options) {
@@ -305,6 +328,14 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
     const uint16_t version = in.u16();
     SessionFile& session = result.session;
     session.program = in.text();
+    if (!in.failed() && version != 0 && version < kFirstVersionWithLayout) {
+        result.problem = "This session was recorded in session file version " +
+                         std::to_string(version) +
+                         ", which kept the machine state without its layout; this program reads "
+                         "version " +
+                         std::to_string(kSessionVersion) + ".";
+        return result;
+    }
     // The name is the file's: shown, never interpreted.
     const std::string shownProgram = printableText(session.program);
     if (!in.failed() && version > kSessionVersion) {
@@ -322,9 +353,9 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
         in.fail("its version is 0");
     }
     const uint32_t stateSize = in.u32();
-    if (!in.failed() && stateSize != kStateBytes) {
-        result.problem = "This session was recorded by another build of " + shownProgram +
-                         ": its machine state does not fit this one.";
+    const bool layoutOwn = readLayout(in, stateSize);
+    if (!in.failed() && !layoutOwn) {
+        result.problem = layoutRefusal(shownProgram, stateSize);
         return result;
     }
     const uint8_t mode = in.u8();
@@ -358,6 +389,30 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
     }
     result.ok = true;
     return result;
+}
+
+SessionReadResult readSessionFile(const std::filesystem::path& path) {
+    SessionReadResult result;
+    std::error_code error;
+    const std::optional<ReadableFile> file = ReadableFile::open(path, Links::Follow, error);
+    if (!file) {
+        result.problem = "The file cannot be read: " + error.message() + ".";
+        return result;
+    }
+    if (file->length() > kSessionFileLimit) {
+        result.problem = "The file is too large for a session recording (" +
+                         std::to_string(file->length() >> 20) + " MB; at most " +
+                         std::to_string(kSessionFileLimit >> 20) + " MB).";
+        return result;
+    }
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(file->length()));
+    std::size_t got = 0;
+    if (!file->readAt(0, bytes.data(), bytes.size(), got, error)) {
+        result.problem = "The file cannot be read: " + error.message() + ".";
+        return result;
+    }
+    bytes.resize(got);
+    return decodeSession(bytes);
 }
 
 }  // namespace k8

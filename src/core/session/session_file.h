@@ -11,10 +11,15 @@
 // many bytes of a zlib stream (both sizes 0 for no bytes):
 //
 //   16 bytes  magic "KESTREL8 SESSION"
-//   u16       format version, 1
+//   u16       format version, 2
 //   u8 + n    the program that recorded it: "KESTREL8FD" or "KESTREL8" (a replay in the other
 //             program is refused, as is a later version)
-//   u32       the size of the program's machine state (a check that the state below fits)
+//   u32       the size of the program's machine state
+//   u16 + n×  the state's layout (state_layout.h): a count, then per field its name (u8 + n),
+//             offset (u32) and size (u32), in the order of the state's bytes. A file whose
+//             layout is not this program's own, field for field, is refused with a message
+//             naming what it holds and what this program reads: the state blocks below are
+//             meaningful under their own layout only
 //   u8        the CPU mode: 0 the faithful CPU, 1 the complete Z80
 //   u8 + 5n   the options: a count, then per option its id (u8) and value (i32)
 //   packed    the machine state at the start, byte for byte
@@ -55,6 +60,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,9 +70,26 @@
 namespace k8 {
 
 constexpr const char* kSessionExtension = ".k8r";
-constexpr uint16_t kSessionVersion = 1;
-// The largest session file the programs read.
+constexpr uint16_t kSessionVersion = 2;
+// Version 1 kept the machine state's bytes with only their count; such files are refused.
+constexpr uint16_t kFirstVersionWithLayout = 2;
+// The limits of a session, one set for the reader and the recorder: a file over them is refused,
+// and a recording that nears them ends there (recording.h), so every file a program writes is
+// one it reads.
+// The largest session file.
 constexpr std::size_t kSessionFileLimit = std::size_t{256} << 20;
+// What all the packed blocks of one file may unpack to: a file of many tiny blocks that each
+// inflate to a whole state is refused before it costs minutes.
+constexpr uint64_t kSessionUnpackedLimit = uint64_t{1} << 30;
+// A cassette program fills at most the memory image from 0x19EF; a snapshot is at most the
+// full build's file (or the default snapshot), with room to spare.
+constexpr uint32_t kSessionCassetteLimit = kMemoryImageSize - kCassetteStart;
+constexpr uint32_t kSessionSnapshotLimit = 1u << 20;
+// The fixed part of an event in the file: kind, point, code, value and the two sizes of its
+// bytes.
+constexpr std::size_t kSessionEventHeaderSize = 1 + 4 + 4 + 4 + 4 + 8;
+// The last slice an event's point can name (the file keeps it in 32 bits).
+constexpr int64_t kSessionLastSlice = 0xFFFFFFFF;
 
 // The name a session file gives the program that recorded it.
 constexpr const char* kProgramName = kFullBuild ? "KESTREL8FD" : "KESTREL8";
@@ -134,5 +157,12 @@ struct SessionReadResult {
     std::string problem;  // what is wrong with the file, for the user
 };
 SessionReadResult decodeSession(std::span<const uint8_t> bytes);
+
+// Reads and decodes the session file at `path`. Its length comes first: a file over
+// kSessionFileLimit is refused before a byte of it is read. Only a regular file is read (a FIFO
+// or a device is refused, never waited on); its bytes are let go once decoded, so what a replay
+// holds is the decoded session alone. The problem names the system's reason for a file that
+// cannot be read.
+SessionReadResult readSessionFile(const std::filesystem::path& path);
 
 }  // namespace k8

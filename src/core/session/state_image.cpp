@@ -107,13 +107,27 @@ void settleReplacedState(Machine& m, int64_t sliceCount) {
 
 }  // namespace
 
+namespace {
+
+// `into` ^= `from`, eight bytes at a time (both kStateBytes long, a multiple of eight).
+void xorInto(std::span<uint8_t> into, std::span<const uint8_t> from) {
+    static_assert(kStateBytes % sizeof(uint64_t) == 0);
+    for (std::size_t k = 0; k < kStateBytes; k += sizeof(uint64_t)) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, into.data() + k, sizeof a);
+        std::memcpy(&b, from.data() + k, sizeof b);
+        a ^= b;
+        std::memcpy(into.data() + k, &a, sizeof a);
+    }
+}
+
+}  // namespace
+
 std::vector<uint8_t> stateDifference(const MachineState& state, const MachineState& other) {
     const std::span<const uint8_t> a = stateBytes(state);
-    const std::span<const uint8_t> b = stateBytes(other);
-    std::vector<uint8_t> difference(kStateBytes);
-    for (std::size_t k = 0; k < kStateBytes; ++k) {
-        difference[k] = a[k] ^ b[k];
-    }
+    std::vector<uint8_t> difference(a.begin(), a.end());
+    xorInto(difference, stateBytes(other));
     return difference;
 }
 
@@ -122,10 +136,7 @@ void applyStateDifference(Machine& m, std::span<const uint8_t> difference) {
         return;
     }
     const int64_t sliceCount = m.state.loop.sliceCount;
-    const std::span<uint8_t> bytes = writableStateBytes(m.state);
-    for (std::size_t k = 0; k < kStateBytes; ++k) {
-        bytes[k] ^= difference[k];
-    }
+    xorInto(writableStateBytes(m.state), difference);
     settleReplacedState(m, sliceCount);
 }
 
@@ -155,15 +166,29 @@ std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes) {
     std::vector<uint8_t> packed(size);
     compress2(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
               Z_DEFAULT_COMPRESSION);
+    // The room compressBound asks for is about the unpacked size: kept, a recording of many
+    // state-sized events would hold a quarter megabyte per event whatever its file takes.
     packed.resize(size);
+    packed.shrink_to_fit();
     return packed;
 }
 
 bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out) {
-    uLongf produced = static_cast<uLongf>(out.size());
-    uLong consumed = static_cast<uLong>(packed.size());
-    const int status = uncompress2(out.data(), &produced, packed.data(), &consumed);
-    return status == Z_OK && produced == out.size() && consumed == packed.size();
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return false;
+    }
+    // The reader inflated these very bytes whole, check value and all (unpacksWhole): computing
+    // the Adler-32 of a quarter megabyte again would only find what it found.
+    inflateValidate(&stream, 0);
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&stream, Z_FINISH);
+    const bool whole = status == Z_STREAM_END && stream.avail_out == 0 && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return whole;
 }
 
 bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size) {

@@ -9,6 +9,10 @@
 //
 // A difference between two states is their bytes XORed: applying it to one gives the other, in
 // either direction. The files carry such differences and whole states packed with zlib.
+//
+// The bytes mean what they mean under this program's layout of MachineState only. The rewind
+// ring keeps them in memory, for the program that made them; a session file carries the layout
+// it was written with (state_layout.h) and is played only where that layout is the program's.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +47,8 @@ uint32_t stateCheck(const MachineState& state);
 
 // zlib's deflate of `bytes`.
 std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes);
-// Inflates `packed` into `out`: true when it is a complete zlib stream of exactly out.size()
+// Inflates `packed`, a block the reader has checked whole (unpacksWhole), into `out`, without
+// computing its check value again: true when it is a complete zlib stream of exactly out.size()
 // bytes.
 bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out);
 // Whether `packed` is a complete zlib stream of exactly `size` bytes, found by inflating it
