@@ -1,6 +1,7 @@
 #include "ui/command_line.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 #include "ui/desktop_settings.h"
 #include "ui/main_window.h"
@@ -53,6 +54,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         line.file = files.front();
     }
     return line;
+}
+
+std::string localArgument(int argc, char** argv, const QString& file) {
+    for (int k = argc - 1; k >= 1; --k) {
+        if (QFile::decodeName(argv[k]) == file) {
+            return argv[k];
+        }
+    }
+    return QFile::encodeName(file).toStdString();
 }
 
 DesktopSettings settingsForTheRun(DesktopSettings remembered, const CommandLine& line) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 #include "ui/desktop_settings.h"
 
@@ -24,6 +25,10 @@ struct CommandLine {
 
 // `arguments` as QCoreApplication::arguments() gives them (the program's name first).
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// The argument of `argv` that names `file` as the host gave it: Qt's arguments are decoded, and a
+// name that is not UTF-8 would not survive the way back.
+std::string localArgument(int argc, char** argv, const QString& file);
 
 // --scale and --fullscreen are for one run: the settings the run starts with, and those it
 // leaves to the next run (what the run ended with, but the remembered scale and full screen where

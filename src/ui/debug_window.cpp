@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include "core/log/logs.h"
 #include "core/machine.h"
-#include "core/recording.h"
+#include "core/session/recording.h"
 #include "cpu/interrupts.h"
-#include "debugger/logs.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 
@@ -30,6 +30,8 @@ const char* const kSoundCaptions[6] = {"Sound IT", "Reset",       "Pitch",
 }  // namespace
 
 CellLabel::CellLabel(QWidget* parent) : QLabel(parent) {
+    // A cell shows the machine's bytes as characters: never as markup.
+    setTextFormat(Qt::PlainText);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setAlignment(Qt::AlignCenter);

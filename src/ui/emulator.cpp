@@ -1,5 +1,6 @@
 #include "ui/emulator.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -9,16 +10,21 @@
 #include <thread>
 #include <utility>
 
+#include <unistd.h>
+
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
 
-#include "core/emulation.h"
-#include "core/pacing.h"
-#include "core/reset.h"
-#include "core/slice.h"
-#include "sound/wave.h"
+#include "core/hardware/reset.h"
+#include "core/hardware/wave.h"
+#include "core/host/outside_text.h"
+#include "core/host/quit_signals.h"
+#include "core/run/emulation.h"
+#include "core/run/pacing.h"
+#include "core/run/slice.h"
 #include "ui/debug_window.h"
+#include "ui/desktop_settings.h"
 #include "ui/main_window.h"
 #include "ui/monitor_window.h"
 #include "ui/rewind_control.h"
@@ -35,10 +41,15 @@ namespace {
 // of microseconds late, mostly; more margin only spins longer.
 constexpr double kSpinMarginUs = 100.0;
 
+// A box's text often holds a file's name or a field read from a file: it is shown as written,
+// never read as markup (an image tag would make Qt open the file it names), and its control
+// characters are escaped.
 void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
              const std::string& text) {
-    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(icon, QString::fromStdString(printableText(title)), QString(), QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(printableText(text)));
     box.exec();
 }
 
@@ -86,7 +97,7 @@ DesktopSettings Emulator::desktopSettings() const {
     return settings;
 }
 
-bool Emulator::startUp(const QString& file) {
+bool Emulator::startUp(const std::string& localFile) {
     if constexpr (kFullBuild) {
         main_->show();
         main_->repaint();
@@ -107,8 +118,8 @@ bool Emulator::startUp(const QString& file) {
     }
     main_->activateWindow();
     main_->focusPicture();
-    if (!file.isEmpty()) {
-        main_->openChosenFile(file);
+    if (!localFile.empty()) {
+        main_->openChosenLocalFile(localFile);
         if (quit_) {
             return false;
         }
@@ -153,8 +164,8 @@ bool Emulator::runSlice() {
     const SliceResult result = k8::runSlice(m_, *this);
     if (result == SliceResult::Stopped) {
         running_ = false;
-    } else if (result == SliceResult::PlaybackEnded) {
-        sessions_->playbackEnded();
+    } else if (result == SliceResult::ReplayEnded) {
+        sessions_->replayEnded();
     }
     return result == SliceResult::Ended;
 }
@@ -208,6 +219,9 @@ void Emulator::handOverEvents(Machine&) {
 void Emulator::handOverQtEvents(QEventLoop::ProcessEventsFlags flags) {
     m_.keyInput.beginHandOver(m_.state);
     QCoreApplication::processEvents(flags);
+    // The typist's keys join the hand-over's, behind the keys still waiting: it steps by the
+    // machine's time, so one step a hand-over types alike at every speed.
+    main_->typeOn();
     m_.keyInput.endHandOver();
 }
 
@@ -233,7 +247,12 @@ void Emulator::showNotices() {
     const int64_t dropped = std::exchange(notices.dropped, 0);
     for (const Notice& notice : queue) {
         if (notice.count > 1) {
-            std::cerr << noticeText(notice) << std::endl;
+            std::cerr << printableText(noticeText(notice)) << std::endl;
+        }
+        if (quit_) {
+            // The program ends: a box would hold it up.
+            std::cerr << programName() << ": " << printableText(notice.text) << "\n";
+            continue;
         }
         const bool info = notice.kind == NoticeKind::InfoBox;
         showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical, notice.title,
@@ -244,7 +263,7 @@ void Emulator::showNotices() {
     }
     logNoticesNotShown(notices, notices.told);
     for (const std::string& line : notices.told.lines) {
-        std::cerr << line << std::endl;
+        std::cerr << printableText(line) << std::endl;
     }
     clearLog(notices.told);
 }
@@ -264,6 +283,7 @@ void Emulator::romFileError(const std::string& file) {
 }
 
 void Emulator::coldStart() {
+    main_->cancelTyping();
     const RomLoadResult loaded = k8::coldStart(m_);
     if (!loaded.ok) {
         romFileError(loaded.failedFile);
@@ -301,6 +321,32 @@ void Emulator::setDebugShown(bool shown) {
     if (shown) {
         monitor_->refresh();
     }
+}
+
+void Emulator::watchQuitSignals() {
+    if (!catchQuitSignals(InterruptedCalls::Restart)) {
+        return;
+    }
+    signalNotifier_ =
+        std::make_unique<QSocketNotifier>(quitSignalDescriptor(), QSocketNotifier::Read);
+    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this] {
+        unsigned char bytes[16];
+        while (::read(quitSignalDescriptor(), bytes, sizeof bytes) > 0) {
+        }
+        quitSignal_ = quitSignal();
+        quit(0);
+        // A box or a dialog waits in its own event loop: it is closed, so that the driver's
+        // loop sees the quit.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isModal() && widget->isVisible()) {
+                widget->close();
+            }
+        }
+    });
+}
+
+void Emulator::finish() {
+    sessions_->stopRecording(!quitRequestedBySignal());
 }
 
 void Emulator::quit(int status) {

@@ -20,7 +20,7 @@ What this emulator does
 - the full keyboard, the built-in joystick and the RESET key (Reset menu)
 - direct loading and saving of cassette files (.cas) and snapshots (.tvs), and cartridges (.crt)
 - going back in time: hold Page Up (or tick Speed / Rewind) and the machine steps back, up to its last minute; let go and it runs on from there
-- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the playback)
+- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the replay); a recording that cannot be written when it stops is kept, and a box asks for another file
 )";
 
 constexpr const char* kEnglishDebuggerFull =
@@ -71,7 +71,7 @@ Keys of the emulator
 The PC's Alt key is no TVC key (the TVC's ALT is F5), so Alt with a letter reaches the TVC as the letter: the menus open with F10. After every menu command, and after a menu is closed in any way, the keys go to the TVC again. The keys also reach the TVC while the file panel or the help is open; click the panel's name box to type a name there (Enter then saves, Escape cancels). Escape closes an open panel.
 
 Remembered settings
-The scale, full screen, the volume, the Recent list and the keyboard mode are kept between runs (in ~/.config/kestrel8/{program}.conf); --scale and --fullscreen are not. The windows are not kept where they were: the main window opens centred on the screen, the debug and monitor windows beside it. The options of the menus start as they always do.
+The scale, full screen, the volume, the Recent list and the keyboard mode are kept between runs (in ~/.config/kestrel8/{program}.conf); --scale and --fullscreen are not. The windows are not kept where they were: the main window opens centred on the screen, the debug and monitor windows beside it. The options of the menus start as they always do. A link there to a file of yours is written through; anything there but a regular file is left alone, and a settings file that cannot be written (a full disk) is kept as it was, with a line on stderr. Closing the window, SIGTERM and SIGINT all end the program alike: a session being recorded is written, and the settings are saved.
 
 Kept on purpose
 A few things differ from the original program on purpose. The error of a missing ROM file reads "Rom File error: " with the file's name, and on standard error it also says where the program looked and where the free ROM set lies (build/bin after a build, share/kestrel8 after an install). A cartridge file that has gone at a Reset2 is unplugged with a box instead of ending the program. A cold start clears a forced interrupt. A cassette save keeps the tail of an older, longer file only up to the longest file a load takes. The sound is streamed: at Slow speed it is stretched to a lower pitch, at Fast speed muted. Page Up (rewind) and F2 (paste) are keys the TVC's matrix does not use. A box that a program raises thousands of times is shown once; how often it came goes to standard error.
@@ -90,7 +90,7 @@ constexpr const char* kEnglishTypingF9 = " \\ |";
 
 constexpr const char* kEnglishTypingEnd =
     R"(. Other characters ($ & ; ` and the accented letters) type nothing. With original ROM images the TVC's keys carry Hungarian labels, and some of them give other characters.
-File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long; a line break is Enter, and a box says how many characters had no TVC key.
+File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long, alike at every speed; a line break is Enter, and a box says how many characters had no TVC key. A text pasted while another is still being typed comes after it, and a message over the picture says so. Escape, File / Cancel paste (the item after Paste text) and Reset2 stop the typing.
 TVC keys without a PC counterpart:
   ESC = End           ALT = F5            joystick fire = F1
   [ = F6              ] = F7              < = F8
@@ -137,7 +137,7 @@ Amit az emulátor tud
 - a teljes billentyűzet, a beépített botkormány és a RESET gomb (Reset menü)
 - kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése, cartridge-fájlok (.crt) betöltése
 - visszatekerés: a Page Up nyomva tartására (vagy a Speed / Rewind bekapcsolására) a gép visszalép az időben, legfeljebb az utolsó percéig; elengedve onnan fut tovább
-- munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja)
+- munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja); ha a felvétel leállításkor nem írható ki, megmarad, és egy ablak másik fájlt kér
 )";
 
 constexpr const char* kHungarianDebuggerFull =
@@ -188,7 +188,7 @@ Az emulátor billentyűi
 A PC Alt billentyűje nem TVC-billentyű (a TVC ALT-ja az F5), így az Alt és egy betű a TVC-hez a betűként jut el: a menük az F10-zel nyílnak. Minden menüparancs után, és ha egy menü bármi módon bezárul, a billentyűk ismét a TVC-hez jutnak. A billentyűk akkor is a TVC-hez jutnak, ha a fájlpanel vagy a súgó nyitva van; a név beírásához kattints a panel névmezőjébe (ott az Enter ment, az Escape elvet). Az Escape bezárja a nyitott panelt.
 
 Megjegyzett beállítások
-A nagyítás, a teljes képernyő, a hangerő, a Recent lista és a billentyűzet módja megmarad a futások között (a ~/.config/kestrel8/{program}.conf fájlban); a --scale és a --fullscreen nem. Az ablakok helye nem marad meg: a főablak a képernyő közepén nyílik, a debug- és a monitorablak mellette. A menük opciói mindig a szokott állásukban indulnak.
+A nagyítás, a teljes képernyő, a hangerő, a Recent lista és a billentyűzet módja megmarad a futások között (a ~/.config/kestrel8/{program}.conf fájlban); a --scale és a --fullscreen nem. Az ablakok helye nem marad meg: a főablak a képernyő közepén nyílik, a debug- és a monitorablak mellette. A menük opciói mindig a szokott állásukban indulnak. Ha ez a fájl egy saját fájlodra mutató link, a program a link célját írja; ha ott nem közönséges fájl van, azt érintetlenül hagyja, és ha a fájl nem írható (megtelt a lemez), a régi megmarad, a hibáról egy sor szól a stderr-en. Az ablak bezárása, a SIGTERM és a SIGINT egyformán fejezi be a programot: a futó munkamenet-felvétel kiíródik, a beállítások elmentődnek.
 
 Szándékos eltérések
 Néhány dolog szándékosan tér el az eredeti programtól. A hiányzó ROM-fájl hibája "Rom File error: " és a fájl neve, a szabványos hibakimeneten pedig az is, hol kereste a program, és hol van a szabad ROM-készlet (fordítás után a build/bin, telepítés után a share/kestrel8). A Reset2-kor eltűnt cartridge-fájlt a program egy ablakkal kihúzza, ahelyett hogy kilépne. A hidegindítás törli a kényszerített megszakítást. A kazetta mentése egy régebbi, hosszabb fájl végét csak addig tartja meg, amilyen hosszú fájlt a betöltés elfogad. A hang folyamatos: Slow sebességen mélyebbre nyújtva szól, Fast sebességen néma. A Page Up (visszatekerés) és az F2 (beillesztés) olyan billentyűk, amelyeket a TVC mátrixa nem használ. Az ezerszer feldobott ablak egyszer jelenik meg; hogy hányszor jött, az a szabványos hibakimenetre megy.
@@ -207,7 +207,7 @@ constexpr const char* kHungarianTypingF9 = " \\ |";
 
 constexpr const char* kHungarianTypingEnd =
     R"(. Más karakter ($ & ; ` és az ékezetes betűk) nem ír semmit. Eredeti ROM-képekkel a TVC billentyűin magyar feliratok állnak, és némelyikük más karaktert ad.
-A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje.
+A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve, minden sebességen ugyanúgy; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje. Ha egy szöveg beírása közben újabbat illesztesz be, az utána következik, és egy üzenet a kép fölött ezt jelzi. Az Escape, a File / Cancel paste (a Paste text utáni pont) és a Reset2 leállítja a beírást.
 A PC-n nem található TVC billentyűk:
   ESC = End           ALT = F5            botkormány tűz = F1
   [ = F6              ] = F7              < = F8

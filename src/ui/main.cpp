@@ -12,6 +12,7 @@
 #include "ui/desktop_settings.h"
 #include "ui/display_check.h"
 #include "ui/emulator.h"
+#include "ui/settings_file.h"
 
 int main(int argc, char** argv) {
     const std::string noDisplay = k8::ui::missingDisplayMessage(
@@ -33,15 +34,29 @@ int main(int argc, char** argv) {
     }
     // The driver is the program's loop; closing the main window ends it, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
-    const k8::ui::DesktopSettings remembered = k8::ui::readDesktopSettings();
+    QString settingsProblem;
+    const k8::ui::DesktopSettings remembered = k8::ui::readDesktopSettings(&settingsProblem);
+    if (!settingsProblem.isEmpty()) {
+        std::fprintf(stderr, "%s: the settings in %s are not read (%s): the defaults are used\n",
+                     k8::ui::programName(), qPrintable(k8::ui::settingsFilePath()),
+                     qPrintable(settingsProblem));
+    }
     std::unique_ptr<k8::Machine> machine = k8::makeMachine();
     k8::ui::Emulator emulator(*machine);
     emulator.useDesktopSettings(k8::ui::settingsForTheRun(remembered, line));
-    if (!emulator.startUp(line.file)) {
+    emulator.watchQuitSignals();
+    if (!emulator.startUp(line.file.isEmpty() ? std::string()
+                                              : k8::ui::localArgument(argc, argv, line.file))) {
         return 1;
     }
     const int status = emulator.run();
-    k8::ui::writeDesktopSettings(
+    emulator.finish();
+    const QString written = k8::ui::writeDesktopSettings(
         k8::ui::settingsToRemember(emulator.desktopSettings(), remembered, line));
+    if (!written.isEmpty()) {
+        std::fprintf(
+            stderr, "%s: the settings could not be written to %s (%s); the old file is kept\n",
+            k8::ui::programName(), qPrintable(k8::ui::settingsFilePath()), qPrintable(written));
+    }
     return status;
 }

@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "core/playback.h"
-#include "core/recording.h"
-#include "media/cartridge.h"
+#include "core/media/cartridge.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
 #include "ui/emulator.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
@@ -166,6 +166,12 @@ void MainWindow::buildMenus() {
     paste->setShortcut(Qt::Key_F2);
     connect(paste, &QAction::triggered, this, &MainWindow::pasteText);
     addAction(paste);
+    cancelPaste_ = file->addAction("Cancel paste");
+    cancelPaste_->setEnabled(false);
+    connect(cancelPaste_, &QAction::triggered, this, [this] {
+        cancelTyping();
+        focusPicture();
+    });
     file->addSeparator();
     recentMenu_ = file->addMenu("Recent");
     recentMenu_->setObjectName("Recent");
@@ -279,6 +285,10 @@ bool MainWindow::filterPictureKey(QKeyEvent* event) {
     if (escape && panelOpen()) {
         filePanel_->cancel();
         helpPanel_->close();
+        return true;
+    }
+    if (escape && typing()) {
+        cancelTyping();
         return true;
     }
     if (escape && fullScreen_) {

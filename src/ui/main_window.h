@@ -21,8 +21,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/host/typing.h"
 #include "core/machine.h"
-#include "core/typing.h"
 #include "ui/keyboard_modes.h"
 #include "ui/options.h"
 #include "ui/recent_files.h"
@@ -144,6 +144,9 @@ public:
     // panel would (a cartridge then cold-starts) and put at the top of Recent; a session
     // recording (.k8r) plays.
     void openChosenFile(const QString& path);
+    // The same by the bytes the host names the file with (a name from the command line need not
+    // be UTF-8).
+    void openChosenLocalFile(const std::string& localPath);
     // A Recent entry: a file that has gone is said in a box and taken off the list.
     void openRecentFile(const QString& path);
     RecentFiles& recentFiles() { return recent_; }
@@ -155,11 +158,17 @@ public:
     // File / Paste text (F2): the clipboard's text typed into the machine.
     void pasteText();
     // A text typed into the machine through the key queue, key by key as the runner's `type`
-    // does, after any text still being typed; a line break is Enter. The characters that no TVC
-    // key gives are skipped, and their number is said in one box.
+    // does; a line break is Enter. The characters that no TVC key gives are skipped, and their
+    // number is said in one box. A text given while another is still being typed comes after
+    // it, and the on-screen message says so.
     void typeText(const QString& text);
     // Whether typed text is still on its way.
     bool typing() const;
+    // The typist's step in each hand-over of events: it counts the machine's time, so a text is
+    // typed alike at every speed.
+    void typeOn();
+    // File / Cancel paste, Escape and Reset2: the key held is let go and the rest dropped.
+    void cancelTyping();
 
     ScreenPicture& picture() { return *picture_; }
     ClientArea& clientArea() { return *client_; }
@@ -236,7 +245,7 @@ private:
     RecentFiles recent_;
     QActionGroup* keyboardGroup_ = nullptr;
     Typist typist_;
-    QTimer typingTimer_;  // polls the typist while it types
+    QAction* cancelPaste_ = nullptr;
 
     ScreenMessage* message_;
     std::string shownCartridge_;

@@ -20,8 +20,11 @@ QImage screenshotImage(const QImage& picture, const QColor& border);
 // taken in `directory`.
 QString screenshotFileName(const QString& directory, const QDateTime& when);
 
-// Writes the image as PNG under that name in `directory`, through a temporary file that
-// replaces the target only once complete. An empty result is success; otherwise the reason.
+// Writes the image as PNG under that name in `directory`, through the core's replacement file
+// (core/files.h): the target is replaced only once the whole file is on the disk, never when it
+// is a FIFO, a socket or a device (or a link to one); a link to a regular file is replaced by
+// the new file, as the media saves do, for the directory may be shared. An empty result is
+// success; otherwise the reason.
 QString writeScreenshot(const QImage& image, const QString& directory, const QString& name);
 
 }  // namespace k8::ui

@@ -2,17 +2,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <iostream>
 
-#include "core/keyboard.h"
-#include "core/notices.h"
-#include "core/playback.h"
-#include "core/recording.h"
-#include "core/session_file.h"
-#include "media/media_files.h"
+#include "core/hardware/keyboard.h"
+#include "core/host/files.h"
+#include "core/host/notices.h"
+#include "core/host/outside_text.h"
+#include "core/media/media_files.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
+#include "core/session/session_file.h"
+#include "ui/desktop_settings.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 #include "ui/screen_picture.h"
@@ -37,7 +44,7 @@ SessionActions::SessionActions(Emulator& emulator) : emulator_(emulator), m_(emu
 }
 
 SessionActions::~SessionActions() {
-    stopRecording();
+    stopRecording(false);
 }
 
 void SessionActions::error(const std::string& text) {
@@ -51,13 +58,21 @@ void SessionActions::showItems() {
 }
 
 bool SessionActions::record(const QString& name) {
-    endPlayback();
+    endReplay();
     if (name.isEmpty()) {
         error("Give the recording a name.");
         return false;
     }
     const std::string file = name.toStdString() + kSessionExtension;
-    if (!mediaPath(m_, file) || !startRecording(m_)) {
+    const std::optional<std::filesystem::path> path = mediaPath(m_, file);
+    if (!path) {
+        return false;
+    }
+    if (const std::error_code problem = checkReplaceable(*path, LinkedTarget::ReplaceLink)) {
+        error("Cannot record to \"" + file + "\": " + problem.message() + ".");
+        return false;
+    }
+    if (!startRecording(m_)) {
         return false;
     }
     recordFile_ = file;
@@ -65,16 +80,90 @@ bool SessionActions::record(const QString& name) {
     return true;
 }
 
-void SessionActions::stopRecording() {
+void SessionActions::stopRecording(bool ask) {
     if (!recording(m_)) {
         return;
     }
-    replaceFile(m_, recordFile_, encodeSession(finishRecording(m_)));
+    writeRecording(encodeSession(finishRecording(m_)), ask);
     showItems();
 }
 
+namespace {
+
+bool writeTo(const QString& path, const std::vector<uint8_t>& bytes, std::string& reason) {
+    std::error_code error;
+    if (replaceWholeFile(QFile::encodeName(path).toStdString(), bytes, LinkedTarget::ReplaceLink,
+                         error)) {
+        return true;
+    }
+    reason = error.message();
+    return false;
+}
+
+// Another file for a recording that could not be written; empty when the user gives it up.
+QString askForAnotherFile(QWidget* parent, const QString& failed, const std::string& reason,
+                          const QString& suggested) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle("Stop recording");
+    dialog.setLabelText("The recording could not be written to \"" + failed +
+                        "\": " + QString::fromStdString(printableText(reason)) +
+                        ".\nWrite it to this file instead (Cancel throws it away):");
+    // The names are the user's and the file system's: never markup.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+    }
+    dialog.setTextValue(suggested);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.textValue();
+}
+
+}  // namespace
+
+void SessionActions::writeRecording(const std::vector<uint8_t>& bytes, bool ask) {
+    QString path = QFile::decodeName(pathIn(m_.directory, recordFile_).string().c_str());
+    const QString name = QString::fromStdString(recordFile_);
+    std::string reason;
+    if (writeTo(path, bytes, reason)) {
+        return;
+    }
+    if (ask && !emulator_.quitRequestedBySignal()) {
+        for (;;) {
+            const QString failed = path;
+            path = askForAnotherFile(&emulator_.mainWindow(), failed, reason,
+                                     QDir::home().filePath(name));
+            if (path.isEmpty() && emulator_.quitRequestedBySignal()) {
+                // A signal closed the question: the recording goes where nobody is asked.
+                path = failed;
+                break;
+            }
+            if (path.isEmpty()) {
+                std::cerr << programName() << ": the recording " << printableText(recordFile_)
+                          << " was not written (" << reason << ")\n";
+                return;
+            }
+            if (writeTo(path, bytes, reason)) {
+                return;
+            }
+        }
+    }
+    for (const QString& folder : {QDir::homePath(), QDir::tempPath()}) {
+        const QString instead = QDir(folder).filePath(name);
+        std::string otherReason;
+        if (writeTo(instead, bytes, otherReason)) {
+            std::cerr << programName() << ": the recording could not be written to "
+                      << printableText(path.toStdString()) << " (" << reason << "); it is in "
+                      << printableText(instead.toStdString()) << "\n";
+            return;
+        }
+    }
+    std::cerr << programName() << ": the recording " << printableText(recordFile_)
+              << " was lost: " << reason << "\n";
+}
+
 bool SessionActions::play(const QString& fileName) {
-    endPlayback();
+    endReplay();
     if (recording(m_)) {
         error("Stop the recording before playing a session.");
         return false;
@@ -98,15 +187,15 @@ bool SessionActions::play(const QString& fileName) {
         error(decoded.problem);
         return false;
     }
-    startPlayback(m_, std::move(decoded.session));
+    startReplay(m_, std::move(decoded.session));
     qApp->installEventFilter(this);
-    // A machine stopped by the debugger runs again: the playback starts with the next slice.
+    // A machine stopped by the debugger runs again: the replay starts with the next slice.
     emulator_.start();
     return true;
 }
 
-void SessionActions::playbackEnded() {
-    const std::string problem = k8::endPlayback(m_);
+void SessionActions::replayEnded() {
+    const std::string problem = k8::endReplay(m_);
     qApp->removeEventFilter(this);
     emulator_.mainWindow().showMarks();
     if (!problem.empty()) {
@@ -114,9 +203,9 @@ void SessionActions::playbackEnded() {
     }
 }
 
-void SessionActions::endPlayback() {
+void SessionActions::endReplay() {
     if (playing(m_)) {
-        k8::endPlayback(m_);
+        k8::endReplay(m_);
         qApp->removeEventFilter(this);
         emulator_.mainWindow().showMarks();
     }
@@ -130,7 +219,7 @@ bool SessionActions::eventFilter(QObject* watched, QEvent* event) {
     };
     if (type == QEvent::MouseButtonPress ||
         (type == QEvent::KeyPress && !isTvcKey(*static_cast<QKeyEvent*>(event)))) {
-        endPlayback();
+        endReplay();
     }
     return QObject::eventFilter(watched, event);
 }

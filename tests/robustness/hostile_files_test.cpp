@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "media/cassette.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/media/cassette.h"
+#include "core/media/snapshot.h"
 #include "support/machines.h"
 #include "support/test_support.h"
 
@@ -64,7 +64,6 @@ TEST_F(HostileFiles, ASnapshotSavedOverALinkIsANewFileWithTheUmasksMode) {
     };
     const Case cases[] = {
         {"a setuid file elsewhere", setuidFile},
-        {"/dev/zero", "/dev/zero"},
         {"nothing", outside_ / "missing"},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "core/reset.h"
+#include "core/hardware/reset.h"
 
 namespace k8::test {
 
@@ -66,6 +66,12 @@ std::unique_ptr<Machine> coldMachine(const std::filesystem::path& directory) {
 
 std::filesystem::path firmwareDirectory() {
     return K8_BIN_DIR;
+}
+
+struct stat entryOf(const std::filesystem::path& path) {
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status;
 }
 
 }  // namespace k8::test

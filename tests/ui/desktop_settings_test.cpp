@@ -24,9 +24,16 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store_.path());
+        // The program finds its file where XDG says: the same folder.
+        qputenv("XDG_CONFIG_HOME", store_.path().toUtf8());
+    }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", config_);
+        UiTest::TearDown();
     }
     QString storeFile() const { return store_.path() + "/kestrel8/" + programName() + ".conf"; }
     QTemporaryDir store_;
+    QByteArray config_ = qgetenv("XDG_CONFIG_HOME");
 };
 
 TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {

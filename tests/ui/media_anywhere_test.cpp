@@ -152,7 +152,7 @@ TEST_F(MediaAnywhereTest, ADroppedMediaFileLoadsAndOtherFilesAreRefused) {
 
 TEST_F(MediaAnywhereTest, AFileGivenAtStartUpLoadsAfterTheColdStart) {
     writeFile(elsewhere_ / "start.cas", cassetteWith(0x5D));
-    ASSERT_TRUE(emulator().startUp(pathOf(elsewhere_ / "start.cas")));
+    ASSERT_TRUE(emulator().startUp((elsewhere_ / "start.cas").string()));
     EXPECT_EQ(m().state.memory.bytes[0x19EF], 0x5D);
 }
 

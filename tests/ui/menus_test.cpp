@@ -51,7 +51,7 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
     } menus[] = {
         {"File",
          {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap", "-------------",
-          "Load CRT", "Unload", "", "Paste text", "", "Recent", "-------------",
+          "Load CRT", "Unload", "", "Paste text", "Cancel paste", "", "Recent", "-------------",
           "Record session\u2026", "Stop recording", "Play session\u2026"}},
         {"View",
          // The offscreen platform's 800 x 600 screen has room for scale 1 only.

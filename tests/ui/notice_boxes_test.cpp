@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "core/notices.h"
+#include "core/host/notices.h"
 #include "ui_fixture.h"
 
 namespace k8::ui::test {

@@ -8,7 +8,9 @@
 // Exit status: 0 when the script ran to its end; 1 on a failed `expect`, or when a file the
 // machine loads cannot be read (a ROM file error, the --cpm program); 2 on a script error (the
 // message names the line), when the script cannot be read, and when an output file (--wav,
-// screenshot) cannot be written.
+// screenshot) cannot be written; 128 + the signal's number after SIGTERM or SIGINT, which end
+// the script at the next slice or line as its end would (a recording and the WAV file are
+// finished and written).
 
 #include <cerrno>
 #include <cstdio>
@@ -17,12 +19,13 @@
 #include <iostream>
 #include <string>
 
-#include "core/emulation.h"
-#include "core/reset.h"
+#include "core/hardware/reset.h"
+#include "core/hardware/wave.h"
+#include "core/host/quit_signals.h"
+#include "core/run/emulation.h"
 #include "cpm_exerciser.h"
 #include "kestrel8/build_config.h"
 #include "runner.h"
-#include "sound/wave.h"
 #include "wav_sink.h"
 
 namespace {
@@ -93,7 +96,8 @@ LineRead readLine(std::FILE* script, std::string& line) {
         line += static_cast<char>(ch);
     }
     if (std::ferror(script)) {
-        return LineRead::Failed;
+        // A quit signal interrupts a read that waits for the next line.
+        return k8::quitSignal() != 0 ? LineRead::End : LineRead::Failed;
     }
     return line.empty() ? LineRead::End : LineRead::Line;
 }
@@ -141,6 +145,9 @@ int runScript(k8::runner::Runner& runner, std::FILE* script, const std::string& 
         if (result.status != Status::Ok) {
             return exitStatusOf(result);
         }
+        if (k8::quitSignal() != 0) {
+            return 0;
+        }
     }
 }
 
@@ -171,6 +178,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    k8::catchQuitSignals(k8::InterruptedCalls::Fail);
     k8::runner::Runner runner;
     runner.machine = k8::makeMachine();
     runner.out = &std::cout;
@@ -225,6 +233,11 @@ int main(int argc, char** argv) {
                 status = exitStatusOf(result);
             }
         }
+    }
+    if (const int signal = k8::quitSignal(); signal != 0) {
+        std::cerr << "ended by signal " << signal << " (" << strsignal(signal)
+                  << "): the outputs are finished\n";
+        return 128 + signal;
     }
     return status;
 }
