@@ -33,18 +33,12 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-start() {
-  (cd "$work/run" && exec "$bin_dir/$program" "$@" 2>> "$work/stderr" >> "$work/stdout") &
-  program_pid=$!
-  await_window
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-}
 # The window's frame as the window manager draws it: left, top, right, bottom extents.
 frame_extents() {
   xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '
 }
 
-start --scale 3
+start_in_run --scale 3
 [ "$WIDTH" -eq 1150 ] || fail "--scale 3 on a 1920 x 1200 screen gave a window $WIDTH wide"
 IFS=, read -r left top right bottom <<< "$(frame_extents)"
 [ -n "$top" ] || fail "Openbox gave the window no frame"
@@ -69,7 +63,7 @@ close_and_wait
 
 places=()
 for run in 1 2; do
-  start
+  start_in_run
   [ "$WIDTH" -eq 575 ] || fail "start $run is $WIDTH wide: --scale 3 was remembered"
   places+=("$X,$Y")
   centre_x=$(((screen_width - WIDTH) / 2))

@@ -67,6 +67,16 @@ await_window() {
   sleep 2   # the firmware's boot and banner
 }
 
+# start_in_run ARGUMENT...: $program from $bin_dir started in $work/run with its output appended
+# to $work/stderr and $work/stdout; once its window shows, $window and its geometry ($X, $Y,
+# $WIDTH, $HEIGHT).
+start_in_run() {
+  (cd "$work/run" && exec "$bin_dir/$program" "$@" 2>> "$work/stderr" >> "$work/stdout") &
+  program_pid=$!
+  await_window
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
 # close_and_wait: the window closed as its close box would (the helper in $send_close); the
 # program must end within 5 s with exit status 0.
 close_and_wait() {
