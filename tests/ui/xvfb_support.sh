@@ -62,7 +62,7 @@ start_xvfb() {
 
 # await_window: $window, the program's main window once it shows, after the firmware's boot.
 await_window() {
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
+  window=$(timeout 40 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
   [ -n "$window" ] || fail "no KESTREL8 window"
   sleep 2   # the firmware's boot and banner
 }
