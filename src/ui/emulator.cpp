@@ -186,7 +186,7 @@ void Emulator::repaintBorder(Machine&) {
 }
 
 void Emulator::waitWhilePaused(Machine&) {
-    while (m_.settings.pause && !quit_ && !rewind_->active()) {
+    while (m_.settings.speed == Speed::Paused && !quit_ && !rewind_->active()) {
         processEvents();
         if (quit_) {
             return;

@@ -229,6 +229,7 @@ private:
     QTimer redrawTimer_;
     std::unique_ptr<ShownFrame> shownFrame_;
     std::vector<std::pair<bool Settings::*, QAction*>> marks_;
+    std::vector<std::pair<SpeedItem, QAction*>> speedMarks_;
 
     int scale_ = 1;
     bool fullScreen_ = false;

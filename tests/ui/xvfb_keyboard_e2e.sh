@@ -65,9 +65,6 @@ reference() {
     "$bin_dir/$runner" --dir "$work/run" > "$work/runner.out" 2>&1) ||
     fail "the runner: $(cat "$work/runner.out")"
 }
-pixel() {  # pixel NAME X Y -> "r,g,b"
-  convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}
 # The border colour beside the picture (the full build's client area, the small build's strip).
 border() { pixel "$1" 20 200; }
 # differing A B ROWS: how many pixels of the first ROWS text rows (16 pixels each) differ; the

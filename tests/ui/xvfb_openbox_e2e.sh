@@ -37,8 +37,17 @@ done
 frame_extents() {
   xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '
 }
+# The window once Openbox has framed and placed it (a loaded machine may show it first).
+start() {
+  start_in_run "$@"
+  for _ in $(seq 100); do
+    [ -n "$(frame_extents)" ] && break
+    sleep 0.1
+  done
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
 
-start_in_run --scale 3
+start --scale 3
 [ "$WIDTH" -eq 1150 ] || fail "--scale 3 on a 1920 x 1200 screen gave a window $WIDTH wide"
 IFS=, read -r left top right bottom <<< "$(frame_extents)"
 [ -n "$top" ] || fail "Openbox gave the window no frame"
@@ -63,7 +72,7 @@ close_and_wait
 
 places=()
 for run in 1 2; do
-  start_in_run
+  start
   [ "$WIDTH" -eq 575 ] || fail "start $run is $WIDTH wide: --scale 3 was remembered"
   places+=("$X,$Y")
   centre_x=$(((screen_width - WIDTH) / 2))

@@ -82,7 +82,7 @@ RomLoadResult loadRomSet(Machine& m) {
         uint8_t* destination;
         std::size_t size;
     };
-    const RomFiles rom = romFilesFor(m.settings.tvc64plus);
+    const RomFiles rom = romFilesFor(m.settings.tvc64Plus);
     uint8_t* image = m.state.memory.bytes.data();
     const std::vector<Source> roms = {
         {rom.sysLow, image + kSys, kRomHalfSize},

@@ -121,7 +121,9 @@ std::string characterName(char32_t c) {
     if (isControl(c) || c == '\n' || c > 0x10FFFF) {
         return code;
     }
-    return "'" + encodeUtf8(c) + "' (" + code + ")";
+    std::string name = "'";
+    name.append(encodeUtf8(c)).append("' (").append(code).append(")");
+    return name;
 }
 
 }  // namespace k8

@@ -40,7 +40,7 @@ bool waitsAtHalt(const Machine& m) {
     if constexpr (kFullZ80) {
         return true;
     }
-    return !m.settings.nohalt && m.state.loop.intRequest == 0 && readWrapped(m, c.pc) == 0x76;
+    return !m.settings.noHalt && m.state.loop.intRequest == 0 && readWrapped(m, c.pc) == 0x76;
 }
 
 // From one instruction boundary to the next event: the slice end, the end of the frame period,
@@ -113,7 +113,7 @@ struct StopTest {
 // The small build has neither box: its loop never returns.
 StopTest stopTestOf(const Settings& settings) {
     if constexpr (kFullBuild) {
-        return {settings.stepByStep, settings.breakpoint, settings.bpAddress};
+        return {settings.stepByStep, settings.breakpoint, settings.breakpointAddress};
     }
     return {false, false, 0};
 }
