@@ -1,19 +1,9 @@
-# Sourced by the installation tests: a private working directory removed at the end with the
-# program, failing with a message, and a desktop program started on the offscreen platform
-# that must still run after a few seconds (the free firmware found and booted).
+# Sourced by the installation tests: the private working directory, the cleanup and fail of the
+# end-to-end tests (tests/ui/xvfb_support.sh, no X server here), and a desktop program started
+# on the offscreen platform that must still run after a few seconds (the free firmware found and
+# booted).
 
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/stderr" ] && { echo "--- error output:"; cat "$work/stderr"; }
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../ui/xvfb_support.sh"
 
 # runs_for_a_while COMMAND...: COMMAND started offscreen with its own settings and data homes;
 # fails when it ends within 3 s.

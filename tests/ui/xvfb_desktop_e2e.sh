@@ -25,14 +25,16 @@ screen_height=1200
 start_xvfb ${screen_width}x${screen_height}
 export SDL_AUDIODRIVER=dummy
 
-start() {
-  (cd "$work/run" && exec "$bin_dir/$program" "$@" 2>> "$work/stderr" >> "$work/stdout") &
-  program_pid=$!
-  await_window
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+press() {
+  for key in "$@"; do
+    xdotool keydown "$key"
+    sleep 0.12
+    xdotool keyup "$key"
+    sleep 0.12
+  done
 }
 
-start --scale 2 demo.cas
+start_in_run --scale 2 demo.cas
 [ "$WIDTH" -ge 1150 ] || fail "the window at scale 2 is $WIDTH pixels wide"
 menu=$((HEIGHT - 1088))
 [ "$menu" -ge 0 ] || fail "the window at scale 2 is $HEIGHT pixels high"
@@ -67,7 +69,7 @@ xdotool windowmove --sync "$window" 100 60
 sleep 0.5
 close_and_wait
 
-start
+start_in_run
 [ "$WIDTH" -lt 1150 ] || fail "the second start is $WIDTH pixels wide: --scale 2 was remembered"
 centre_x=$(((screen_width - WIDTH) / 2))
 [ "$X" -ge $((centre_x - 1)) ] && [ "$X" -le $((centre_x + 1)) ] && [ "$Y" -ne 60 ] ||

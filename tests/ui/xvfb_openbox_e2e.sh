@@ -39,9 +39,7 @@ frame_extents() {
 }
 # The window once Openbox has framed and placed it (a loaded machine may show it first).
 start() {
-  (cd "$work/run" && exec "$bin_dir/$program" "$@" 2>> "$work/stderr" >> "$work/stdout") &
-  program_pid=$!
-  await_window
+  start_in_run "$@"
   for _ in $(seq 100); do
     [ -n "$(frame_extents)" ] && break
     sleep 0.1

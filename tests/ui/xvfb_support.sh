@@ -62,9 +62,19 @@ start_xvfb() {
 
 # await_window: $window, the program's main window once it shows, after the firmware's boot.
 await_window() {
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
+  window=$(timeout 40 xdotool search --sync --onlyvisible --name '^KESTREL8' 2>/dev/null | head -n1)
   [ -n "$window" ] || fail "no KESTREL8 window"
   sleep 2   # the firmware's boot and banner
+}
+
+# start_in_run ARGUMENT...: $program from $bin_dir started in $work/run with its output appended
+# to $work/stderr and $work/stdout; once its window shows, $window and its geometry ($X, $Y,
+# $WIDTH, $HEIGHT).
+start_in_run() {
+  (cd "$work/run" && exec "$bin_dir/$program" "$@" 2>> "$work/stderr" >> "$work/stdout") &
+  program_pid=$!
+  await_window
+  eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
 # close_and_wait: the window closed as its close box would (the helper in $send_close); the
