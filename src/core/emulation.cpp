@@ -6,6 +6,8 @@
 #include "core/tvc_bus.h"
 #include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
+#include "debugger/debug_pass.h"
+#include "debugger/watching_bus.h"
 
 namespace k8 {
 
@@ -50,11 +52,9 @@ bool waitsAtHalt(const Machine& m) {
 // left as a step leaves it: the last instruction's T-states with an entry taken before it. Every
 // count, R, the frame counter and the slice end come out as instruction by instruction.
 template <bool kFullZ80>
-void runToNextEvent(Machine& m, bool oneInstruction) {
-    using Bus = FixedModeBus<TvcBus, kFullZ80>;
-    const Bus bus{{m}};
+int32_t boundary(Machine& m) {
+    const FixedModeBus<TvcBus, kFullZ80> bus{{m}};
     CpuState& c = m.state.cpu;
-    LoopValues& loop = m.state.loop;
     if (static_cast<uint32_t>(c.pc) > 0xFFFF) [[unlikely]] {
         bus.wrapPc();
     }
@@ -63,6 +63,17 @@ void runToNextEvent(Machine& m, bool oneInstruction) {
     // The entry's T-states are kept apart, so that a port written by the instruction after it
     // sees the slice's count without them, as it would at any other boundary.
     const int32_t entry = c.cycles;
+    c.cycles = 0;
+    return entry;
+}
+
+// After the boundary: the instructions up to the event through `Bus` (TvcBus, or the
+// debugger's WatchingTvcBus), counted with the entry's T-states.
+template <class Bus, bool kFullZ80>
+void runFromBoundary(Machine& m, int32_t entry, bool oneInstruction) {
+    const FixedModeBus<Bus, kFullZ80> bus{Bus{m}};
+    CpuState& c = m.state.cpu;
+    LoopValues& loop = m.state.loop;
     c.cycles = 0;
     const int32_t toEvent =
         std::min(kSliceLength - loop.sliceCycles, loop.framePeriod - loop.frameCounter) - entry;
@@ -86,6 +97,18 @@ void runToNextEvent(Machine& m, bool oneInstruction) {
     if (loop.frameCounter > loop.framePeriod) [[unlikely]] {
         endFramePeriod(m);
     }
+}
+
+// From one instruction boundary to the next event: the slice end, the end of the frame period,
+// or an instruction that ends the run (run_instructions.h). First the boundary's work (PC folded,
+// interrupts); then, while a request may be taken at the next boundary (or right after an entry,
+// or when `oneInstruction`), a single instruction, else instructions until the event. A halted
+// CPU waits in one step. The T-states are counted into the slice and the frame, and cpu.cycles is
+// left as a step leaves it: the last instruction's T-states with an entry taken before it. Every
+// count, R, the frame counter and the slice end come out as instruction by instruction.
+template <bool kFullZ80>
+void runToNextEvent(Machine& m, bool oneInstruction) {
+    runFromBoundary<TvcBus, kFullZ80>(m, boundary<kFullZ80>(m), oneInstruction);
 }
 
 void step(Machine& m, bool oneInstruction) {
@@ -138,12 +161,15 @@ PassResult passLoop(Machine& m, const StopTest& stops, int32_t watchedPc) {
     }
 }
 
+// The debugger is looked at once per pass: while it is engaged, its own pass runs instead.
 template <bool kWatchPc>
 PassResult pass(Machine& m, int32_t watchedPc) {
     const int32_t sliceCyclesBefore = m.state.loop.sliceCycles;
     const StopTest stops = stopTestOf(m.settings);
-    const PassResult result = stops.any() ? passLoop<true, kWatchPc>(m, stops, watchedPc)
-                                          : passLoop<false, kWatchPc>(m, stops, watchedPc);
+    const bool debugging = m.debugger != nullptr && m.debugger->engaged;
+    const PassResult result = debugging     ? runDebuggedPass(m, kWatchPc ? watchedPc : -1)
+                              : stops.any() ? passLoop<true, kWatchPc>(m, stops, watchedPc)
+                                            : passLoop<false, kWatchPc>(m, stops, watchedPc);
     m.state.loop.totalCycles += m.state.loop.sliceCycles - sliceCyclesBefore;
     return result;
 }
@@ -160,12 +186,28 @@ void enterEmulation(Machine& m) {
 
 void runStep(Machine& m) {
     const int32_t sliceCyclesBefore = m.state.loop.sliceCycles;
-    step(m, true);
+    if (m.debugger != nullptr && m.debugger->engaged) [[unlikely]] {
+        runDebuggedStep(m);
+    } else {
+        step(m, true);
+    }
     m.state.loop.totalCycles += m.state.loop.sliceCycles - sliceCyclesBefore;
 }
 
 bool stopRequested(const Machine& m) {
     return stopTestOf(m.settings).holds(m);
+}
+
+int32_t takeBoundary(Machine& m) {
+    return m.settings.fullZ80 ? boundary<true>(m) : boundary<false>(m);
+}
+
+void runWatchedInstruction(Machine& m, int32_t entry) {
+    if (m.settings.fullZ80) {
+        runFromBoundary<WatchingTvcBus, true>(m, entry, true);
+    } else {
+        runFromBoundary<WatchingTvcBus, false>(m, entry, true);
+    }
 }
 
 PassResult runPass(Machine& m) {

@@ -2,6 +2,7 @@
 
 #include "core/playback.h"
 #include "core/recording.h"
+#include "debugger/debugger.h"
 
 namespace k8 {
 

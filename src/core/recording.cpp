@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/state_image.h"
+#include "debugger/debug_pass.h"
 #include "sound/wave.h"
 
 namespace k8 {
@@ -94,11 +95,13 @@ bool startRecording(Machine& m) {
     if (m.recorder || m.player) {
         return false;
     }
+    finishPendingEntry(m);
     m.recorder = std::make_unique<SessionRecorder>(m);
     return true;
 }
 
 SessionFile finishRecording(Machine& m) {
+    finishPendingEntry(m);
     SessionFile file = m.recorder->finish();
     m.recorder.reset();
     return file;

@@ -6,6 +6,7 @@
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
+#include "debugger/watching_bus.h"
 
 namespace k8 {
 
@@ -327,5 +328,7 @@ template void executeExtendedInstruction(FaithfulTvcBus);
 template void executeExtendedInstruction(FullZ80TvcBus);
 template void executeExtendedInstruction(FaithfulBareBus);
 template void executeExtendedInstruction(FullZ80BareBus);
+template void executeExtendedInstruction(WatchingFaithfulTvcBus);
+template void executeExtendedInstruction(WatchingFullZ80TvcBus);
 
 }  // namespace k8

@@ -21,6 +21,7 @@
 #include "core/rewind.h"
 #include "core/session_file.h"
 #include "core/state_image.h"
+#include "debugger/debugger.h"
 #include "media/media_files.h"
 #include "replace_file.h"
 #include "runner.h"
@@ -80,16 +81,19 @@ Result replay(Runner& runner, const std::string& path) {
     if (!decoded.ok) {
         return scriptError(path + ": " + decoded.problem);
     }
-    // The debugger's stops are the user's, not the recording's: the playback runs to its end.
+    // The debugger's stops are the user's, not the recording's: the playback runs to its end
+    // (the Debugger's breakpoints and watches wait beside it).
     Settings& settings = m.settings;
     const bool stepByStep = settings.stepByStep;
     const bool breakpoint = settings.breakpoint;
     settings.stepByStep = false;
     settings.breakpoint = false;
+    std::unique_ptr<Debugger> debugger = std::move(m.debugger);
     startPlayback(m, std::move(decoded.session));
     while (runnerSlice(runner) != SliceResult::PlaybackEnded) {
     }
     const std::string problem = endPlayback(m);
+    m.debugger = std::move(debugger);
     settings.stepByStep = stepByStep;
     settings.breakpoint = breakpoint;
     if (!problem.empty()) {
