@@ -16,6 +16,7 @@
 #include "core/pacing.h"
 #include "core/reset.h"
 #include "core/slice.h"
+#include "debugger/debugger.h"
 #include "sound/wave.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"
@@ -138,10 +139,11 @@ int Emulator::run() {
     while (!quit_) {
         if (rewind_->active()) {
             rewindStep();
-        } else if (running_) {
+        } else if (running_ && !debuggerHolds(m_)) {
             runSlice();
         } else {
-            // Stopped: nothing is emulated, but the windows, their timers and the keys live on.
+            // Stopped, or held by the Debugger window: nothing is emulated, but the windows,
+            // their timers and the keys live on.
             handOverQtEvents(QEventLoop::WaitForMoreEvents);
             gamepads_.poll(m_);
             showNotices();
@@ -280,6 +282,9 @@ void Emulator::warmReset() {
 void Emulator::start() {
     if (!running_) {
         enterLoop();
+    } else if (debuggerHolds(m_)) {
+        // The Debugger window holds the machine between two instructions: Start lets it go on.
+        continueRunning(*m_.debugger);
     }
 }
 

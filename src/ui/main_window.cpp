@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "media/cartridge.h"
+#include "ui/debugger_window.h"
 #include "ui/emulator.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
@@ -197,6 +198,14 @@ void MainWindow::buildMenus() {
     QMenu* keyboard = options->addMenu("Keyboard");
     keyboard->setObjectName("Keyboard");
     buildKeyboardMenu(keyboard);
+    // After every item of Options: the Debugger window.
+    QAction* debugger = options->addAction("Debugger");
+    connect(debugger, &QAction::triggered, this, [this] {
+        DebuggerWindow& window = debuggerWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     for (const SpeedMenuItem& item : speedItems()) {
         QAction* action = speed->addAction(item.caption);
         action->setCheckable(true);
@@ -227,6 +236,13 @@ void MainWindow::buildMenus() {
     addAction(menus);
     menusPopup_ = new QMenu(this);
     menusPopup_->setObjectName("MenusPopup");
+}
+
+DebuggerWindow& MainWindow::debuggerWindow() {
+    if (!debuggerWindow_) {
+        debuggerWindow_ = std::make_unique<DebuggerWindow>(m_);
+    }
+    return *debuggerWindow_;
 }
 
 void MainWindow::showMarks() {

@@ -37,6 +37,7 @@ class QSlider;
 
 namespace k8::ui {
 
+class DebuggerWindow;
 class Emulator;
 class FilePanel;
 class HelpPanel;
@@ -155,6 +156,9 @@ public:
     // Whether typed text is still on its way.
     bool typing() const;
 
+    // Options / Debugger: the Debugger window (debugger_window.h), made when first asked for.
+    DebuggerWindow& debuggerWindow();
+
     ScreenPicture& picture() { return *picture_; }
     ClientArea& clientArea() { return *client_; }
     FilePanel& filePanel() { return *filePanel_; }
@@ -209,6 +213,7 @@ private:
     HelpPanel* helpPanel_;
     QTimer redrawTimer_;
     std::unique_ptr<ShownFrame> shownFrame_;
+    std::unique_ptr<DebuggerWindow> debuggerWindow_;
     std::vector<std::pair<bool Settings::*, QAction*>> marks_;
 
     int scale_ = 1;
