@@ -6,8 +6,8 @@
 #include "core/tvc_bus.h"
 #include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
-#include "debugger/debug_pass.h"
-#include "debugger/watching_bus.h"
+#include "core/debug/debug_pass.h"
+#include "core/debug/watching_bus.h"
 
 namespace k8 {
 

@@ -2,7 +2,7 @@
 
 #include "core/playback.h"
 #include "core/recording.h"
-#include "debugger/debugger.h"
+#include "core/debug/debugger.h"
 
 namespace k8 {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/state_image.h"
-#include "debugger/debug_pass.h"
+#include "core/debug/debug_pass.h"
 #include "sound/wave.h"
 
 namespace k8 {

@@ -4,7 +4,7 @@
 #include "core/tvc_bus.h"
 #include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
-#include "debugger/watching_bus.h"
+#include "core/debug/watching_bus.h"
 
 namespace k8 {
 

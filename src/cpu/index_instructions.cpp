@@ -12,7 +12,7 @@
 #include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
-#include "debugger/watching_bus.h"
+#include "core/debug/watching_bus.h"
 
 namespace k8 {
 

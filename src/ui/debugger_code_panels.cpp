@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/recording.h"
-#include "debugger/disassembler.h"
-#include "debugger/expression.h"
-#include "debugger/memory_areas.h"
+#include "core/debug/disassembler.h"
+#include "core/debug/expression.h"
+#include "core/debug/memory_areas.h"
 #include "debugger/mnemonics.h"
 #include "ui/debugger_window.h"
 

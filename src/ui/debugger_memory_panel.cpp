@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/recording.h"
-#include "debugger/expression.h"
-#include "debugger/memory_areas.h"
+#include "core/debug/expression.h"
+#include "core/debug/memory_areas.h"
 #include "debugger/mnemonics.h"
 #include "ui/debugger_window.h"
 

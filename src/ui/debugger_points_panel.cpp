@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "debugger/disassembler.h"
-#include "debugger/expression.h"
+#include "core/debug/disassembler.h"
+#include "core/debug/expression.h"
 #include "ui/debugger_window.h"
 
 namespace k8::ui {

@@ -5,7 +5,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "debugger/disassembler.h"
+#include "core/debug/disassembler.h"
 
 namespace k8::ui {
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "core/machine.h"
-#include "debugger/debugger.h"
+#include "core/debug/debugger.h"
 
 namespace k8::ui {
 

@@ -16,7 +16,7 @@
 #include "core/pacing.h"
 #include "core/reset.h"
 #include "core/slice.h"
-#include "debugger/debugger.h"
+#include "core/debug/debugger.h"
 #include "sound/wave.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"

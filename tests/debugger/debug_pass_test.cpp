@@ -13,7 +13,7 @@
 #include "core/emulation.h"
 #include "core/reset.h"
 #include "core/slice.h"
-#include "debugger/debugger.h"
+#include "core/debug/debugger.h"
 #include "support/machines.h"
 #include "support/test_support.h"
 

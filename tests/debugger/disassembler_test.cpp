@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cpu/opcode_facts.h"
-#include "debugger/disassembler.h"
+#include "core/debug/disassembler.h"
 #include "support/machines.h"
 
 namespace k8 {

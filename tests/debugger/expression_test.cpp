@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "debugger/expression.h"
-#include "debugger/symbols.h"
+#include "core/debug/expression.h"
+#include "core/debug/symbols.h"
 #include "support/machines.h"
 #include "support/test_support.h"
 

@@ -8,8 +8,8 @@
 
 #include <ostream>
 
-#include "debugger/debugger.h"
-#include "debugger/disassembler.h"
+#include "core/debug/debugger.h"
+#include "core/debug/disassembler.h"
 #include "debugger/mnemonics.h"
 #include "runner.h"
 

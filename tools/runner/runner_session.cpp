@@ -21,7 +21,7 @@
 #include "core/rewind.h"
 #include "core/session_file.h"
 #include "core/state_image.h"
-#include "debugger/debugger.h"
+#include "core/debug/debugger.h"
 #include "media/media_files.h"
 #include "replace_file.h"
 #include "runner.h"

@@ -10,7 +10,7 @@
 
 #include "core/machine.h"
 #include "core/tvc_bus.h"
-#include "debugger/debugger.h"
+#include "core/debug/debugger.h"
 
 namespace k8 {
 

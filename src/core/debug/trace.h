@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cpu/cpu_state.h"
-#include "debugger/symbols.h"
+#include "core/debug/symbols.h"
 
 namespace k8 {
 

@@ -1,4 +1,4 @@
-#include "debugger/disassembler.h"
+#include "core/debug/disassembler.h"
 
 #include "core/memory.h"
 #include "cpu/opcode_facts.h"

@@ -1,8 +1,8 @@
-#include "debugger/debug_pass.h"
+#include "core/debug/debug_pass.h"
 
 #include "core/memory.h"
-#include "debugger/debugger.h"
-#include "debugger/disassembler.h"
+#include "core/debug/debugger.h"
+#include "core/debug/disassembler.h"
 
 namespace k8 {
 

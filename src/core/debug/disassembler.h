@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/machine.h"
-#include "debugger/symbols.h"
+#include "core/debug/symbols.h"
 
 namespace k8 {
 

@@ -1,4 +1,4 @@
-#include "debugger/memory_areas.h"
+#include "core/debug/memory_areas.h"
 
 #include "core/memory.h"
 

@@ -1,10 +1,10 @@
-#include "debugger/debugger.h"
+#include "core/debug/debugger.h"
 
 #include <algorithm>
 
 #include "core/files.h"
 #include "core/machine.h"
-#include "debugger/disassembler.h"
+#include "core/debug/disassembler.h"
 
 namespace k8 {
 

@@ -1,4 +1,4 @@
-#include "debugger/symbols.h"
+#include "core/debug/symbols.h"
 
 #include <cctype>
 #include <fstream>

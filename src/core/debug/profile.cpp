@@ -1,10 +1,10 @@
-#include "debugger/profile.h"
+#include "core/debug/profile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
-#include "debugger/disassembler.h"
+#include "core/debug/disassembler.h"
 
 namespace k8 {
 

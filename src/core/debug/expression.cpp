@@ -1,4 +1,4 @@
-#include "debugger/expression.h"
+#include "core/debug/expression.h"
 
 #include <array>
 #include <cctype>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/symbols.h"
+#include "core/debug/symbols.h"
 
 namespace k8 {
 

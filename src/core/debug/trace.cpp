@@ -1,8 +1,8 @@
-#include "debugger/trace.h"
+#include "core/debug/trace.h"
 
 #include <cstdio>
 
-#include "debugger/disassembler.h"
+#include "core/debug/disassembler.h"
 #include "debugger/mnemonics.h"
 
 namespace k8 {

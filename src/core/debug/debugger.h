@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "debugger/expression.h"
-#include "debugger/profile.h"
-#include "debugger/symbols.h"
-#include "debugger/trace.h"
+#include "core/debug/expression.h"
+#include "core/debug/profile.h"
+#include "core/debug/symbols.h"
+#include "core/debug/trace.h"
 
 namespace k8 {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/machine.h"
-#include "debugger/symbols.h"
+#include "core/debug/symbols.h"
 
 namespace k8 {
 
