@@ -1,8 +1,8 @@
 #include "core/machine.h"
 
-#include "core/playback.h"
-#include "core/recording.h"
 #include "core/debug/debugger.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
 
 namespace k8 {
 

@@ -9,11 +9,11 @@
 // official ones with operand code 6. The full Z80 runs them all: SLL, BIT with any operand code
 // (all alike), and the indexed forms that also copy the result into a register.
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
+#include "core/buses/bare_machine.h"
+#include "core/buses/tvc_bus.h"
+#include "core/debug/watching_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
-#include "core/debug/watching_bus.h"
 
 namespace k8 {
 

@@ -1,10 +1,10 @@
 #include "cpu/execute.h"
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
+#include "core/buses/bare_machine.h"
+#include "core/buses/tvc_bus.h"
+#include "core/debug/watching_bus.h"
 #include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
-#include "core/debug/watching_bus.h"
 
 namespace k8 {
 

@@ -2,11 +2,11 @@
 // memory, NEG, the interrupt instructions, the I and R transfers, RRD and RLD, and the block
 // instructions (one iteration per loop step).
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
+#include "core/buses/bare_machine.h"
+#include "core/buses/tvc_bus.h"
+#include "core/debug/watching_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
-#include "core/debug/watching_bus.h"
 
 namespace k8 {
 

@@ -8,11 +8,11 @@
 // and, for an opcode without an indexed form, the prefix as a 4 T-state no-operation after which
 // the opcode runs unprefixed (in the same step, unless it is a prefix itself).
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
+#include "core/buses/bare_machine.h"
+#include "core/buses/tvc_bus.h"
+#include "core/debug/watching_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
-#include "core/debug/watching_bus.h"
 
 namespace k8 {
 

@@ -1,8 +1,8 @@
 #include "cpu/interrupts.h"
 
-#include "core/tvc_bus.h"
+#include "core/buses/tvc_bus.h"
+#include "core/log/logs.h"
 #include "cpu/z80_ops.h"
-#include "debugger/logs.h"
 
 namespace k8 {
 

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include "core/log/logs.h"
 #include "core/machine.h"
-#include "core/recording.h"
+#include "core/session/recording.h"
 #include "cpu/interrupts.h"
-#include "debugger/logs.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 

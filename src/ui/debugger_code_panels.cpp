@@ -5,11 +5,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "core/recording.h"
 #include "core/debug/disassembler.h"
 #include "core/debug/expression.h"
 #include "core/debug/memory_areas.h"
-#include "debugger/mnemonics.h"
+#include "core/log/mnemonics.h"
+#include "core/session/recording.h"
 #include "ui/debugger_window.h"
 
 namespace k8::ui {

@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "core/recording.h"
 #include "core/debug/expression.h"
 #include "core/debug/memory_areas.h"
-#include "debugger/mnemonics.h"
+#include "core/log/mnemonics.h"
+#include "core/session/recording.h"
 #include "ui/debugger_window.h"
 
 namespace k8::ui {
@@ -43,8 +43,8 @@ MemoryPanel::MemoryPanel(Machine& m, Debugger& d, QWidget* parent) : QWidget(par
     for (const MemoryArea& area : memoryAreas()) {
         area_->addItem(area.name);
     }
-    address_ = new QLineEdit("0000", this);
-    address_->setToolTip("address (or label in the CPU view) of the first row");
+    address_ = new QLineEdit("0x0000", this);
+    address_->setToolTip("address of the first row: decimal, 0x hex, 0C000H or a label");
     connect(area_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(address_, &QLineEdit::returnPressed, this, [this] { refresh(); });
     top->addWidget(area_);
@@ -72,15 +72,10 @@ int32_t MemoryPanel::start() const {
     const MemoryArea& area = areaAt(area_->currentIndex());
     int32_t address = 0;
     std::string problem;
-    if (area.offset == kCpuView) {
-        if (!parseAddress(address_->text().toStdString(), d_.symbols, address, problem)) {
-            return 0;
-        }
-        return address;
+    if (!parseAddress(address_->text().toStdString(), d_.symbols, address, problem)) {
+        return 0;
     }
-    bool ok = false;
-    address = address_->text().toInt(&ok, 16);
-    return ok && address >= 0 && address < area.size ? address : 0;
+    return address % area.size;
 }
 
 void MemoryPanel::refresh() {
@@ -96,8 +91,7 @@ void MemoryPanel::refresh() {
             hex += QString::fromStdString(hexByte(value)) + ' ';
             chars += value >= 0x20 && value < 0x7F ? QChar(value) : QChar('.');
         }
-        text += QString::fromStdString(area.size > 0x10000 ? hexWord(at) : hexWord(at)) + "  " +
-                hex + " " + chars + "\n";
+        text += QString::fromStdString(hexWord(at)) + "  " + hex + " " + chars + "\n";
     }
     if (dump_->toPlainText() != text) {
         dump_->setPlainText(text);
@@ -134,7 +128,7 @@ bool MemoryPanel::search() {
         note_->setText("not found");
         return false;
     }
-    address_->setText(QString::fromStdString(hexWord(*found)));
+    address_->setText(QString::fromStdString("0x" + hexWord(*found)));
     note_->setText(QString("found at %1").arg(QString::fromStdString(hexWord(*found))));
     refresh();
     return true;

@@ -26,8 +26,8 @@
 #include <array>
 #include <vector>
 
-#include "core/machine.h"
 #include "core/debug/debugger.h"
+#include "core/machine.h"
 
 namespace k8::ui {
 

@@ -12,12 +12,12 @@
 #include <sys/prctl.h>
 #endif
 
-#include "core/emulation.h"
-#include "core/pacing.h"
-#include "core/reset.h"
-#include "core/slice.h"
 #include "core/debug/debugger.h"
-#include "sound/wave.h"
+#include "core/hardware/reset.h"
+#include "core/hardware/wave.h"
+#include "core/run/emulation.h"
+#include "core/run/pacing.h"
+#include "core/run/slice.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"
 #include "ui/monitor_window.h"
@@ -163,8 +163,8 @@ bool Emulator::runSlice() {
     const SliceResult result = k8::runSlice(m_, *this);
     if (result == SliceResult::Stopped) {
         running_ = false;
-    } else if (result == SliceResult::PlaybackEnded) {
-        sessions_->playbackEnded();
+    } else if (result == SliceResult::ReplayEnded) {
+        sessions_->replayEnded();
     }
     return result == SliceResult::Ended;
 }
@@ -280,11 +280,12 @@ void Emulator::warmReset() {
 }
 
 void Emulator::start() {
+    // The Debugger window holds the machine between two instructions: Start lets it go on.
+    if (debuggerHolds(m_)) {
+        continueRunning(*m_.debugger);
+    }
     if (!running_) {
         enterLoop();
-    } else if (debuggerHolds(m_)) {
-        // The Debugger window holds the machine between two instructions: Start lets it go on.
-        continueRunning(*m_.debugger);
     }
 }
 

@@ -20,8 +20,8 @@ What this emulator does
 - the full keyboard, the built-in joystick and the RESET key (Reset menu)
 - direct loading and saving of cassette files (.cas) and snapshots (.tvs), and cartridges (.crt)
 - going back in time: hold Page Up (or tick Speed / Rewind) and the machine steps back, up to its last minute; let go and it runs on from there
-- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the playback)
-- the Debugger window (Options / Debugger, the last item): a disassembly with the labels of pasmo's symbol files, breakpoints with conditions, watchpoints on memory and ports, step over and step out, a memory editor, a trace and a profile; the runner has the same commands
+- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the replay)
+- the Debugger window (Options / Debugger, the last item): a disassembly with the labels of pasmo's symbol files, stops at addresses and labels on conditions, watches on memory and ports, step over and step out, a memory editor, a trace and a profile; the runner has the same commands
 )";
 
 constexpr const char* kEnglishDebuggerFull =
@@ -135,7 +135,7 @@ Amit az emulátor tud
 - kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése, cartridge-fájlok (.crt) betöltése
 - visszatekerés: a Page Up nyomva tartására (vagy a Speed / Rewind bekapcsolására) a gép visszalép az időben, legfeljebb az utolsó percéig; elengedve onnan fut tovább
 - munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja)
-- a Debugger ablak (Options / Debugger, az utolsó pont): visszafejtés a pasmo szimbólumfájljainak címkéivel, feltételes töréspontok, memória- és portfigyelés, átlépés és kilépés, memóriaszerkesztő, nyomkövetés és profil; a runner ugyanezt tudja
+- a Debugger ablak (Options / Debugger, az utolsó pont): visszafejtés a pasmo szimbólumfájljainak címkéivel, feltételes megállás címeken és címkéken, memória- és portfigyelés, átlépés és kilépés, memóriaszerkesztő, nyomkövetés és profil; a runner ugyanezt tudja
 )";
 
 constexpr const char* kHungarianDebuggerFull =

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "media/cartridge.h"
+#include "core/media/cartridge.h"
 #include "ui/debugger_window.h"
 #include "ui/emulator.h"
 #include "ui/file_panel.h"

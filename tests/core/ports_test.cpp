@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/ports.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/run/emulation.h"
 #include "cpu/interrupts.h"
 #include "support/machines.h"
 

@@ -10,10 +10,10 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/emulation.h"
-#include "core/reset.h"
-#include "core/slice.h"
 #include "core/debug/debugger.h"
+#include "core/hardware/reset.h"
+#include "core/run/emulation.h"
+#include "core/run/slice.h"
 #include "support/machines.h"
 #include "support/test_support.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "cpu/opcode_facts.h"
 #include "core/debug/disassembler.h"
+#include "cpu/opcode_facts.h"
 #include "support/machines.h"
 
 namespace k8 {

@@ -10,7 +10,7 @@
 
 #include "core/debug/debugger.h"
 #include "core/debug/disassembler.h"
-#include "debugger/mnemonics.h"
+#include "core/log/mnemonics.h"
 #include "runner.h"
 
 namespace k8::runner {

@@ -1,8 +1,8 @@
 #include "core/debug/debug_pass.h"
 
-#include "core/memory.h"
 #include "core/debug/debugger.h"
 #include "core/debug/disassembler.h"
+#include "core/hardware/memory.h"
 
 namespace k8 {
 

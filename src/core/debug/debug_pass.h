@@ -15,7 +15,7 @@
 // Nothing of this changes the machine: the instructions run through WatchingTvcBus, which makes
 // the same accesses, and are counted as the plain pass counts them.
 
-#include "core/emulation.h"
+#include "core/run/emulation.h"
 
 namespace k8 {
 

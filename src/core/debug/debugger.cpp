@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/files.h"
-#include "core/machine.h"
 #include "core/debug/disassembler.h"
+#include "core/host/files.h"
+#include "core/machine.h"
 
 namespace k8 {
 

@@ -1,8 +1,8 @@
 #include "core/debug/disassembler.h"
 
-#include "core/memory.h"
+#include "core/hardware/memory.h"
+#include "core/log/mnemonics.h"
 #include "cpu/opcode_facts.h"
-#include "debugger/mnemonics.h"
 
 namespace k8 {
 

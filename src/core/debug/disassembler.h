@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/machine.h"
 #include "core/debug/symbols.h"
+#include "core/machine.h"
 
 namespace k8 {
 

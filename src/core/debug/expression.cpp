@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "core/memory.h"
+#include "core/hardware/memory.h"
 
 namespace k8 {
 

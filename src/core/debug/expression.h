@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/machine.h"
 #include "core/debug/symbols.h"
+#include "core/machine.h"
 
 namespace k8 {
 

@@ -1,6 +1,6 @@
 #include "core/debug/memory_areas.h"
 
-#include "core/memory.h"
+#include "core/hardware/memory.h"
 
 namespace k8 {
 

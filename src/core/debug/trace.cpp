@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/debug/disassembler.h"
-#include "debugger/mnemonics.h"
+#include "core/log/mnemonics.h"
 
 namespace k8 {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cpu/cpu_state.h"
 #include "core/debug/symbols.h"
+#include "cpu/cpu_state.h"
 
 namespace k8 {
 

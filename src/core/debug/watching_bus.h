@@ -8,9 +8,9 @@
 // The executors are compiled for it in both CPU modes beside TvcBus (WatchingFaithfulTvcBus,
 // WatchingFullZ80TvcBus).
 
-#include "core/machine.h"
-#include "core/tvc_bus.h"
+#include "core/buses/tvc_bus.h"
 #include "core/debug/debugger.h"
+#include "core/machine.h"
 
 namespace k8 {
 
