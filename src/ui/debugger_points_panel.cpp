@@ -59,8 +59,10 @@ PointsPanel::PointsPanel(Machine& m, Debugger& d, QWidget* parent) : QWidget(par
     auto* breakRow = new QHBoxLayout;
     breakAddress_ = new QLineEdit(this);
     breakAddress_->setPlaceholderText("address or label");
+    connect(breakAddress_, &QLineEdit::returnPressed, this, &PointsPanel::addBreakpointFromFields);
     condition_ = new QLineEdit(this);
     condition_->setPlaceholderText("condition, such as a == 0x20 && (hl) != 0");
+    connect(condition_, &QLineEdit::returnPressed, this, &PointsPanel::addBreakpointFromFields);
     auto* addBreak = new QPushButton("Add breakpoint", this);
     connect(addBreak, &QPushButton::clicked, this, &PointsPanel::addBreakpointFromFields);
     breakRow->addWidget(breakAddress_);

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -14,22 +15,29 @@ DebuggerWindow::DebuggerWindow(Machine& m) : m_(m), d_(debuggerOf(m)) {
     setObjectName("DebuggerWindow");
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    const std::vector<std::pair<QString, void (DebuggerWindow::*)()>> commands = {
-        {"Continue", &DebuggerWindow::continueRunning},
-        {"Step into", &DebuggerWindow::stepInto},
-        {"Step over", &DebuggerWindow::stepOver},
-        {"Step out", &DebuggerWindow::stepOut},
-        {"Frame", &DebuggerWindow::runFrame},
-        {"Slice", &DebuggerWindow::runSlice},
-        {"Run to cursor", &DebuggerWindow::runToCursor},
+    struct Command {
+        QString caption;
+        void (DebuggerWindow::*run)();
+        QKeySequence key;
     };
-    for (const auto& [caption, command] : commands) {
-        auto* button = new QPushButton(caption, this);
-        connect(button, &QPushButton::clicked, this, command);
+    const Command commands[] = {
+        {"Continue", &DebuggerWindow::continueRunning, Qt::Key_F5},
+        {"Step into", &DebuggerWindow::stepInto, Qt::Key_F7},
+        {"Step over", &DebuggerWindow::stepOver, Qt::Key_F8},
+        {"Step out", &DebuggerWindow::stepOut, QKeySequence(Qt::SHIFT | Qt::Key_F8)},
+        {"Frame", &DebuggerWindow::runFrame, {}},
+        {"Slice", &DebuggerWindow::runSlice, {}},
+        {"Run to cursor", &DebuggerWindow::runToCursor, Qt::Key_F4},
+    };
+    for (const Command& command : commands) {
+        auto* button = new QPushButton(command.caption, this);
+        button->setShortcut(command.key);
+        connect(button, &QPushButton::clicked, this, command.run);
         buttons->addWidget(button);
         buttons_.push_back(button);
     }
     auto* symbols = new QPushButton("Symbols...", this);
+    symbols->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(symbols, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, "Symbols", QString(),
                                                           "pasmo symbols (*.sym);;All files (*)");
@@ -59,6 +67,14 @@ DebuggerWindow::DebuggerWindow(Machine& m) : m_(m), d_(debuggerOf(m)) {
     tabs->addTab(trace_, "Trace and profile");
     body->addWidget(tabs, 4);
     layout->addLayout(body);
+    // Ctrl+B: the address field of a new breakpoint; Ctrl+G: the disassembly's go-to field.
+    auto* newBreakpoint = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
+    connect(newBreakpoint, &QShortcut::activated, this, [this, tabs] {
+        tabs->setCurrentWidget(points_);
+        points_->breakAddress().setFocus();
+    });
+    auto* goTo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connect(goTo, &QShortcut::activated, this, [this] { disassembly_->goTo().setFocus(); });
 
     refreshTimer_.setInterval(kDebuggerRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, [this] {
@@ -80,12 +96,14 @@ QPushButton* DebuggerWindow::button(const QString& caption) const {
 }
 
 void DebuggerWindow::refresh() {
+    // The title says the stop too, so that it shows in the task bar.
     if (d_.held) {
-        stopLine_->setText(QString::fromStdString(k8::stopLine(d_, m_)));
-    } else if (d_.engaged) {
-        stopLine_->setText("running, watched");
+        const QString line = QString::fromStdString(k8::stopLine(d_, m_));
+        stopLine_->setText(line);
+        setWindowTitle("Debugger: " + line);
     } else {
-        stopLine_->setText("running");
+        stopLine_->setText(d_.engaged ? "running, watched" : "running");
+        setWindowTitle("Debugger");
     }
     disassembly_->refresh();
     registers_->refresh();

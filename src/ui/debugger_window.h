@@ -5,7 +5,9 @@
 // view and the raw areas, editable, with a byte-string search), the breakpoints and watchpoints,
 // and the trace and the profile. The buttons above run the machine: Continue, Step into, Step
 // over, Step out, one frame, one slice, Run to the cursor's line; Symbols loads a pasmo symbol
-// file. The line under the buttons says why the machine stopped.
+// file. The line under the buttons, and the title, say why the machine stopped. Keys: F5
+// Continue, F7 Step into, F8 Step over, Shift+F8 Step out, F4 Run to cursor, Ctrl+L Symbols,
+// Ctrl+B a new breakpoint's address (Return adds it), Ctrl+G the disassembly's go-to field.
 //
 // The window only edits the debugger and the machine between two instructions; the emulation
 // pass does the stopping. A stop holds the machine (the desktop then runs no slices) until one of
