@@ -174,25 +174,22 @@ TracePanel::TracePanel(Debugger& d, QWidget* parent) : QWidget(parent), d_(d) {
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     trace_ = new QCheckBox("Trace (last 100,000 instructions)", this);
-    connect(trace_, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) {
-            startTrace(d_.trace, "");
-        } else {
-            d_.trace.on = false;
-        }
-        refreshDebugger(d_);
-        refresh();
-    });
     profile_ = new QCheckBox("Profile", this);
-    connect(profile_, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) {
-            startProfile(d_.profile, "");
-        } else {
-            d_.profile.on = false;
-        }
-        refreshDebugger(d_);
-        refresh();
-    });
+    // Switched on: started empty, written nowhere until saved; off: kept for showing and saving.
+    const auto onClick = [this](QCheckBox* box, auto start, bool& on) {
+        connect(box, &QCheckBox::clicked, this, [this, start, &on](bool checked) {
+            if (checked) {
+                start();
+            }
+            on = checked;
+            refreshDebugger(d_);
+            refresh();
+        });
+    };
+    onClick(
+        trace_, [this] { startTrace(d_.trace, ""); }, d_.trace.on);
+    onClick(
+        profile_, [this] { startProfile(d_.profile, ""); }, d_.profile.on);
     auto* saveTraceButton = new QPushButton("Save trace...", this);
     connect(saveTraceButton, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, "Save trace", "trace.txt");

@@ -43,14 +43,30 @@ protected:
         return session_.run(
             script, fullZ80 ? std::vector<std::string>{"--full-z80"} : std::vector<std::string>{});
     }
+    // Runs the script in each CPU mode and checks its standard output (it must exit with 0).
+    template <class Check>
+    void inBothModes(const std::string& script, Check check) const {
+        for (const bool fullZ80 : {false, true}) {
+            SCOPED_TRACE(fullZ80 ? "full Z80" : "faithful CPU");
+            const auto result = run(script, fullZ80);
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            check(result.out);
+        }
+    }
 
-    std::vector<std::string> lines(const std::string& name) const {
-        std::ifstream file(session_ / name);
+    static std::vector<std::string> linesOf(const std::string& text) {
+        std::istringstream in(text);
         std::vector<std::string> all;
-        for (std::string line; std::getline(file, line);) {
+        for (std::string line; std::getline(in, line);) {
             all.push_back(line);
         }
         return all;
+    }
+    std::vector<std::string> lines(const std::string& name) const {
+        std::ifstream file(session_ / name);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return linesOf(text.str());
     }
 
     test::RunnerSession session_;
@@ -87,12 +103,7 @@ TEST_F(RunnerDebug, BreaksWatchesAndStepsThroughTheProgram) {
                                  "step-out pc=19F9H (fill+3) DJNZ fill\n"
                                  "step-over pc=19FBH (fill+5) LD A,22H\n"
                                  "watch 4 out port 00H=22H pc=19FFH (fill+9) EI\n";
-    for (const bool fullZ80 : {false, true}) {
-        SCOPED_TRACE(fullZ80 ? "full Z80" : "faithful CPU");
-        const auto result = run(script, fullZ80);
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.out, expected);
-    }
+    inBothModes(script, [&](const std::string& out) { EXPECT_EQ(out, expected); });
 }
 
 TEST_F(RunnerDebug, StopsAtAnInterruptEntryAndStepsOutOfTheRoutine) {
@@ -105,22 +116,15 @@ TEST_F(RunnerDebug, StopsAtAnInterruptEntryAndStepsOutOfTheRoutine) {
                                "print pc iff1\n"
                                "delete interrupt\n"
                                "step-out\n";
-    for (const bool fullZ80 : {false, true}) {
-        SCOPED_TRACE(fullZ80 ? "full Z80" : "faithful CPU");
-        const auto result = run(script, fullZ80);
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        std::istringstream out(result.out);
-        std::vector<std::string> got;
-        for (std::string line; std::getline(out, line);) {
-            got.push_back(line);
-        }
-        ASSERT_EQ(got.size(), 8u) << result.out;
+    inBothModes(script, [&](const std::string& out) {
+        const std::vector<std::string> got = linesOf(out);
+        ASSERT_EQ(got.size(), 8u) << out;
         EXPECT_EQ(got[3], "breakpoint 2 pc=1A00H (idle) JR idle");
         EXPECT_EQ(got[4], "break interrupt");
         EXPECT_EQ(got[5].rfind("interrupt pc=0038H ", 0), 0u) << got[5];
         EXPECT_EQ(got[6], "pc=56 iff1=0");
         EXPECT_EQ(got[7], "step-out pc=1A00H (idle) JR idle");
-    }
+    });
 }
 
 // The free firmware's symbols beside the program's: a breakpoint at a label of the firmware's
@@ -133,22 +137,15 @@ TEST_F(RunnerDebug, StopsInsideTheFirmwaresInterruptRoutineByItsLabel) {
                                "print iff1\n"
                                "delete 2\n"
                                "step-out\n";
-    for (const bool fullZ80 : {false, true}) {
-        SCOPED_TRACE(fullZ80 ? "full Z80" : "faithful CPU");
-        const auto result = run(script, fullZ80);
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        std::istringstream out(result.out);
-        std::vector<std::string> got;
-        for (std::string line; std::getline(out, line);) {
-            got.push_back(line);
-        }
-        ASSERT_EQ(got.size(), 6u) << result.out;
+    inBothModes(script, [&](const std::string& out) {
+        const std::vector<std::string> got = linesOf(out);
+        ASSERT_EQ(got.size(), 6u) << out;
         EXPECT_EQ(got[2], "break 2 at 0C165H (frame_interrupt) if iff1 == 0");
         EXPECT_EQ(got[3].rfind("breakpoint 2 pc=0C165H (frame_interrupt) ", 0), 0u) << got[3];
         EXPECT_EQ(got[4], "iff1=0");
         // Back in the entry code that the firmware copies to RAM_IRQ (0038H), after its call.
         EXPECT_EQ(got[5].rfind("step-out pc=0057H ", 0), 0u) << got[5];
-    }
+    });
 }
 
 TEST_F(RunnerDebug, WritesTheTraceAndTheProfileOfARun) {
@@ -159,10 +156,7 @@ TEST_F(RunnerDebug, WritesTheTraceAndTheProfileOfARun) {
                                "continue\n"
                                "trace off\n"
                                "profile off\n";
-    for (const bool fullZ80 : {false, true}) {
-        SCOPED_TRACE(fullZ80 ? "full Z80" : "faithful CPU");
-        const auto result = run(script, fullZ80);
-        ASSERT_EQ(result.exitCode, 0) << result.err;
+    inBothModes(script, [&](const std::string& out) {
         const std::vector<std::string> trace = lines("trace.txt");
         ASSERT_GE(trace.size(), 5u);
         EXPECT_EQ(trace[0], "# KESTREL8 trace 1");
@@ -183,7 +177,7 @@ TEST_F(RunnerDebug, WritesTheTraceAndTheProfileOfARun) {
         EXPECT_EQ(profile[1].rfind("# instructions 21 t-states ", 0), 0u) << profile[1];
         // The hottest address: the CALL, 3 x 17 T-states.
         EXPECT_EQ(profile[3].rfind("19F6H fill 3 51 ", 0), 0u) << profile[3];
-    }
+    });
 }
 
 TEST_F(RunnerDebug, DisassemblesAtALabelAndTakesLabelsForAddresses) {
