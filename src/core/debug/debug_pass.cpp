@@ -2,7 +2,9 @@
 
 #include "core/debug/debugger.h"
 #include "core/debug/disassembler.h"
+#include "core/debug/watching_bus.h"
 #include "core/hardware/memory.h"
+#include "core/run/pass_steps.h"
 
 namespace k8 {
 
@@ -110,6 +112,14 @@ bool instructionAfterBoundary(Machine& m, Debugger& d, int32_t entry) {
 }
 
 }  // namespace
+
+void runWatchedInstruction(Machine& m, int32_t entry) {
+    if (m.settings.fullZ80) {
+        runFromBoundary<WatchingTvcBus, true>(m, entry, true);
+    } else {
+        runFromBoundary<WatchingTvcBus, false>(m, entry, true);
+    }
+}
 
 PassResult runDebuggedPass(Machine& m, int32_t watchedPc) {
     Debugger& d = *m.debugger;

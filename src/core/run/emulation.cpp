@@ -4,7 +4,8 @@
 
 #include "core/buses/tvc_bus.h"
 #include "core/debug/debug_pass.h"
-#include "core/debug/watching_bus.h"
+#include "core/debug/debugger.h"
+#include "core/run/pass_steps.h"
 #include "core/session/recording.h"
 #include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
@@ -12,92 +13,6 @@
 namespace k8 {
 
 namespace {
-
-// The end of a frame period: the TVC's cursor interrupt. With the CRT IT patch off the full build
-// takes the request back at once and the small build keeps it; both return to the default
-// period. The overshoot past the period is dropped.
-void endFramePeriod(Machine& m) {
-    LoopValues& loop = m.state.loop;
-    loop.intRequest = 1;
-    if (!m.settings.crtIt) {
-        loop.framePeriod = kDefaultFramePeriod;
-        if constexpr (kFullBuild) {
-            loop.intRequest = 0;
-        }
-    }
-    loop.frameCounter = 0;
-}
-
-// Whether the CPU, halted, waits at its HALT until the next event without running anything:
-// the full Z80 always (only an interrupt or an NMI ends its wait, and the pass takes those at
-// the boundary); the faithful CPU while it still stands on the HALT with NOHALT off and no
-// request pending, so that running the HALT again would only wait again.
-template <bool kFullZ80>
-bool waitsAtHalt(const Machine& m) {
-    const CpuState& c = m.state.cpu;
-    if (!c.halted) {
-        return false;
-    }
-    if constexpr (kFullZ80) {
-        return true;
-    }
-    return !m.settings.nohalt && m.state.loop.intRequest == 0 && readWrapped(m, c.pc) == 0x76;
-}
-
-// From one instruction boundary to the next event: the slice end, the end of the frame period,
-// or an instruction that ends the run (run_instructions.h). First the boundary's work (PC folded,
-// interrupts); then, while a request may be taken at the next boundary (or right after an entry,
-// or when `oneInstruction`), a single instruction, else instructions until the event. A halted
-// CPU waits in one step. The T-states are counted into the slice and the frame, and cpu.cycles is
-// left as a step leaves it: the last instruction's T-states with an entry taken before it. Every
-// count, R, the frame counter and the slice end come out as instruction by instruction.
-template <bool kFullZ80>
-int32_t boundary(Machine& m) {
-    const FixedModeBus<TvcBus, kFullZ80> bus{{m}};
-    CpuState& c = m.state.cpu;
-    if (static_cast<uint32_t>(c.pc) > 0xFFFF) [[unlikely]] {
-        bus.wrapPc();
-    }
-    c.cycles = 0;
-    takeInterruptsAtBoundary(m);
-    // The entry's T-states are kept apart, so that a port written by the instruction after it
-    // sees the slice's count without them, as it would at any other boundary.
-    const int32_t entry = c.cycles;
-    c.cycles = 0;
-    return entry;
-}
-
-// After the boundary: the instructions up to the event through `Bus` (TvcBus, or the
-// debugger's WatchingTvcBus), counted with the entry's T-states.
-template <class Bus, bool kFullZ80>
-void runFromBoundary(Machine& m, int32_t entry, bool oneInstruction) {
-    const FixedModeBus<Bus, kFullZ80> bus{Bus{m}};
-    CpuState& c = m.state.cpu;
-    LoopValues& loop = m.state.loop;
-    c.cycles = 0;
-    const int32_t toEvent =
-        std::min(kSliceLength - loop.sliceCycles, loop.framePeriod - loop.frameCounter) - entry;
-    const bool single = oneInstruction || entry != 0 || (loop.intRequest != 0 && c.iff1 != 0);
-    int32_t last = 0;
-    if (waitsAtHalt<kFullZ80>(m)) {
-        // Steps of 4 T-states while the count stays within toEvent, one at least.
-        const int32_t steps = single || toEvent < 4 ? 1 : toEvent / 4 + 1;
-        waitAtHalt(c, steps);
-        last = 4;
-    } else {
-        c.runLimit = single ? kRunEnded : toEvent;
-        LastInstruction watch;
-        runInstructions(bus, watch);
-        last = watch.cycles(c);
-    }
-    const int32_t ran = entry + c.cycles;
-    loop.sliceCycles += ran;
-    loop.frameCounter += ran;
-    c.cycles = entry + last;
-    if (loop.frameCounter > loop.framePeriod) [[unlikely]] {
-        endFramePeriod(m);
-    }
-}
 
 // From one instruction boundary to the next event: the slice end, the end of the frame period,
 // or an instruction that ends the run (run_instructions.h). First the boundary's work (PC folded,
@@ -108,7 +23,7 @@ void runFromBoundary(Machine& m, int32_t entry, bool oneInstruction) {
 // count, R, the frame counter and the slice end come out as instruction by instruction.
 template <bool kFullZ80>
 void runToNextEvent(Machine& m, bool oneInstruction) {
-    runFromBoundary<TvcBus, kFullZ80>(m, boundary<kFullZ80>(m), oneInstruction);
+    runFromBoundary<TvcBus, kFullZ80>(m, passBoundary<kFullZ80>(m), oneInstruction);
 }
 
 void step(Machine& m, bool oneInstruction) {
@@ -199,15 +114,7 @@ bool stopRequested(const Machine& m) {
 }
 
 int32_t takeBoundary(Machine& m) {
-    return m.settings.fullZ80 ? boundary<true>(m) : boundary<false>(m);
-}
-
-void runWatchedInstruction(Machine& m, int32_t entry) {
-    if (m.settings.fullZ80) {
-        runFromBoundary<WatchingTvcBus, true>(m, entry, true);
-    } else {
-        runFromBoundary<WatchingTvcBus, false>(m, entry, true);
-    }
+    return m.settings.fullZ80 ? passBoundary<true>(m) : passBoundary<false>(m);
 }
 
 PassResult runPass(Machine& m) {
