@@ -198,6 +198,31 @@ TEST(DebuggedPass, StopsAtAnInterruptEntryAndCountsItWithTheRoutinesFirstInstruc
     }
 }
 
+// A machine put elsewhere while held at an entry (a reset, a snapshot, a new PC) stands at an
+// ordinary boundary: the entry's T-states are not counted with what runs next.
+TEST(DebuggedPass, AnEntryHeldAtIsDroppedWhenTheMachineIsPutElsewhere) {
+    auto m = programMachine({0xED, 0x56, 0xFB, 0x00, 0x18, 0xFD});
+    test::poke(*m, 0x0038, {0x00, 0xC9});
+    Debugger& d = debuggerOf(*m);
+    d.breakOnInterrupt = true;
+    refreshDebugger(d);
+    for (int k = 0; k < 3; ++k) {
+        stepInto(d);
+        ASSERT_TRUE(runToHold(*m));
+    }
+    m->state.loop.intRequest = 1;
+    continueRunning(d);
+    ASSERT_TRUE(runToHold(*m));
+    ASSERT_EQ(m->state.cpu.pc, 0x0038);
+    const int32_t sliceBefore = m->state.loop.sliceCycles;
+    m->state.cpu.pc = 0x0003;  // the NOP
+    m->state.cpu.sp = 0x8000;
+    stepInto(d);
+    ASSERT_TRUE(runToHold(*m));
+    EXPECT_EQ(m->state.cpu.pc, 0x0004);
+    EXPECT_EQ(m->state.loop.sliceCycles, sliceBefore + 4);
+}
+
 // The free firmware, cold-started in `fullZ80` mode, run for `slices` slices; every stop of the
 // debugger is resumed at once. Returns the number of stops.
 int runFirmware(Machine& m, int slices) {

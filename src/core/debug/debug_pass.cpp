@@ -111,6 +111,39 @@ bool instructionAfterBoundary(Machine& m, Debugger& d, int32_t entry) {
     return holdAtBreakpoint(d, m);
 }
 
+// After an interrupt entry taken at the boundary: a stop there, when "break on interrupt" is
+// on or a breakpoint holds at the routine's first instruction. The entry's T-states wait.
+bool holdAtEntry(Machine& m, Debugger& d, int32_t entry) {
+    d.access = {};
+    if (d.breakOnInterrupt) {
+        hold(d, StopReason::Interrupt);
+    } else if (!holdAtBreakpoint(d, m)) {
+        return false;
+    }
+    d.pendingEntry = entry;
+    d.pendingPc = m.state.cpu.pc;
+    d.pendingSp = m.state.cpu.sp;
+    d.pendingSliceCycles = m.state.loop.sliceCycles;
+    refreshDebugger(d);
+    m.state.cpu.cycles = entry;
+    return true;
+}
+
+// The T-states of the entry the debugger stopped after, or -1. An entry is pending only while
+// the machine stands where it stopped: after a reset, a snapshot, a rewind or a new PC the
+// machine is at an ordinary boundary and the entry is dropped.
+int32_t takePendingEntry(const Machine& m, Debugger& d) {
+    if (d.pendingEntry < 0) {
+        return -1;
+    }
+    const bool stillThere = m.state.cpu.pc == d.pendingPc && m.state.cpu.sp == d.pendingSp &&
+                            m.state.loop.sliceCycles == d.pendingSliceCycles;
+    const int32_t entry = stillThere ? d.pendingEntry : -1;
+    d.pendingEntry = -1;
+    refreshDebugger(d);
+    return entry;
+}
+
 }  // namespace
 
 void runWatchedInstruction(Machine& m, int32_t entry) {
@@ -127,12 +160,10 @@ PassResult runDebuggedPass(Machine& m, int32_t watchedPc) {
         if (d.held) {
             return PassResult::DebuggerStopped;
         }
-        int32_t entry = d.pendingEntry;
-        if (entry >= 0) {
-            // The boundary was taken before the stop; the slice end was tested before it.
-            d.pendingEntry = -1;
-            refreshDebugger(d);
-        } else {
+        // With an entry pending, the boundary was taken before the stop and the slice end was
+        // tested before it.
+        int32_t entry = takePendingEntry(m, d);
+        if (entry < 0) {
             if (m.state.loop.sliceCycles > kSliceLength) {
                 if (d.mode == RunMode::Slice) {
                     hold(d, StopReason::Slice);
@@ -140,18 +171,7 @@ PassResult runDebuggedPass(Machine& m, int32_t watchedPc) {
                 return PassResult::SliceEnded;
             }
             entry = takeBoundary(m);
-            if (entry != 0 && d.breakOnInterrupt) {
-                d.access = {};
-                d.pendingEntry = entry;
-                hold(d, StopReason::Interrupt);
-                m.state.cpu.cycles = entry;
-                return PassResult::DebuggerStopped;
-            }
-            if (entry != 0 && breakpointHolding(d, m) != nullptr) {
-                d.access = {};
-                d.pendingEntry = entry;
-                holdAtBreakpoint(d, m);
-                m.state.cpu.cycles = entry;
+            if (entry != 0 && holdAtEntry(m, d, entry)) {
                 return PassResult::DebuggerStopped;
             }
         }
@@ -170,11 +190,8 @@ PassResult runDebuggedPass(Machine& m, int32_t watchedPc) {
 
 void runDebuggedStep(Machine& m) {
     Debugger& d = *m.debugger;
-    int32_t entry = d.pendingEntry;
-    if (entry >= 0) {
-        d.pendingEntry = -1;
-        refreshDebugger(d);
-    } else {
+    int32_t entry = takePendingEntry(m, d);
+    if (entry < 0) {
         entry = takeBoundary(m);
     }
     d.access = {};

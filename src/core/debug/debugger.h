@@ -99,6 +99,9 @@ struct Debugger {
     // the routine's first instruction): they are counted with that instruction when it runs.
     // -1: none.
     int32_t pendingEntry = -1;
+    int32_t pendingPc = 0;  // where the machine stood then: PC, SP and loop.sliceCycles
+    int32_t pendingSp = 0;
+    int32_t pendingSliceCycles = 0;
 
     // Which addresses and ports are watched (kWatchRead, kWatchWrite), from the enabled
     // watchpoints; the first watched access of the instruction running.
