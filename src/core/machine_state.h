@@ -23,11 +23,26 @@ constexpr int kMemoryImageSize = kFullBuild ? 0x3C001 : 0x20000;
 // Ports with a latch: 0x00..0xFF in the full build, 0x00..0xFE in the small one.
 constexpr int kPortLatchCount = kFullBuild ? 256 : 255;
 // Offsets that the memory map and the other modules name.
+constexpr int kU0 = 0x00000;
+constexpr int kU1 = 0x04000;
+constexpr int kU2 = 0x08000;
+constexpr int kU3 = 0x0C000;
 constexpr int kVid0 = 0x10000;
 constexpr int kCart = 0x14000;
 constexpr int kSys = 0x18000;
 constexpr int kExt = 0x1E000;
+constexpr int kVid1 = 0x20000;
+constexpr int kVid2 = 0x24000;
+constexpr int kVid3 = 0x28000;
+constexpr int kIom1 = 0x2E000;  // its first 4 KB are also the HBF RAM of slot 0
+constexpr int kIom2 = 0x30000;
+constexpr int kIom3 = 0x32000;
 constexpr int kHbfRom = 0x38000;
+// Video banks 0..3 (the small build has VID0 only).
+constexpr std::array<int, 4> kVideoBankOffsets = {kVid0, kVid1, kVid2, kVid3};
+constexpr int kHbfRomPageSize = 0x1000;
+constexpr int kRomHalfSize = 0x2000;  // one ROM file: a half of SYS, or EXT
+constexpr int kHbfRomSize = 0x4000;
 constexpr int kCassetteStart = 0x19EF;
 // Behind the image: a 4 KB area where the small build's dropped writes go. It is never read.
 constexpr int kWriteSink = kMemoryImageSize;

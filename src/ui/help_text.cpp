@@ -20,7 +20,7 @@ What this emulator does
 - the full keyboard, the built-in joystick and the RESET key (Reset menu)
 - direct loading and saving of cassette files (.cas) and snapshots (.tvs), and cartridges (.crt)
 - going back in time: hold Page Up (or tick Speed / Rewind) and the machine steps back, up to its last minute; let go and it runs on from there
-- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the replay)
+- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the replay); a recording that cannot be written when it stops is kept, and a box asks for another file
 - the Debugger window (Options / Debugger, the last item): a disassembly with the labels of pasmo's symbol files, stops at addresses and labels on conditions, watches on memory and ports, step over and step out, a memory editor, a trace and a profile; the runner has the same commands
 )";
 
@@ -72,7 +72,7 @@ Keys of the emulator
 The PC's Alt key is no TVC key (the TVC's ALT is F5), so Alt with a letter reaches the TVC as the letter: the menus open with F10. While the file panel or the help is open, no key reaches the TVC: Enter presses the panel's button (in Save mode it saves under the typed name), Escape closes the panel.
 
 Remembered settings
-The window places, the scale, full screen, the volume, the Recent list and the keyboard mode are kept between runs (in ~/.config/kestrel8/{program}.conf). The options of the menus start as they always do.
+The window places, the scale, full screen, the volume, the Recent list and the keyboard mode are kept between runs (in ~/.config/kestrel8/{program}.conf). The options of the menus start as they always do. A link there to a file of yours is written through; anything there but a regular file is left alone, and a settings file that cannot be written (a full disk) is kept as it was, with a line on stderr. Closing the window, SIGTERM and SIGINT all end the program alike: a session being recorded is written, and the settings are saved.
 )";
 
 constexpr const char* kEnglishKeyboard = R"(
@@ -87,7 +87,7 @@ constexpr const char* kEnglishTypingF9 = " \\ |";
 
 constexpr const char* kEnglishTypingEnd =
     R"(. Other characters ($ & ; ` and the accented letters) type nothing. With original ROM images the TVC's keys carry Hungarian labels, and some of them give other characters.
-File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long; a line break is Enter, and a box says how many characters had no TVC key.
+File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long, alike at every speed; a line break is Enter, and a box says how many characters had no TVC key. A text pasted while another is still being typed comes after it, and a message over the picture says so. Escape, File / Cancel paste (the item after Paste text) and Reset2 stop the typing.
 TVC keys without a PC counterpart:
   ESC = End           ALT = F5            joystick fire = F1
   [ = F6              ] = F7              < = F8
@@ -134,7 +134,7 @@ Amit az emulátor tud
 - a teljes billentyűzet, a beépített botkormány és a RESET gomb (Reset menü)
 - kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése, cartridge-fájlok (.crt) betöltése
 - visszatekerés: a Page Up nyomva tartására (vagy a Speed / Rewind bekapcsolására) a gép visszalép az időben, legfeljebb az utolsó percéig; elengedve onnan fut tovább
-- munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja)
+- munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja); ha a felvétel leállításkor nem írható ki, megmarad, és egy ablak másik fájlt kér
 - a Debugger ablak (Options / Debugger, az utolsó pont): visszafejtés a pasmo szimbólumfájljainak címkéivel, feltételes megállás címeken és címkéken, memória- és portfigyelés, átlépés és kilépés, memóriaszerkesztő, nyomkövetés és profil; a runner ugyanezt tudja
 )";
 
@@ -186,7 +186,7 @@ Az emulátor billentyűi
 A PC Alt billentyűje nem TVC-billentyű (a TVC ALT-ja az F5), így az Alt és egy betű a TVC-hez a betűként jut el: a menük az F10-zel nyílnak. Amíg a fájlpanel vagy a súgó nyitva van, egyetlen billentyű sem jut el a TVC-hez: az Enter megnyomja a panel gombját (Save módban a beírt néven ment), az Escape bezárja a panelt.
 
 Megjegyzett beállítások
-Az ablakok helye, a nagyítás, a teljes képernyő, a hangerő, a Recent lista és a billentyűzet módja megmarad a futások között (a ~/.config/kestrel8/{program}.conf fájlban). A menük opciói mindig a szokott állásukban indulnak.
+Az ablakok helye, a nagyítás, a teljes képernyő, a hangerő, a Recent lista és a billentyűzet módja megmarad a futások között (a ~/.config/kestrel8/{program}.conf fájlban). A menük opciói mindig a szokott állásukban indulnak. Ha ez a fájl egy saját fájlodra mutató link, a program a link célját írja; ha ott nem közönséges fájl van, azt érintetlenül hagyja, és ha a fájl nem írható (megtelt a lemez), a régi megmarad, a hibáról egy sor szól a stderr-en. Az ablak bezárása, a SIGTERM és a SIGINT egyformán fejezi be a programot: a futó munkamenet-felvétel kiíródik, a beállítások elmentődnek.
 )";
 
 constexpr const char* kHungarianKeyboard = R"(
@@ -201,7 +201,7 @@ constexpr const char* kHungarianTypingF9 = " \\ |";
 
 constexpr const char* kHungarianTypingEnd =
     R"(. Más karakter ($ & ; ` és az ékezetes betűk) nem ír semmit. Eredeti ROM-képekkel a TVC billentyűin magyar feliratok állnak, és némelyikük más karaktert ad.
-A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje.
+A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve, minden sebességen ugyanúgy; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje. Ha egy szöveg beírása közben újabbat illesztesz be, az utána következik, és egy üzenet a kép fölött ezt jelzi. Az Escape, a File / Cancel paste (a Paste text utáni pont) és a Reset2 leállítja a beírást.
 A PC-n nem található TVC billentyűk:
   ESC = End           ALT = F5            botkormány tűz = F1
   [ = F6              ] = F7              < = F8

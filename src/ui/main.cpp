@@ -1,6 +1,7 @@
 // KESTREL8FD / KESTREL8: the desktop emulator of the Videoton TV Computer. It reads its ROM files
-// from the working directory; it remembers its window places, scale, volume and Recent files
-// between runs (desktop_settings.h), never the machine's options.
+// from the working directory; it remembers its scale, full screen, volume, Recent files and
+// keyboard mode between runs (desktop_settings.h), never the machine's options or the windows'
+// places. --scale and --fullscreen hold for the one run.
 
 #include <QApplication>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "ui/command_line.h"
 #include "ui/desktop_settings.h"
 #include "ui/emulator.h"
+#include "ui/settings_file.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -24,20 +26,29 @@ int main(int argc, char** argv) {
     }
     // The driver is the program's loop; closing the main window ends it, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
-    k8::ui::DesktopSettings desktop = k8::ui::readDesktopSettings();
-    if (line.scale) {
-        desktop.scale = *line.scale;
-    }
-    if (line.fullScreen) {
-        desktop.fullScreen = true;
+    QString settingsProblem;
+    const k8::ui::DesktopSettings remembered = k8::ui::readDesktopSettings(&settingsProblem);
+    if (!settingsProblem.isEmpty()) {
+        std::fprintf(stderr, "%s: the settings in %s are not read (%s): the defaults are used\n",
+                     k8::ui::programName(), qPrintable(k8::ui::settingsFilePath()),
+                     qPrintable(settingsProblem));
     }
     std::unique_ptr<k8::Machine> machine = k8::makeMachine();
     k8::ui::Emulator emulator(*machine);
-    emulator.useDesktopSettings(desktop);
-    if (!emulator.startUp(line.file)) {
+    emulator.useDesktopSettings(k8::ui::settingsForTheRun(remembered, line));
+    emulator.watchQuitSignals();
+    if (!emulator.startUp(line.file.isEmpty() ? std::string()
+                                              : k8::ui::localArgument(argc, argv, line.file))) {
         return 1;
     }
     const int status = emulator.run();
-    k8::ui::writeDesktopSettings(emulator.desktopSettings());
+    emulator.finish();
+    const QString written = k8::ui::writeDesktopSettings(
+        k8::ui::settingsToRemember(emulator.desktopSettings(), remembered, line));
+    if (!written.isEmpty()) {
+        std::fprintf(
+            stderr, "%s: the settings could not be written to %s (%s); the old file is kept\n",
+            k8::ui::programName(), qPrintable(k8::ui::settingsFilePath()), qPrintable(written));
+    }
     return status;
 }

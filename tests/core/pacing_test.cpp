@@ -20,6 +20,31 @@ Settings settingsFor(Speed speed, int32_t s) {
     return settings;
 }
 
+// The wait of one slice exactly as the loop's rule is written, the reference that pacingPlan and
+// waitForPlan are held to. `elapsedUs()` gives the microseconds since the slice start time
+// (a double); `sleepUs(us)` sleeps about that long and is called with kSleepStepUs. Returns the
+// last measured e, the figure of the debug window's slice-time field.
+template <typename ElapsedUs, typename SleepUs>
+float paceSlice(const Settings& settings, ElapsedUs&& elapsedUs, SleepUs&& sleepUs) {
+    const int32_t speedValue = settings.speedValue;
+    float elapsed = 0;
+    for (;;) {
+        elapsed = static_cast<float>(elapsedUs() + kSleepPhaseOffsetUs);
+        const bool sleepSlow = settings.slow && 8.0f * speedValue > elapsed;
+        const bool sleepNormal = settings.normal && 4.0f * speedValue > elapsed;
+        if (!sleepSlow && !sleepNormal) {
+            break;
+        }
+        sleepUs(kSleepStepUs);
+    }
+    if (!settings.fast) {
+        do {
+            elapsed = static_cast<float>(elapsedUs());
+        } while (elapsed < 4.0f * speedValue);
+    }
+    return elapsed;
+}
+
 // A clock that moves only when it is read (a spin round costs `readCost`) or slept on (a sleep
 // overruns its request by `overrun`, as host sleeps do).
 struct FakeClock {

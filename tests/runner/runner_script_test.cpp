@@ -235,6 +235,11 @@ TEST(RunnerCommandLine, ReadsAScriptFileAndAnswersHelp) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage"), std::string::npos);
 
+    const auto version = runRunner({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out,
+              std::string(kFullBuild ? "kestrel8fd-run " : "kestrel8-run ") + kVersion + "\n");
+
     const auto bad = runRunner({"--no-such-option"});
     EXPECT_EQ(bad.exitCode, 2);
 }

@@ -10,6 +10,7 @@
 
 #include "core/debug/debugger.h"
 #include "core/debug/disassembler.h"
+#include "core/host/quit_signals.h"
 #include "core/log/mnemonics.h"
 #include "runner.h"
 
@@ -137,7 +138,7 @@ Result runUntilStop(Runner& runner, int64_t slices) {
             reportDebuggerStop(runner);
             return ok();
         }
-        if (result == SliceResult::Stopped) {
+        if (result == SliceResult::Stopped || quitSignal() != 0) {
             return ok();
         }
     }

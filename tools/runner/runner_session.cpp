@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/debug/debugger.h"
+#include "core/host/quit_signals.h"
 #include "core/media/media_files.h"
 #include "core/session/recording.h"
 #include "core/session/replay.h"
@@ -90,7 +91,7 @@ Result replay(Runner& runner, const std::string& path) {
     settings.breakpoint = false;
     std::unique_ptr<Debugger> debugger = std::move(m.debugger);
     startReplay(m, std::move(decoded.session));
-    while (runnerSlice(runner) != SliceResult::ReplayEnded) {
+    while (runnerSlice(runner) != SliceResult::ReplayEnded && quitSignal() == 0) {
     }
     const std::string problem = endReplay(m);
     m.debugger = std::move(debugger);

@@ -28,8 +28,9 @@ std::string addressText(int32_t value, const SymbolTable* symbols) {
 
 std::string displacementText(int value) {
     const int8_t signedValue = static_cast<int8_t>(value);
-    return (signedValue < 0 ? "-" : "+") +
-           hexByteText(signedValue < 0 ? -signedValue : signedValue);
+    std::string text(1, signedValue < 0 ? '-' : '+');
+    text += hexByteText(signedValue < 0 ? -signedValue : signedValue);
+    return text;
 }
 
 struct Decoded {

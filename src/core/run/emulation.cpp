@@ -5,6 +5,7 @@
 #include "core/buses/tvc_bus.h"
 #include "core/debug/debug_pass.h"
 #include "core/debug/debugger.h"
+#include "core/hardware/io_map.h"
 #include "core/run/pass_steps.h"
 #include "core/session/recording.h"
 #include "cpu/interrupts.h"
@@ -92,8 +93,8 @@ PassResult pass(Machine& m, int32_t watchedPc) {
 }  // namespace
 
 void enterEmulation(Machine& m) {
-    m.state.crtc[14] = 0;
-    m.state.crtc[15] = 0;
+    m.state.crtc[kCrtcCursorHigh] = 0;
+    m.state.crtc[kCrtcCursorLow] = 0;
     m.state.loop.framePeriod = kDefaultFramePeriod;
     m.state.loop.frameCounter = 0;
     noteInput(m, SessionEventKind::EnterLoop);
