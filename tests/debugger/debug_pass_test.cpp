@@ -198,6 +198,24 @@ TEST(DebuggedPass, StopsAtAnInterruptEntryAndCountsItWithTheRoutinesFirstInstruc
     }
 }
 
+// The debug window's own Step by step and BreakPoint stop the loop as before while the debugger
+// is engaged (the full build has them).
+TEST(DebuggedPass, TheDebugWindowsBreakPointStillEndsTheLoop) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small build has no BreakPoint";
+    }
+    auto m = programMachine({kLdA1, 1, kLdA1, 2, kLdA1, 3, 0x18, 0xFE});
+    Debugger& d = debuggerOf(*m);
+    startTrace(d.trace, "");
+    refreshDebugger(d);
+    m->settings.breakpoint = true;
+    m->settings.bpAddress = 0x0104;
+    EXPECT_EQ(runPass(*m), PassResult::Stopped);
+    EXPECT_EQ(m->state.cpu.pc, 0x0104);
+    EXPECT_FALSE(d.held);
+    EXPECT_EQ(d.trace.count, 2u);
+}
+
 // A machine put elsewhere while held at an entry (a reset, a snapshot, a new PC) stands at an
 // ordinary boundary: the entry's T-states are not counted with what runs next.
 TEST(DebuggedPass, AnEntryHeldAtIsDroppedWhenTheMachineIsPutElsewhere) {
