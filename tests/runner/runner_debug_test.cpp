@@ -156,7 +156,7 @@ TEST_F(RunnerDebug, WritesTheTraceAndTheProfileOfARun) {
                                "continue\n"
                                "trace off\n"
                                "profile off\n";
-    inBothModes(script, [&](const std::string& out) {
+    inBothModes(script, [&](const std::string&) {
         const std::vector<std::string> trace = lines("trace.txt");
         ASSERT_GE(trace.size(), 5u);
         EXPECT_EQ(trace[0], "# KESTREL8 trace 1");

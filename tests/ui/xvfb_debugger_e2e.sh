@@ -26,18 +26,29 @@ export SDL_AUDIODRIVER=dummy
 program_pid=$!
 await_window
 
-# F10: the menu bar's entries as a menu; the fourth is Options, whose last item is Debugger.
-xdotool windowfocus --sync "$window"
-xdotool key F10
-sleep 0.4
-xdotool key Down Down Down Down
-sleep 0.2
-xdotool key Right
-sleep 0.3
-xdotool key Up
-sleep 0.2
-xdotool key Return
-debugger=$(timeout 10 xdotool search --sync --onlyvisible --name '^Debugger' 2>/dev/null | head -n1)
+# F10: the menu bar's entries as a menu; the fourth is Options, whose last item is Debugger. A
+# slow machine (the sanitizer build) may miss a key of the first try: the menus are closed and
+# the keys sent again.
+open_debugger() {
+  xdotool windowfocus --sync "$window"
+  xdotool key F10
+  sleep 0.8
+  xdotool key Down Down Down Down
+  sleep 0.4
+  xdotool key Right
+  sleep 0.6
+  xdotool key Up
+  sleep 0.4
+  xdotool key Return
+}
+debugger=""
+for _ in 1 2 3; do
+  open_debugger
+  debugger=$(timeout 5 xdotool search --sync --onlyvisible --name '^Debugger' 2>/dev/null | head -n1)
+  [ -n "$debugger" ] && break
+  xdotool key Escape Escape Escape
+  sleep 0.5
+done
 [ -n "$debugger" ] || fail "no Debugger window after Options / Debugger"
 title() { xdotool getwindowname "$debugger"; }
 # await_title PATTERN: the title matches within 5 s.
