@@ -83,6 +83,10 @@ struct LoopValues {
     int32_t soundIntCounter = 0;
 };
 
+// The Speed menu's choice. Pause shows with Normal's mark and is left for Normal; Unmarked is no
+// mark at all (the marked item chosen again), which paces by spinning to the Normal period.
+enum class Speed { Paused, Slow, Normal, Fast, Unmarked };
+
 // The options that the windows own (menu check marks, debug-window controls). The core reads
 // them as plain variables.
 struct Settings {
@@ -91,22 +95,19 @@ struct Settings {
     bool sound = true;
     bool debug = false;
     bool floppy = true;
-    bool tvc64plus = false;
+    bool tvc64Plus = false;
     // Speed menu
-    bool pause = false;
-    bool slow = false;
-    bool normal = true;
-    bool fast = false;
+    Speed speed = Speed::Normal;
     // Patch menu
     bool crtIt = kFullBuild;
-    bool nohalt = true;
-    bool nobeep = false;
-    bool nosoundit = false;
+    bool noHalt = true;
+    bool noBeep = false;
+    bool noSoundIt = false;
     bool fullZ80 = false;
     // Debug window
     bool stepByStep = false;
     bool breakpoint = false;
-    int32_t bpAddress = 0;
+    int32_t breakpointAddress = 0;
     int32_t speedValue = 9950;
 };
 

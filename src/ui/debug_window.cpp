@@ -295,7 +295,7 @@ void DebugWindow::buildCpuPanel(QWidget* cpu, bool full) {
     bpAddress_ = new QLineEdit("0", cpu);
     bpAddress_->setGeometry(112, 200, 87, 20);
     connect(bpAddress_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_.settings.bpAddress = breakPointValue(text); });
+            [this](const QString& text) { m_.settings.breakpointAddress = breakPointValue(text); });
     caption(cpu, "CPU Speed", 10, 236, 120);
     buildSpeedBar(cpu, 10, 256, 189);
 }

@@ -188,7 +188,7 @@ void Emulator::repaintBorder(Machine&) {
 }
 
 void Emulator::waitWhilePaused(Machine&) {
-    while (m_.settings.pause && !quit_ && !rewind_->active()) {
+    while (m_.settings.speed == Speed::Paused && !quit_ && !rewind_->active()) {
         processEvents();
         if (quit_) {
             return;
@@ -277,7 +277,9 @@ double Emulator::elapsedUs() const {
 
 void Emulator::romFileError(const std::string& file) {
     const std::string text = kRomFileError + file;
-    std::cerr << text << std::endl;
+    std::cerr << romFileErrorLine(file, m_.directory,
+                                  QCoreApplication::applicationDirPath().toStdString())
+              << std::endl;
     showBox(main_.get(), QMessageBox::Critical, "Error", text);
     quit(1);
 }

@@ -219,7 +219,7 @@ void MainWindow::buildMenus() {
         action->setCheckable(true);
         const SpeedItem which = item.item;
         connect(action, &QAction::triggered, this, [this, which] { speedCommand(which); });
-        marks_.emplace_back(item.mark, action);
+        speedMarks_.emplace_back(which, action);
         if (which == SpeedItem::Pause) {
             // The host's Pause key; the window holds the item too, so that the key also works
             // in full screen, where the menu bar is hidden.
@@ -266,6 +266,9 @@ DebuggerWindow& MainWindow::debuggerWindow() {
 void MainWindow::showMarks() {
     for (const auto& [mark, action] : marks_) {
         action->setChecked(m_.settings.*mark);
+    }
+    for (const auto& [item, action] : speedMarks_) {
+        action->setChecked(speedMarked(m_.settings.speed, item));
     }
 }
 

@@ -142,7 +142,8 @@ public:
     bool muted() const { return mute_; }
 
     // A media file chosen by its path (command line, drop, Recent): loaded or plugged as the file
-    // panel would (a cartridge then cold-starts) and put at the top of Recent.
+    // panel would (a cartridge then cold-starts) and put at the top of Recent; a session
+    // recording (.k8r) plays.
     void openChosenFile(const QString& path);
     // The same by the bytes the host names the file with (a name from the command line need not
     // be UTF-8).
@@ -233,6 +234,7 @@ private:
     std::unique_ptr<ShownFrame> shownFrame_;
     std::unique_ptr<DebuggerWindow> debuggerWindow_;
     std::vector<std::pair<bool Settings::*, QAction*>> marks_;
+    std::vector<std::pair<SpeedItem, QAction*>> speedMarks_;
 
     int scale_ = 1;
     bool fullScreen_ = false;

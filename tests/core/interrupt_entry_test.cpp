@@ -14,13 +14,13 @@ namespace {
 TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0x02, 0x04);  // page 1 (0x4000-0x7FFF) shows video RAM
-    m->state.cpu.pc = 0x1234;
-    m->state.cpu.sp = 0x8000;
-    m->state.cpu.iff1 = 1;
-    m->state.cpu.iff2 = 1;
-    m->state.cpu.cycles = 4;
-    m->state.cpu.r = 0x85;
-    m->state.loop.intRequest = 1;
+    test::setStart(*m, {.pc = 0x1234,
+                        .sp = 0x8000,
+                        .r = 0x85,
+                        .iff1 = 1,
+                        .iff2 = 1,
+                        .cycles = 4,
+                        .intRequest = 1});
     acceptInterrupt(*m);
     EXPECT_EQ(m->state.cpu.sp, 0x7FFE);
     EXPECT_EQ(m->state.memory.bytes[readOffset(*m, 0x7FFF)], 0x12);
@@ -38,9 +38,7 @@ TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
 TEST(InterruptEntry, StackPointerWrapsAndRKeepsBit7) {
     auto m = test::machineWithoutRoms();
     portOut(*m, 0x02, 0xB0);  // RAM in every page
-    m->state.cpu.pc = 0xBEEF;
-    m->state.cpu.sp = 0x0001;
-    m->state.cpu.r = 0xFF;
+    test::setStart(*m, {.pc = 0xBEEF, .sp = 0x0001, .r = 0xFF});
     acceptInterrupt(*m);
     EXPECT_EQ(m->state.cpu.sp, 0xFFFF);
     EXPECT_EQ(m->state.memory.bytes[0x0000], 0xBE);

@@ -209,7 +209,7 @@ TEST(DebuggedPass, TheDebugWindowsBreakPointStillEndsTheLoop) {
     startTrace(d.trace, "");
     refreshDebugger(d);
     m->settings.breakpoint = true;
-    m->settings.bpAddress = 0x0104;
+    m->settings.breakpointAddress = 0x0104;
     EXPECT_EQ(runPass(*m), PassResult::Stopped);
     EXPECT_EQ(m->state.cpu.pc, 0x0104);
     EXPECT_FALSE(d.held);

@@ -275,7 +275,7 @@ TEST_F(DebugControlsTest, TheFullZ80NmiLeavesHalt) {
     }
     runFromRam();
     m().settings.fullZ80 = true;
-    m().settings.nohalt = false;
+    m().settings.noHalt = false;
     m().state.cpu.sp = 0x8000;
     writeWrapped(m(), 0x0000, 0x76);  // HALT
     runStep(m());

@@ -111,7 +111,7 @@ TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
     EXPECT_EQ(window.volumeSlider().value(), 60);
     EXPECT_EQ(emulator().audio().volume(), 60);
     EXPECT_EQ(window.recentFiles().paths(), QStringList({"/x/y.cas"}));
-    EXPECT_TRUE(m().settings.sound && m().settings.normal && !m().settings.debug)
+    EXPECT_TRUE(m().settings.sound && m().settings.speed == Speed::Normal && !m().settings.debug)
         << "the machine's options keep their marks";
 
     window.setScale(4);

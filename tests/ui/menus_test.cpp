@@ -134,10 +134,11 @@ TEST(SpeedRule, FollowsTheTable) {
             applySpeedCommand(settings, item);
         }
         const int first = static_cast<int>(c.commands.front());
-        EXPECT_EQ(settings.pause, c.pause) << "case starting with " << first;
-        EXPECT_EQ(settings.slow, c.slow) << "case starting with " << first;
-        EXPECT_EQ(settings.normal, c.normal) << "case starting with " << first;
-        EXPECT_EQ(settings.fast, c.fast) << "case starting with " << first;
+        EXPECT_EQ(speedMarked(settings.speed, S::Pause), c.pause) << "case starting with " << first;
+        EXPECT_EQ(speedMarked(settings.speed, S::Slow), c.slow) << "case starting with " << first;
+        EXPECT_EQ(speedMarked(settings.speed, S::Normal), c.normal)
+            << "case starting with " << first;
+        EXPECT_EQ(speedMarked(settings.speed, S::Fast), c.fast) << "case starting with " << first;
     }
 }
 
@@ -150,8 +151,7 @@ TEST_F(MenuTest, SpeedMenuShowsTheRule) {
     EXPECT_FALSE(window.menuItem("Speed", "Pause")->isChecked());
     EXPECT_TRUE(window.menuItem("Speed", "Slow")->isChecked());
     EXPECT_FALSE(window.menuItem("Speed", "Normal")->isChecked());
-    EXPECT_TRUE(m().settings.slow);
-    EXPECT_FALSE(m().settings.pause);
+    EXPECT_EQ(m().settings.speed, Speed::Slow);
 }
 
 TEST_F(MenuTest, DebugShowsAndHidesBothWindows) {

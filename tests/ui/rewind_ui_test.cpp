@@ -30,8 +30,7 @@ class RewindUiTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        m().settings.normal = false;
-        m().settings.fast = true;  // unpaced: the tests do not wait for real time
+        m().settings.speed = Speed::Fast;  // unpaced: the tests do not wait for real time
         emulator().enterLoop();
     }
     RewindControl& rewind() { return emulator().rewindControl(); }

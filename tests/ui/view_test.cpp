@@ -215,12 +215,11 @@ TEST_F(ViewTest, ScreenshotNamesTakeANumberWhileTheNameIsTaken) {
 TEST_F(ViewTest, ThePauseKeyIsSpeedPause) {
     showActive();
     QTest::keyClick(&window().picture(), Qt::Key_Pause);
-    EXPECT_TRUE(m().settings.pause);
-    EXPECT_TRUE(m().settings.normal);
+    EXPECT_EQ(m().settings.speed, Speed::Paused);
     EXPECT_TRUE(window().menuItem("Speed", "Pause")->isChecked());
+    EXPECT_TRUE(window().menuItem("Speed", "Normal")->isChecked());
     QTest::keyClick(&window().picture(), Qt::Key_Pause);
-    EXPECT_FALSE(m().settings.pause);
-    EXPECT_TRUE(m().settings.normal);
+    EXPECT_EQ(m().settings.speed, Speed::Normal);
 }
 
 TEST_F(ViewTest, F10OpensTheMenuBarsEntriesAsAMenu) {

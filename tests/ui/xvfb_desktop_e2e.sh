@@ -31,14 +31,6 @@ start() {
   await_window
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
-press() {
-  for key in "$@"; do
-    xdotool keydown "$key"
-    sleep 0.12
-    xdotool keyup "$key"
-    sleep 0.12
-  done
-}
 
 start --scale 2 demo.cas
 [ "$WIDTH" -ge 1150 ] || fail "the window at scale 2 is $WIDTH pixels wide"

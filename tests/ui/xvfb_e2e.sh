@@ -32,22 +32,10 @@ menu=$((HEIGHT - 544))
 px=$((X + 32))
 py=$((Y + menu + 32))
 shot() { import -window root "$work/$1.png"; }
-pixel() {  # pixel FILE X Y -> "r,g,b"
-  convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}
 colours_in_picture() {
   convert "$work/$1.png" -crop "512x480+$px+$py" +repage -unique-colors -format "%w" info:
 }
 
-# Keys held long enough for the TVC's scan, one after the other.
-press() {
-  for key in "$@"; do
-    xdotool keydown "$key"
-    sleep 0.12
-    xdotool keyup "$key"
-    sleep 0.12
-  done
-}
 xdotool windowfocus --sync "$window"
 press b o r d e r space 1 2 Return
 # A typing tool's quick taps, several within one 40 ms slice, reach the machine in order too.

@@ -106,7 +106,7 @@ void addRegisters(Runner& runner) {
         {},
     };
     runner.variables["floppy"] = option(&Settings::floppy);
-    runner.variables["tvc64plus"] = option(&Settings::tvc64plus);
+    runner.variables["tvc64plus"] = option(&Settings::tvc64Plus);
 }
 
 bool isByte(int64_t value) {

@@ -333,11 +333,11 @@ void addVariables(Runner& runner) {
         {},
     };
     runner.variables["crtit"] = flagOption(&Settings::crtIt);
-    runner.variables["nohalt"] = flagOption(&Settings::nohalt);
+    runner.variables["nohalt"] = flagOption(&Settings::noHalt);
     runner.variables["stepbystep"] = flagOption(&Settings::stepByStep);
     runner.variables["breakpoint"] = flagOption(&Settings::breakpoint);
     runner.variables["screenbw"] = flagOption(&Settings::screenBW);
-    runner.variables["bpaddr"] = numberOption(&Settings::bpAddress, 0xFFFF);
+    runner.variables["bpaddr"] = numberOption(&Settings::breakpointAddress, 0xFFFF);
     runner.variables["speed"] = numberOption(&Settings::speedValue, 1000000);
 }
 

@@ -100,7 +100,7 @@ bool soundSlice(Machine& m) {
         return true;
     }
     // Tone off: the block carries silence plus the volume samples the slice drew.
-    return !m.settings.nobeep;
+    return !m.settings.noBeep;
 }
 
 void clearWave(Machine& m) {

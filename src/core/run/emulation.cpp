@@ -51,7 +51,7 @@ struct StopTest {
 // The small build has neither box: its loop never returns.
 StopTest stopTestOf(const Settings& settings) {
     if constexpr (kFullBuild) {
-        return {settings.stepByStep, settings.breakpoint, settings.bpAddress};
+        return {settings.stepByStep, settings.breakpoint, settings.breakpointAddress};
     }
     return {false, false, 0};
 }

@@ -7,13 +7,13 @@ namespace k8 {
 PacingPlan pacingPlan(const Settings& settings) {
     const double speedValue = settings.speedValue;
     PacingPlan plan;
-    if (settings.slow) {
+    if (settings.speed == Speed::Slow) {
         plan.sleepUntilUs = std::max(plan.sleepUntilUs, 8.0 * speedValue - kSleepPhaseOffsetUs);
     }
-    if (settings.normal) {
+    if (settings.speed == Speed::Normal || settings.speed == Speed::Paused) {
         plan.sleepUntilUs = std::max(plan.sleepUntilUs, 4.0 * speedValue - kSleepPhaseOffsetUs);
     }
-    if (!settings.fast) {
+    if (settings.speed != Speed::Fast) {
         plan.spinUntilUs = std::max(0.0, 4.0 * speedValue);
     }
     return plan;

@@ -42,7 +42,7 @@ bool waitsAtHalt(const Machine& m) {
     if constexpr (kFullZ80) {
         return true;
     }
-    return !m.settings.nohalt && m.state.loop.intRequest == 0 && readWrapped(m, c.pc) == 0x76;
+    return !m.settings.noHalt && m.state.loop.intRequest == 0 && readWrapped(m, c.pc) == 0x76;
 }
 
 // The boundary before an instruction: PC folded, interrupts taken; the T-states of an entry it

@@ -29,11 +29,11 @@ constexpr std::array kOptions = {
     RecordedOption{1, "screenbw", &Settings::screenBW},
     RecordedOption{2, "sound", &Settings::sound},
     RecordedOption{3, "floppy", &Settings::floppy},
-    RecordedOption{4, "tvc64plus", &Settings::tvc64plus},
+    RecordedOption{4, "tvc64plus", &Settings::tvc64Plus},
     RecordedOption{5, "crtit", &Settings::crtIt},
-    RecordedOption{6, "nohalt", &Settings::nohalt},
-    RecordedOption{7, "nobeep", &Settings::nobeep},
-    RecordedOption{8, "nosoundit", &Settings::nosoundit},
+    RecordedOption{6, "nohalt", &Settings::noHalt},
+    RecordedOption{7, "nobeep", &Settings::noBeep},
+    RecordedOption{8, "nosoundit", &Settings::noSoundIt},
     RecordedOption{9, "fullz80", &Settings::fullZ80},
 };
 
