@@ -1,5 +1,6 @@
 #include "core/machine.h"
 
+#include "core/debug/debugger.h"
 #include "core/session/recording.h"
 #include "core/session/replay.h"
 

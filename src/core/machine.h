@@ -26,6 +26,7 @@ namespace k8 {
 
 class SessionRecorder;
 class SessionPlayer;
+struct Debugger;
 
 // The slices the machine has run, as session recordings count them: the slice work adds one at
 // its end. A key or a menu command handled after the slice's sound takes effect from the next
@@ -58,6 +59,8 @@ struct Machine {
     SliceClock clock;
     std::unique_ptr<SessionRecorder> recorder;  // the session being recorded, or none
     std::unique_ptr<SessionPlayer> player;      // the session being played, or none
+    // Breakpoints, watchpoints, trace and profile (debugger/debugger.h), made when first used.
+    std::unique_ptr<Debugger> debugger;
 };
 
 // A machine on the heap (it is large), not yet cold-started.

@@ -11,6 +11,7 @@
 
 #include "core/buses/bare_machine.h"
 #include "core/buses/tvc_bus.h"
+#include "core/debug/watching_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
 
@@ -111,13 +112,19 @@ template void executeBitInstruction(FaithfulTvcBus);
 template void executeBitInstruction(FullZ80TvcBus);
 template void executeBitInstruction(FaithfulBareBus);
 template void executeBitInstruction(FullZ80BareBus);
+template void executeBitInstruction(WatchingFaithfulTvcBus);
+template void executeBitInstruction(WatchingFullZ80TvcBus);
 template void executeIxBitInstruction(FaithfulTvcBus);
 template void executeIxBitInstruction(FullZ80TvcBus);
 template void executeIxBitInstruction(FaithfulBareBus);
 template void executeIxBitInstruction(FullZ80BareBus);
+template void executeIxBitInstruction(WatchingFaithfulTvcBus);
+template void executeIxBitInstruction(WatchingFullZ80TvcBus);
 template void executeIyBitInstruction(FaithfulTvcBus);
 template void executeIyBitInstruction(FullZ80TvcBus);
 template void executeIyBitInstruction(FaithfulBareBus);
 template void executeIyBitInstruction(FullZ80BareBus);
+template void executeIyBitInstruction(WatchingFaithfulTvcBus);
+template void executeIyBitInstruction(WatchingFullZ80TvcBus);
 
 }  // namespace k8

@@ -2,6 +2,7 @@
 
 #include "core/buses/bare_machine.h"
 #include "core/buses/tvc_bus.h"
+#include "core/debug/watching_bus.h"
 #include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
 
@@ -81,10 +82,14 @@ template void executeUnprefixedOpcode(FaithfulTvcBus, int);
 template void executeUnprefixedOpcode(FullZ80TvcBus, int);
 template void executeUnprefixedOpcode(FaithfulBareBus, int);
 template void executeUnprefixedOpcode(FullZ80BareBus, int);
+template void executeUnprefixedOpcode(WatchingFaithfulTvcBus, int);
+template void executeUnprefixedOpcode(WatchingFullZ80TvcBus, int);
 
 template void executePrefixedBytes(FaithfulTvcBus);
 template void executePrefixedBytes(FullZ80TvcBus);
 template void executePrefixedBytes(FaithfulBareBus);
 template void executePrefixedBytes(FullZ80BareBus);
+template void executePrefixedBytes(WatchingFaithfulTvcBus);
+template void executePrefixedBytes(WatchingFullZ80TvcBus);
 
 }  // namespace k8

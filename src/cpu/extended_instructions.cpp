@@ -4,6 +4,7 @@
 
 #include "core/buses/bare_machine.h"
 #include "core/buses/tvc_bus.h"
+#include "core/debug/watching_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
 
@@ -327,5 +328,7 @@ template void executeExtendedInstruction(FaithfulTvcBus);
 template void executeExtendedInstruction(FullZ80TvcBus);
 template void executeExtendedInstruction(FaithfulBareBus);
 template void executeExtendedInstruction(FullZ80BareBus);
+template void executeExtendedInstruction(WatchingFaithfulTvcBus);
+template void executeExtendedInstruction(WatchingFullZ80TvcBus);
 
 }  // namespace k8

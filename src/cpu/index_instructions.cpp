@@ -10,6 +10,7 @@
 
 #include "core/buses/bare_machine.h"
 #include "core/buses/tvc_bus.h"
+#include "core/debug/watching_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
 
@@ -241,9 +242,13 @@ template void executeIxInstruction(FaithfulTvcBus);
 template void executeIxInstruction(FullZ80TvcBus);
 template void executeIxInstruction(FaithfulBareBus);
 template void executeIxInstruction(FullZ80BareBus);
+template void executeIxInstruction(WatchingFaithfulTvcBus);
+template void executeIxInstruction(WatchingFullZ80TvcBus);
 template void executeIyInstruction(FaithfulTvcBus);
 template void executeIyInstruction(FullZ80TvcBus);
 template void executeIyInstruction(FaithfulBareBus);
 template void executeIyInstruction(FullZ80BareBus);
+template void executeIyInstruction(WatchingFaithfulTvcBus);
+template void executeIyInstruction(WatchingFullZ80TvcBus);
 
 }  // namespace k8

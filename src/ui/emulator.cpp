@@ -16,6 +16,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include "core/debug/debugger.h"
 #include "core/hardware/reset.h"
 #include "core/hardware/wave.h"
 #include "core/host/outside_text.h"
@@ -141,10 +142,11 @@ int Emulator::run() {
     while (!quit_) {
         if (rewind_->active()) {
             rewindStep();
-        } else if (running_) {
+        } else if (running_ && !debuggerHolds(m_)) {
             runSlice();
         } else {
-            // Stopped: nothing is emulated, but the windows, their timers and the keys live on.
+            // Stopped, or held by the Debugger window: nothing is emulated, but the windows,
+            // their timers and the keys live on.
             handOverQtEvents(QEventLoop::WaitForMoreEvents);
             gamepads_.poll(m_);
             showNotices();
@@ -299,6 +301,10 @@ void Emulator::warmReset() {
 }
 
 void Emulator::start() {
+    // The Debugger window holds the machine between two instructions: Start lets it go on.
+    if (debuggerHolds(m_)) {
+        continueRunning(*m_.debugger);
+    }
     if (!running_) {
         enterLoop();
     }

@@ -21,6 +21,7 @@ What this emulator does
 - direct loading and saving of cassette files (.cas) and snapshots (.tvs), and cartridges (.crt)
 - going back in time: hold Page Up (or tick Speed / Rewind) and the machine steps back, up to its last minute; let go and it runs on from there
 - session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the replay); a recording that cannot be written when it stops is kept, and a box asks for another file
+- the Debugger window (Options / Debugger, the last item): a disassembly with the labels of pasmo's symbol files, stops at addresses and labels on conditions, watches on memory and ports, step over and step out, a memory editor, a trace and a profile; the runner has the same commands
 )";
 
 constexpr const char* kEnglishDebuggerFull =
@@ -138,6 +139,7 @@ Amit az emulátor tud
 - kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése, cartridge-fájlok (.crt) betöltése
 - visszatekerés: a Page Up nyomva tartására (vagy a Speed / Rewind bekapcsolására) a gép visszalép az időben, legfeljebb az utolsó percéig; elengedve onnan fut tovább
 - munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja); ha a felvétel leállításkor nem írható ki, megmarad, és egy ablak másik fájlt kér
+- a Debugger ablak (Options / Debugger, az utolsó pont): visszafejtés a pasmo szimbólumfájljainak címkéivel, feltételes megállás címeken és címkéken, memória- és portfigyelés, átlépés és kilépés, memóriaszerkesztő, nyomkövetés és profil; a runner ugyanezt tudja
 )";
 
 constexpr const char* kHungarianDebuggerFull =

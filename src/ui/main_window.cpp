@@ -13,6 +13,7 @@
 #include "core/media/cartridge.h"
 #include "core/session/recording.h"
 #include "core/session/replay.h"
+#include "ui/debugger_window.h"
 #include "ui/emulator.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
@@ -205,6 +206,14 @@ void MainWindow::buildMenus() {
     QMenu* keyboard = options->addMenu("Keyboard");
     keyboard->setObjectName("Keyboard");
     buildKeyboardMenu(keyboard);
+    // After every item of Options: the Debugger window.
+    QAction* debugger = options->addAction("Debugger");
+    connect(debugger, &QAction::triggered, this, [this] {
+        DebuggerWindow& window = debuggerWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     for (const SpeedMenuItem& item : speedItems()) {
         QAction* action = speed->addAction(item.caption);
         action->setCheckable(true);
@@ -245,6 +254,13 @@ void MainWindow::buildMenus() {
             });
         });
     }
+}
+
+DebuggerWindow& MainWindow::debuggerWindow() {
+    if (!debuggerWindow_) {
+        debuggerWindow_ = std::make_unique<DebuggerWindow>(m_);
+    }
+    return *debuggerWindow_;
 }
 
 void MainWindow::showMarks() {

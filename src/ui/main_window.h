@@ -37,6 +37,7 @@ class QSlider;
 
 namespace k8::ui {
 
+class DebuggerWindow;
 class Emulator;
 class FilePanel;
 class HelpPanel;
@@ -170,6 +171,9 @@ public:
     // File / Cancel paste, Escape and Reset2: the key held is let go and the rest dropped.
     void cancelTyping();
 
+    // Options / Debugger: the Debugger window (debugger_window.h), made when first asked for.
+    DebuggerWindow& debuggerWindow();
+
     ScreenPicture& picture() { return *picture_; }
     ClientArea& clientArea() { return *client_; }
     FilePanel& filePanel() { return *filePanel_; }
@@ -228,6 +232,7 @@ private:
     HelpPanel* helpPanel_;
     QTimer redrawTimer_;
     std::unique_ptr<ShownFrame> shownFrame_;
+    std::unique_ptr<DebuggerWindow> debuggerWindow_;
     std::vector<std::pair<bool Settings::*, QAction*>> marks_;
     std::vector<std::pair<SpeedItem, QAction*>> speedMarks_;
 

@@ -42,9 +42,9 @@ TEST_F(MenuTest, MenuBarHoldsTheMenusAndCommandsInOrder) {
 TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
     MainWindow& window = emulator().mainWindow();
     const QStringList options =
-        kFullBuild
-            ? QStringList({"Screen BW", "Sound", "Debug", "Floppy", "TVC64+", "", "Keyboard"})
-            : QStringList({"Screen BW", "Sound", "Debug", "", "Keyboard"});
+        kFullBuild ? QStringList({"Screen BW", "Sound", "Debug", "Floppy", "TVC64+", "", "Keyboard",
+                                  "Debugger"})
+                   : QStringList({"Screen BW", "Sound", "Debug", "", "Keyboard", "Debugger"});
     const struct {
         const char* menu;
         QStringList items;

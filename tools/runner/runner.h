@@ -86,9 +86,16 @@ struct Runner {
     std::string wavPath;
     bool fullZ80 = false;
     int64_t replaySlices = kReplaySlices;  // --replay-slices: the longest recording replayed
+
+    // The main program enters the loop after its cold start; a Step by step or BreakPoint stop
+    // leaves it, and the next run enters it again (with the entry resets), as Start does.
+    bool loopEntered = true;
 };
 
 Machine& machineOf(Runner& runner);
+
+// An address: a number, or a label of the debugger's symbols, or label+N (0..0xFFFF).
+bool parseAddressWord(Runner& runner, const std::string& word, int64_t& address);
 
 // A number in decimal or 0x hex (a leading '-' allowed); false when the text is not one.
 bool parseNumber(const std::string& text, int64_t& value);
@@ -112,6 +119,8 @@ void registerRunCommands(Runner& runner);
 void registerMediaCommands(Runner& runner);
 // Command screenshot; the sound options and the --wav sink.
 void registerPictureCommands(Runner& runner);
+// Commands break watch delete continue step-over step-out symbols disassemble trace profile.
+void registerDebugCommands(Runner& runner);
 // Commands record replay rewind; rewindreach and rewindbytes. Registered last: it wraps the
 // commands of kEditCommands (runner_session.cpp) so that a recording keeps them as edits.
 void registerSessionCommands(Runner& runner);
@@ -119,6 +128,14 @@ void registerSessionCommands(Runner& runner);
 // One slice as the run commands run it: unpaced, its sound to the audio sink, then the
 // after-slice hooks.
 SliceResult runnerSlice(Runner& runner);
+
+// One slice of the loop: entered first when a stop left it, and a Step by step or BreakPoint
+// stop reported ("stopped pc=N").
+SliceResult runnerLoopSlice(Runner& runner);
+
+// A hold of the debugger is over (the run commands run on from it), and its stop as one line.
+void releaseDebugger(Runner& runner);
+void reportDebuggerStop(Runner& runner);
 
 // --replay FILE: plays the recording; the exit status (0, or 1 / 2 as for a script).
 int replaySessionFile(Runner& runner, const std::string& path);

@@ -196,8 +196,10 @@ bool resolve(Runner& runner, const std::string& name, NameRef& ref, std::string&
     }
     const std::string family = name.substr(0, open);
     const auto found = runner.indexed.find(family);
+    const std::string index = name.substr(open + 1, name.size() - open - 2);
     if (found == runner.indexed.end() || name.back() != ']' ||
-        !parseNumber(name.substr(open + 1, name.size() - open - 2), ref.index)) {
+        !(parseNumber(index, ref.index) ||
+          (family == "mem" && parseAddressWord(runner, index, ref.index)))) {
         problem = "unknown name '" + name + "'";
         return false;
     }
@@ -244,7 +246,7 @@ Result setCommand(Runner& runner, const Words& args) {
         std::string name, text, problem;
         int64_t value = 0;
         NameRef ref;
-        if (!splitAssignment(word, name, text) || !parseNumber(text, value)) {
+        if (!splitAssignment(word, name, text) || !parseAddressWord(runner, text, value)) {
             return scriptError("set needs NAME=VALUE, got '" + word + "'");
         }
         if (!resolve(runner, name, ref, problem)) {
@@ -262,7 +264,8 @@ Result setCommand(Runner& runner, const Words& args) {
 // poke ADDR BYTE ... through writeByte; pokei OFFSET BYTE ... straight into MemoryImage.
 Result pokeCommand(Runner& runner, const Words& args, bool throughPaging) {
     int64_t start = 0;
-    if (args.size() < 2 || !parseNumber(args[0], start)) {
+    if (args.size() < 2 ||
+        !(throughPaging ? parseAddressWord(runner, args[0], start) : parseNumber(args[0], start))) {
         return scriptError("poke needs an address and bytes");
     }
     const int64_t limit = throughPaging ? 0x10000 : kMemoryImageSize;

@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
     k8::runner::registerRunCommands(runner);
     k8::runner::registerMediaCommands(runner);
     k8::runner::registerPictureCommands(runner);
+    k8::runner::registerDebugCommands(runner);
     k8::runner::registerSessionCommands(runner);
 
     const k8::RomLoadResult loaded = k8::coldStart(*runner.machine);

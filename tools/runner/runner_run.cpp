@@ -30,15 +30,10 @@ constexpr int64_t kDefaultUntilSlices = 1000;
 // A key held longer than a minute of machine time is no typing.
 constexpr int64_t kMaxTypeSlices = 1500;
 
-struct LoopState {
-    bool entered = true;  // the main program enters the loop after its cold start
-};
-using LoopStatePtr = std::shared_ptr<LoopState>;
-
-void ensureEntered(Runner& runner, LoopState& loop) {
-    if (!loop.entered) {
+void ensureEntered(Runner& runner) {
+    if (!runner.loopEntered) {
         enterEmulation(machineOf(runner));
-        loop.entered = true;
+        runner.loopEntered = true;
     }
 }
 
@@ -63,18 +58,22 @@ private:
     Runner& runner_;
 };
 
-void reportStop(Runner& runner, LoopState& loop) {
-    loop.entered = false;
+void reportStop(Runner& runner) {
+    runner.loopEntered = false;
     *runner.out << "stopped pc=" << machineOf(runner).state.cpu.pc << "\n";
 }
 
-// Runs `slices` slices; false when the pass stopped on the way.
-bool runSlices(Runner& runner, LoopState& loop, int64_t slices) {
+// Runs `slices` slices; false when the pass stopped on the way (a debugger's stop prints its
+// line).
+bool runSlices(Runner& runner, int64_t slices) {
+    releaseDebugger(runner);
     for (int64_t k = 0; k < slices; ++k) {
-        ensureEntered(runner, loop);
-        RunnerSliceHost host(runner);
-        if (runSlice(machineOf(runner), host) == SliceResult::Stopped) {
-            reportStop(runner, loop);
+        const SliceResult result = runnerLoopSlice(runner);
+        if (result == SliceResult::Stopped) {
+            return false;
+        }
+        if (result == SliceResult::DebuggerStopped) {
+            reportDebuggerStop(runner);
             return false;
         }
         if (quitSignal() != 0) {
@@ -97,39 +96,45 @@ bool numberInRange(const std::string& text, int64_t low, int64_t high, int64_t& 
     return parseNumber(text, value) && value >= low && value <= high;
 }
 
-Result runCommand(Runner& runner, LoopState& loop, const Words& args) {
+Result runCommand(Runner& runner, const Words& args) {
     int64_t slices = 0;
     if (args.size() != 1 || !countArgument(args, 0, 1, slices)) {
         return scriptError("run needs a number of slices");
     }
-    runSlices(runner, loop, slices);
+    runSlices(runner, slices);
     return ok();
 }
 
 // run until pc=ADDR [N]: until PC equals ADDR after an instruction, at most N slices.
-Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
+Result runUntilCommand(Runner& runner, const Words& args) {
     int64_t address = 0;
     int64_t slices = 0;
-    const bool wellFormed = (args.size() == 1 || args.size() == 2) &&
-                            args[0].rfind("pc=", 0) == 0 &&
-                            numberInRange(args[0].substr(3), 0, 0xFFFF, address) &&
-                            countArgument(args, 1, kDefaultUntilSlices, slices);
+    const bool wellFormed =
+        (args.size() == 1 || args.size() == 2) && args[0].rfind("pc=", 0) == 0 &&
+        parseAddressWord(runner, args[0].substr(3), address) && address >= 0 && address <= 0xFFFF &&
+        countArgument(args, 1, kDefaultUntilSlices, slices);
     if (!wellFormed) {
         return scriptError("run until needs pc=ADDR and an optional number of slices");
     }
     Machine& m = machineOf(runner);
+    releaseDebugger(runner);
     for (int64_t k = 0; k < slices; ++k) {
-        ensureEntered(runner, loop);
+        ensureEntered(runner);
         RunnerSliceHost host(runner);
         const SliceResult result = runSliceUntilPc(m, host, static_cast<int32_t>(address));
         if (result == SliceResult::ReachedPc) {
             return ok();
         }
+        if (result == SliceResult::DebuggerStopped) {
+            reportDebuggerStop(runner);
+            return {Status::ExpectFailed,
+                    "pc=" + std::to_string(address) + " not reached: the debugger stopped first"};
+        }
         if (quitSignal() != 0) {
             return ok();
         }
         if (result == SliceResult::Stopped) {
-            reportStop(runner, loop);
+            reportStop(runner);
             if (m.state.cpu.pc == address) {
                 return ok();
             }
@@ -144,14 +149,14 @@ Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
 
 // step [N]: N whole instructions, the slice work done wherever the pass would do it. A stop
 // leaves the loop and the next instruction enters it again, as pressing Start does.
-Result stepCommand(Runner& runner, LoopState& loop, const Words& args) {
+Result stepCommand(Runner& runner, const Words& args) {
     int64_t steps = 0;
     if (args.size() > 1 || !countArgument(args, 0, 1, steps)) {
         return scriptError("step needs an optional number of instructions");
     }
     Machine& m = machineOf(runner);
     for (int64_t k = 0; k < steps; ++k) {
-        ensureEntered(runner, loop);
+        ensureEntered(runner);
         if (m.state.loop.sliceCycles > kSliceLength) {
             RunnerSliceHost host(runner);
             finishSlice(m, host);
@@ -159,7 +164,7 @@ Result stepCommand(Runner& runner, LoopState& loop, const Words& args) {
         beforeRunning(m);
         runStep(m);
         if (stopRequested(m)) {
-            loop.entered = false;
+            runner.loopEntered = false;
         }
     }
     return ok();
@@ -248,7 +253,7 @@ bool keysOfText(const std::u32string& text, std::vector<TypedKey>& keys, std::st
 
 // type "TEXT" [SLICES]: every character's key (with Shift when the character needs it) held for
 // SLICES slices, then released for as long.
-Result typeCommand(Runner& runner, LoopState& loop, const Words& args) {
+Result typeCommand(Runner& runner, const Words& args) {
     std::u32string text;
     std::vector<TypedKey> keys;
     std::string problem;
@@ -271,7 +276,7 @@ Result typeCommand(Runner& runner, LoopState& loop, const Words& args) {
         if (!typist.busy()) {
             break;
         }
-        if (!runSlices(runner, loop, 1)) {
+        if (!runSlices(runner, 1)) {
             typist.stop(m);
             break;
         }
@@ -343,20 +348,24 @@ SliceResult runnerSlice(Runner& runner) {
     return runSlice(machineOf(runner), host);
 }
 
+SliceResult runnerLoopSlice(Runner& runner) {
+    ensureEntered(runner);
+    const SliceResult result = runnerSlice(runner);
+    if (result == SliceResult::Stopped) {
+        reportStop(runner);
+    }
+    return result;
+}
+
 void registerRunCommands(Runner& runner) {
-    const LoopStatePtr loop = std::make_shared<LoopState>();
-    runner.commands["run"] = [loop](Runner& r, const Words& args) {
+    runner.commands["run"] = [](Runner& r, const Words& args) {
         if (!args.empty() && args[0] == "until") {
-            return runUntilCommand(r, *loop, Words(args.begin() + 1, args.end()));
+            return runUntilCommand(r, Words(args.begin() + 1, args.end()));
         }
-        return runCommand(r, *loop, args);
+        return runCommand(r, args);
     };
-    runner.commands["step"] = [loop](Runner& r, const Words& args) {
-        return stepCommand(r, *loop, args);
-    };
-    runner.commands["type"] = [loop](Runner& r, const Words& args) {
-        return typeCommand(r, *loop, args);
-    };
+    runner.commands["step"] = stepCommand;
+    runner.commands["type"] = typeCommand;
     runner.commands["out"] = outCommand;
     runner.commands["in"] = inCommand;
     runner.commands["key"] = keyCommand;

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/debug/debugger.h"
 #include "core/host/quit_signals.h"
 #include "core/media/media_files.h"
 #include "core/session/recording.h"
@@ -86,16 +87,19 @@ Result replay(Runner& runner, const std::string& path) {
                            ", past the " + std::to_string(runner.replaySlices) +
                            " slices a replay runs here (--replay-slices N)");
     }
-    // The debugger's stops are the user's, not the recording's: the replay runs to its end.
+    // The debugger's stops are the user's, not the recording's: the replay runs to its end
+    // (the Debugger's breakpoints and watches wait beside it).
     Settings& settings = m.settings;
     const bool stepByStep = settings.stepByStep;
     const bool breakpoint = settings.breakpoint;
     settings.stepByStep = false;
     settings.breakpoint = false;
+    std::unique_ptr<Debugger> debugger = std::move(m.debugger);
     startReplay(m, std::move(decoded.session));
     while (runnerSlice(runner) != SliceResult::ReplayEnded && quitSignal() == 0) {
     }
     const std::string problem = endReplay(m);
+    m.debugger = std::move(debugger);
     settings.stepByStep = stepByStep;
     settings.breakpoint = breakpoint;
     if (!problem.empty()) {

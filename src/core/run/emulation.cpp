@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "core/buses/tvc_bus.h"
+#include "core/debug/debug_pass.h"
+#include "core/debug/debugger.h"
 #include "core/hardware/io_map.h"
+#include "core/run/pass_steps.h"
 #include "core/session/recording.h"
 #include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
@@ -11,37 +14,6 @@
 namespace k8 {
 
 namespace {
-
-// The end of a frame period: the TVC's cursor interrupt. With the CRT IT patch off the full build
-// takes the request back at once and the small build keeps it; both return to the default
-// period. The overshoot past the period is dropped.
-void endFramePeriod(Machine& m) {
-    LoopValues& loop = m.state.loop;
-    loop.intRequest = 1;
-    if (!m.settings.crtIt) {
-        loop.framePeriod = kDefaultFramePeriod;
-        if constexpr (kFullBuild) {
-            loop.intRequest = 0;
-        }
-    }
-    loop.frameCounter = 0;
-}
-
-// Whether the CPU, halted, waits at its HALT until the next event without running anything:
-// the full Z80 always (only an interrupt or an NMI ends its wait, and the pass takes those at
-// the boundary); the faithful CPU while it still stands on the HALT with NOHALT off and no
-// request pending, so that running the HALT again would only wait again.
-template <bool kFullZ80>
-bool waitsAtHalt(const Machine& m) {
-    const CpuState& c = m.state.cpu;
-    if (!c.halted) {
-        return false;
-    }
-    if constexpr (kFullZ80) {
-        return true;
-    }
-    return !m.settings.noHalt && m.state.loop.intRequest == 0 && readWrapped(m, c.pc) == 0x76;
-}
 
 // From one instruction boundary to the next event: the slice end, the end of the frame period,
 // or an instruction that ends the run (run_instructions.h). First the boundary's work (PC folded,
@@ -52,41 +24,7 @@ bool waitsAtHalt(const Machine& m) {
 // count, R, the frame counter and the slice end come out as instruction by instruction.
 template <bool kFullZ80>
 void runToNextEvent(Machine& m, bool oneInstruction) {
-    using Bus = FixedModeBus<TvcBus, kFullZ80>;
-    const Bus bus{{m}};
-    CpuState& c = m.state.cpu;
-    LoopValues& loop = m.state.loop;
-    if (static_cast<uint32_t>(c.pc) > 0xFFFF) [[unlikely]] {
-        bus.wrapPc();
-    }
-    c.cycles = 0;
-    takeInterruptsAtBoundary(m);
-    // The entry's T-states are kept apart, so that a port written by the instruction after it
-    // sees the slice's count without them, as it would at any other boundary.
-    const int32_t entry = c.cycles;
-    c.cycles = 0;
-    const int32_t toEvent =
-        std::min(kSliceLength - loop.sliceCycles, loop.framePeriod - loop.frameCounter) - entry;
-    const bool single = oneInstruction || entry != 0 || (loop.intRequest != 0 && c.iff1 != 0);
-    int32_t last = 0;
-    if (waitsAtHalt<kFullZ80>(m)) {
-        // Steps of 4 T-states while the count stays within toEvent, one at least.
-        const int32_t steps = single || toEvent < 4 ? 1 : toEvent / 4 + 1;
-        waitAtHalt(c, steps);
-        last = 4;
-    } else {
-        c.runLimit = single ? kRunEnded : toEvent;
-        LastInstruction watch;
-        runInstructions(bus, watch);
-        last = watch.cycles(c);
-    }
-    const int32_t ran = entry + c.cycles;
-    loop.sliceCycles += ran;
-    loop.frameCounter += ran;
-    c.cycles = entry + last;
-    if (loop.frameCounter > loop.framePeriod) [[unlikely]] {
-        endFramePeriod(m);
-    }
+    runFromBoundary<TvcBus, kFullZ80>(m, passBoundary<kFullZ80>(m), oneInstruction);
 }
 
 void step(Machine& m, bool oneInstruction) {
@@ -139,12 +77,15 @@ PassResult passLoop(Machine& m, const StopTest& stops, int32_t watchedPc) {
     }
 }
 
+// The debugger is looked at once per pass: while it is engaged, its own pass runs instead.
 template <bool kWatchPc>
 PassResult pass(Machine& m, int32_t watchedPc) {
     const int32_t sliceCyclesBefore = m.state.loop.sliceCycles;
     const StopTest stops = stopTestOf(m.settings);
-    const PassResult result = stops.any() ? passLoop<true, kWatchPc>(m, stops, watchedPc)
-                                          : passLoop<false, kWatchPc>(m, stops, watchedPc);
+    const bool debugging = m.debugger != nullptr && m.debugger->engaged;
+    const PassResult result = debugging     ? runDebuggedPass(m, kWatchPc ? watchedPc : -1)
+                              : stops.any() ? passLoop<true, kWatchPc>(m, stops, watchedPc)
+                                            : passLoop<false, kWatchPc>(m, stops, watchedPc);
     m.state.loop.totalCycles += m.state.loop.sliceCycles - sliceCyclesBefore;
     return result;
 }
@@ -161,12 +102,20 @@ void enterEmulation(Machine& m) {
 
 void runStep(Machine& m) {
     const int32_t sliceCyclesBefore = m.state.loop.sliceCycles;
-    step(m, true);
+    if (m.debugger != nullptr && m.debugger->engaged) [[unlikely]] {
+        runDebuggedStep(m);
+    } else {
+        step(m, true);
+    }
     m.state.loop.totalCycles += m.state.loop.sliceCycles - sliceCyclesBefore;
 }
 
 bool stopRequested(const Machine& m) {
     return stopTestOf(m.settings).holds(m);
+}
+
+int32_t takeBoundary(Machine& m) {
+    return m.settings.fullZ80 ? passBoundary<true>(m) : passBoundary<false>(m);
 }
 
 PassResult runPass(Machine& m) {

@@ -19,6 +19,9 @@ enum class PassResult {
     SliceEnded,  // loop.sliceCycles went above 125,000: the slice work comes next
     Stopped,     // Step by step or BreakPoint: the loop has returned
     ReachedPc,   // runPassUntilPc only: PC equals the address after an instruction
+    // The debugger stopped between two instructions (debugger/debugger.h): the loop has not
+    // returned, and the next pass goes on from there once the debugger lets it.
+    DebuggerStopped,
 };
 
 // The resets made each time the loop is entered: CRTC R14/R15 = 0, loop.framePeriod = 62500, frame
@@ -32,9 +35,18 @@ void runStep(Machine& m);
 // breakpoint address. Never in the small build, which has neither.
 bool stopRequested(const Machine& m);
 
+// The two halves of one instruction's pass, for the debugger's pass (debugger/debug_pass.h),
+// which looks at the machine between them: the boundary (PC folded, interrupts taken) gives the
+// T-states of an interrupt entry it took; the instruction after it runs through the debugger's
+// watching bus and is counted with them, as runStep counts both.
+int32_t takeBoundary(Machine& m);
+void runWatchedInstruction(Machine& m, int32_t entry);
+
 // Runs passes until the slice ends or a stop holds. A slice whose loop.sliceCycles is already above
 // 125,000 on entry ends at once, before any instruction.
 PassResult runPass(Machine& m);
+
+// While the debugger is engaged (Machine::debugger), its pass runs in place of the plain one.
 
 // runPass that also returns ReachedPc as soon as PC equals `pc` after an instruction (the
 // runner's `run until`). The stop tests come first.

@@ -21,6 +21,7 @@ SliceResult endOfPass(Machine& m, SliceHost& host, PassResult pass) {
     switch (pass) {
         case PassResult::Stopped: return SliceResult::Stopped;
         case PassResult::ReachedPc: return SliceResult::ReachedPc;
+        case PassResult::DebuggerStopped: return SliceResult::DebuggerStopped;
         case PassResult::SliceEnded: break;
     }
     return finishSlice(m, host);

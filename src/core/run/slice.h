@@ -47,11 +47,13 @@ public:
 };
 
 enum class SliceResult {
-    Ended,        // the slice and its work are done: run the next one
-    Stopped,      // Step by step or BreakPoint stopped the pass; the slice work waits
-    ReachedPc,    // the watched PC was reached; the slice work waits
-    Quit,         // the front end asked to end during the slice
-    ReplayEnded,  // the session being played reached its end (or lost step): endReplay
+    Ended,            // the slice and its work are done: run the next one
+    Stopped,          // Step by step or BreakPoint stopped the pass; the slice work waits
+    ReachedPc,        // the watched PC was reached; the slice work waits
+    DebuggerStopped,  // the debugger holds the machine between two instructions; the slice work
+                      // waits, and the loop has not returned
+    Quit,             // the front end asked to end during the slice
+    ReplayEnded,      // the session being played reached its end (or lost step): endReplay
 };
 
 // What comes before the machine runs on: a slice that starts here is kept in the rewind ring, and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/debug/debug_pass.h"
 #include "core/hardware/wave.h"
 #include "core/host/notices.h"
 #include "core/session/state_image.h"
@@ -136,11 +137,13 @@ bool startRecording(Machine& m) {
     if (m.recorder || m.player) {
         return false;
     }
+    finishPendingEntry(m);
     m.recorder = std::make_unique<SessionRecorder>(m);
     return true;
 }
 
 SessionFile finishRecording(Machine& m) {
+    finishPendingEntry(m);
     SessionFile file = m.recorder->finish();
     m.recorder.reset();
     return file;

@@ -59,6 +59,9 @@ inline bool recording(const Machine& m) {
     return m.recorder != nullptr;
 }
 
+// A recording starts and ends where a plain run can stand: when the debugger holds the machine
+// at an interrupt entry, the routine's first instruction runs first (finishPendingEntry).
+//
 // Starts a recording from the machine as it stands; false (and nothing started) while a session
 // is recorded or played.
 bool startRecording(Machine& m);
