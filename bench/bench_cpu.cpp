@@ -79,8 +79,8 @@ void report(benchmark::State& state, int64_t instructions, int64_t tStates) {
 // exerciser mode also stops at the BDOS entry to serve the call; here the BDOS is the RET alone.)
 struct WorkloadWatch {
     int64_t instructions = 0;
-    void before(const k8::CpuState&) { ++instructions; }
-    bool stops(const k8::CpuState& c) const { return c.pc == 0; }
+    void before(int32_t) { ++instructions; }
+    bool stops(int32_t pc) const { return pc == 0; }
 };
 
 // A run's T-states are counted up to this between two looks at PC (no overflow).
@@ -93,7 +93,7 @@ int64_t runWorkload(Bus bus, WorkloadWatch& watch) {
     k8::CpuState& c = bus.cpu();
     int64_t tStates = 0;
     do {
-        k8::foldPc(c);
+        k8::foldPc(c.pc);
         c.cycles = 0;
         c.runLimit = kLongestRun;
         k8::runInstructions(bus, watch);

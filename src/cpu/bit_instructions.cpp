@@ -24,18 +24,18 @@ inline uint8_t marksOfRow(int op) {
 }
 
 // DD CB d op and FD CB d op: on entry PC stands on d and the opcode is the byte after it.
-template <CpuBus Bus>
-inline void indexedBitInstruction(Bus bus, int xy) {
+template <Prefix kGroup, CpuBus Bus>
+inline Counters indexedBitInstruction(Bus bus, Counters run, int xy) {
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     const int code = op & 7;
     const int row = (op >> 3) & 7;
-    c.displacement = static_cast<int8_t>(bus.read(c.pc));
+    c.displacement = static_cast<int8_t>(bus.read(run.pc));
 
     if (!bus.fullZ80() && (code != 6 || op == 0x36)) {
-        c.pc += 1;  // onto the opcode byte, so that passing over it leaves all four bytes behind
-        passOverUnemulated(bus);
-        return;
+        run.pc += 1;  // onto the opcode byte, so that passing over it leaves all four bytes behind
+        passOverUnemulated<kGroup>(bus, run);
+        return run;
     }
     const int address = (xy + c.displacement) & 0xFFFF;
     c.memptr = address;
@@ -46,8 +46,8 @@ inline void indexedBitInstruction(Bus bus, int xy) {
         case 1:
             bitTest(bus, v, row);
             setBits5And3(bus, address >> 8);
-            completeAfter(c, 2, 20, kMarkFlagsWritten);
-            return;
+            completeOpcode<kGroup>(bus, run, op, kMarkFlagsWritten);
+            return run;
         case 2: result = resBit(v, row); break;
         default: result = setBit(v, row); break;
     }
@@ -55,22 +55,22 @@ inline void indexedBitInstruction(Bus bus, int xy) {
     if (code != 6) {
         reg8(c, code) = result;
     }
-    completeAfter(c, 2, 23, marksOfRow(op));
+    completeOpcode<kGroup>(bus, run, op, marksOfRow(op));
+    return run;
 }
 
 }  // namespace
 
 template <CpuBus Bus>
-void executeBitInstruction(Bus bus) {
+Counters executeBitInstruction(Bus bus, Counters run) {
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     const int code = op & 7;
     const int row = (op >> 3) & 7;
-    int tStates = code == 6 ? 15 : 8;
 
     if (op >= 0x30 && op <= 0x37 && !bus.fullZ80()) {
-        passOverUnemulated(bus);  // SLL, unofficial
-        return;
+        passOverUnemulated<Prefix::CB>(bus, run);  // SLL, unofficial
+        return run;
     }
     const int hl = pairHL(c);
     const int v = code == 6 ? bus.read(hl) : reg8(c, code);
@@ -82,10 +82,9 @@ void executeBitInstruction(Bus bus) {
             if (code == 6) {
                 // BIT n,(HL) shows MEMPTR's high byte in bits 5 and 3.
                 setBits5And3(bus, c.memptr >> 8);
-                tStates = 12;
             }
-            completeAfter(c, 1, tStates, kMarkFlagsWritten);
-            return;
+            completeOpcode<Prefix::CB>(bus, run, op, kMarkFlagsWritten);
+            return run;
         case 2: result = resBit(v, row); break;
         default: result = setBit(v, row); break;
     }
@@ -94,30 +93,31 @@ void executeBitInstruction(Bus bus) {
     } else {
         reg8(c, code) = result;
     }
-    completeAfter(c, 1, tStates, marksOfRow(op));
+    completeOpcode<Prefix::CB>(bus, run, op, marksOfRow(op));
+    return run;
 }
 
 template <CpuBus Bus>
-void executeIxBitInstruction(Bus bus) {
-    indexedBitInstruction(bus, bus.cpu().ix);
+Counters executeIxBitInstruction(Bus bus, Counters run) {
+    return indexedBitInstruction<Prefix::DDCB>(bus, run, bus.cpu().ix);
 }
 
 template <CpuBus Bus>
-void executeIyBitInstruction(Bus bus) {
-    indexedBitInstruction(bus, bus.cpu().iy);
+Counters executeIyBitInstruction(Bus bus, Counters run) {
+    return indexedBitInstruction<Prefix::FDCB>(bus, run, bus.cpu().iy);
 }
 
-template void executeBitInstruction(FaithfulTvcBus);
-template void executeBitInstruction(FullZ80TvcBus);
-template void executeBitInstruction(FaithfulBareBus);
-template void executeBitInstruction(FullZ80BareBus);
-template void executeIxBitInstruction(FaithfulTvcBus);
-template void executeIxBitInstruction(FullZ80TvcBus);
-template void executeIxBitInstruction(FaithfulBareBus);
-template void executeIxBitInstruction(FullZ80BareBus);
-template void executeIyBitInstruction(FaithfulTvcBus);
-template void executeIyBitInstruction(FullZ80TvcBus);
-template void executeIyBitInstruction(FaithfulBareBus);
-template void executeIyBitInstruction(FullZ80BareBus);
+template Counters executeBitInstruction(FaithfulTvcBus, Counters);
+template Counters executeBitInstruction(FullZ80TvcBus, Counters);
+template Counters executeBitInstruction(FaithfulBareBus, Counters);
+template Counters executeBitInstruction(FullZ80BareBus, Counters);
+template Counters executeIxBitInstruction(FaithfulTvcBus, Counters);
+template Counters executeIxBitInstruction(FullZ80TvcBus, Counters);
+template Counters executeIxBitInstruction(FaithfulBareBus, Counters);
+template Counters executeIxBitInstruction(FullZ80BareBus, Counters);
+template Counters executeIyBitInstruction(FaithfulTvcBus, Counters);
+template Counters executeIyBitInstruction(FullZ80TvcBus, Counters);
+template Counters executeIyBitInstruction(FaithfulBareBus, Counters);
+template Counters executeIyBitInstruction(FullZ80BareBus, Counters);
 
 }  // namespace k8

@@ -64,9 +64,22 @@ struct CpuState {
     uint8_t marks = 0;  // what the last instruction left (kMarkFlagsWritten ...)
 };
 
+// The two counters that every instruction moves, PC and the T-states of the run (cpu.cycles), as
+// the executors carry them: in the locals of the loop that runs instructions, handed from
+// executor to executor by value, and written back into the CpuState when the run ends (and
+// before every port access, so that the port layer and the bus see them).
+// Each is a 64-bit word so that the pair goes in and out of an executor as two plain registers
+// (two 32-bit halves would be packed into one, and the loop would hold them as a vector).
+struct Counters {
+    int64_t pc = 0;
+    int64_t cycles = 0;
+};
+
 // What an instruction leaves behind for the next one and for the interrupt boundary after it
-// (CpuState::marks): every instruction stores its whole set as it completes, most of them none.
-// Only the full Z80 reads them: SCF and CCF the Q latch, its interrupt boundary the other two.
+// (CpuState::marks): in the full Z80 mode every instruction stores its whole set as it completes,
+// most of them none. Only the full Z80 reads them (SCF and CCF the Q latch, its interrupt boundary
+// the other two), so the faithful CPU stores none: after a switch of mode the full Z80 finds what
+// it last left itself, or none after a reset or a snapshot load.
 inline constexpr uint8_t kMarkFlagsWritten = 0x01;       // it wrote F: the Q latch holds F
 inline constexpr uint8_t kMarkEnabledInterrupts = 0x02;  // EI: no interrupt at the next boundary
 inline constexpr uint8_t kMarkLoadedIOrR = 0x04;         // LD A,I or LD A,R: see interrupts.h

@@ -8,45 +8,47 @@
 namespace k8 {
 
 template <CpuBus Bus>
-void executePrefixedBytes(Bus bus) {
+Counters executePrefixedBytes(Bus bus, Counters run) {
     CpuState& c = bus.cpu();
     do {
         switch (c.prefix) {
-            case Prefix::None: return;
+            case Prefix::None: return run;
             case Prefix::CB:
-                c.opcode = fetchAtPc(bus);
-                executeBitInstruction(bus);
+                c.opcode = fetchAt(bus, run.pc);
+                run = executeBitInstruction(bus, run);
                 break;
             case Prefix::ED:
-                c.opcode = fetchAtPc(bus);
-                executeExtendedInstruction(bus);
+                c.opcode = fetchAt(bus, run.pc);
+                run = executeExtendedInstruction(bus, run);
                 break;
             case Prefix::DD:
-                c.opcode = fetchAtPc(bus);
-                executeIxInstruction(bus);
+                c.opcode = fetchAt(bus, run.pc);
+                run = executeIxInstruction(bus, run);
                 break;
             case Prefix::FD:
-                c.opcode = fetchAtPc(bus);
-                executeIyInstruction(bus);
+                c.opcode = fetchAt(bus, run.pc);
+                run = executeIyInstruction(bus, run);
                 break;
             // PC stands on the displacement byte; the opcode is the byte after it.
             case Prefix::DDCB:
-                foldPc(c);
-                c.opcode = static_cast<uint8_t>(bus.read(c.pc + 1));
-                executeIxBitInstruction(bus);
+                foldPc(run.pc);
+                c.opcode = static_cast<uint8_t>(bus.read(run.pc + 1));
+                run = executeIxBitInstruction(bus, run);
                 break;
             case Prefix::FDCB:
-                foldPc(c);
-                c.opcode = static_cast<uint8_t>(bus.read(c.pc + 1));
-                executeIyBitInstruction(bus);
+                foldPc(run.pc);
+                c.opcode = static_cast<uint8_t>(bus.read(run.pc + 1));
+                run = executeIyBitInstruction(bus, run);
                 break;
         }
     } while (c.prefix != Prefix::None);
+    return run;
 }
 
 template <CpuBus Bus>
-[[gnu::flatten]] void executeUnprefixedOpcode(Bus bus, int op) {
-    executeUnprefixed(bus, op);
+[[gnu::flatten]] Counters executeUnprefixedOpcode(Bus bus, Counters run, int op) {
+    executeUnprefixed(bus, run, op);
+    return run;
 }
 
 namespace {
@@ -58,7 +60,7 @@ void executeInMode(Bus bus) {
         waitAtHalt(c, 1);
         return;
     }
-    foldPc(c);
+    foldPc(c.pc);
     c.runLimit = kRunEnded;
     runInstructions(bus);
 }
@@ -77,14 +79,14 @@ void executeInstruction(Bus bus) {
 template void executeInstruction(TvcBus);
 template void executeInstruction(BareBus);
 
-template void executeUnprefixedOpcode(FaithfulTvcBus, int);
-template void executeUnprefixedOpcode(FullZ80TvcBus, int);
-template void executeUnprefixedOpcode(FaithfulBareBus, int);
-template void executeUnprefixedOpcode(FullZ80BareBus, int);
+template Counters executeUnprefixedOpcode(FaithfulTvcBus, Counters, int);
+template Counters executeUnprefixedOpcode(FullZ80TvcBus, Counters, int);
+template Counters executeUnprefixedOpcode(FaithfulBareBus, Counters, int);
+template Counters executeUnprefixedOpcode(FullZ80BareBus, Counters, int);
 
-template void executePrefixedBytes(FaithfulTvcBus);
-template void executePrefixedBytes(FullZ80TvcBus);
-template void executePrefixedBytes(FaithfulBareBus);
-template void executePrefixedBytes(FullZ80BareBus);
+template Counters executePrefixedBytes(FaithfulTvcBus, Counters);
+template Counters executePrefixedBytes(FullZ80TvcBus, Counters);
+template Counters executePrefixedBytes(FaithfulBareBus, Counters);
+template Counters executePrefixedBytes(FullZ80BareBus, Counters);
 
 }  // namespace k8

@@ -33,9 +33,13 @@
 // Halted. A full Z80 that has run a HALT is halted (cpu.halted): every call here is then an
 // internal no-operation (waitAtHalt, interrupts.h) until an interrupt or NMI ends it.
 //
-// Marks. Every instruction, as it completes, stores in cpu.marks what it leaves for the next one
-// (cpu_state.h): whether it wrote F (the Q latch of SCF and CCF), EI, LD A,I or LD A,R (for the
-// full Z80's interrupt boundary). A halted step and an interrupt entry leave none.
+// Marks. On the full Z80 every instruction, as it completes, stores in cpu.marks what it leaves
+// for the next one (cpu_state.h): whether it wrote F (the Q latch of SCF and CCF), EI, LD A,I or
+// LD A,R (for its interrupt boundary). A halted step and an interrupt entry leave none.
+//
+// PC and T-states. Inside a run they live in the loop's locals (Counters, cpu_state.h), handed to
+// the prefixed executors and back by value; cpu.pc and cpu.cycles are brought up to date before
+// every port access and when the run ends.
 //
 // The two CPU modes (bus.fullZ80()) part in a few places only, each a plain test of the mode:
 //   - opcodes that the faithful CPU passes over (passOverUnemulated) are run by the full Z80:
@@ -58,18 +62,18 @@ namespace k8 {
 
 // PC back into 0..0xFFFF before a fetch. One test on the common path: PC is stored back only
 // when it left the range.
-inline void foldPc(CpuState& c) {
-    if (static_cast<uint32_t>(c.pc) > 0xFFFF) [[unlikely]] {
-        c.pc &= 0xFFFF;
+template <class Address>
+inline void foldPc(Address& pc) {
+    if (static_cast<uint32_t>(pc) > 0xFFFF) [[unlikely]] {
+        pc &= 0xFFFF;
     }
 }
 
-// The byte at PC, PC folded first.
+// The byte at pc, pc folded first.
 template <CpuBus Bus>
-inline uint8_t fetchAtPc(Bus bus) {
-    CpuState& c = bus.cpu();
-    foldPc(c);
-    return static_cast<uint8_t>(bus.read(c.pc));
+inline uint8_t fetchAt(Bus bus, int64_t& pc) {
+    foldPc(pc);
+    return static_cast<uint8_t>(bus.read(pc));
 }
 
 // One whole instruction in the machine's CPU mode, PC folded first (or one step of a halted full

@@ -45,6 +45,7 @@
 
 #include "core/machine.h"
 #include "cpu/bus.h"
+#include "cpu/opcode_timing.h"
 
 namespace k8 {
 
@@ -78,16 +79,16 @@ inline void takeInterruptsAtBoundary(Machine& m) {
 
 // HALT, as the unprefixed executor runs it.
 template <CpuBus Bus>
-inline void executeHalt(Bus bus) {
+inline void executeHalt(Bus bus, Counters& run) {
     CpuState& c = bus.cpu();
-    c.cycles += 4;
+    run.cycles += timingOf(Prefix::None, 0x76).tStates;
     countFetch(c);
     c.marks = 0;
     if (bus.fullZ80()) {
-        c.pc += 1;
+        run.pc += 1;
         c.halted = true;
     } else if (bus.noHalt() || bus.interruptRequested()) {
-        c.pc += 1;
+        run.pc += 1;
         c.halted = false;
         return;
     } else {
