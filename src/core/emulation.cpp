@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/interrupts.h"
 #include "core/recording.h"
 #include "core/tvc_bus.h"
-#include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
 
 namespace k8 {

@@ -21,24 +21,24 @@ namespace k8 {
 
 // unprefixed.h, prefix state None: the main instruction set and the four prefix bytes, inlined
 // into the loop that runs instructions (run_instructions.h). executeUnprefixedOpcode is the same
-// out of line (execute.cpp), for the opcode that runs after a DD or FD with no indexed form.
+// out of line (prefixed_bytes.h), for the opcode that runs after a DD or FD with no indexed form.
 template <CpuBus Bus>
 Counters executeUnprefixedOpcode(Bus bus, Counters run, int op);
-// execute.cpp: the bytes after a prefix byte, called by the unprefixed executor once it has
+// prefixed_bytes.h: the bytes after a prefix byte, called by the unprefixed executor once it has
 // consumed one (execute.h).
 template <CpuBus Bus>
 Counters executePrefixedBytes(Bus bus, Counters run);
-// bit_instructions.cpp: CB op, DD CB d op, FD CB d op.
+// bit_instructions.h: CB op, DD CB d op, FD CB d op.
 template <CpuBus Bus>
 Counters executeBitInstruction(Bus bus, Counters run);
 template <CpuBus Bus>
 Counters executeIxBitInstruction(Bus bus, Counters run);
 template <CpuBus Bus>
 Counters executeIyBitInstruction(Bus bus, Counters run);
-// extended_instructions.cpp: ED op.
+// extended_instructions.h: ED op.
 template <CpuBus Bus>
 Counters executeExtendedInstruction(Bus bus, Counters run);
-// index_instructions.cpp: DD op (IX in place of HL) and FD op (IY).
+// index_instructions.h: DD op (IX in place of HL) and FD op (IY).
 template <CpuBus Bus>
 Counters executeIxInstruction(Bus bus, Counters run);
 template <CpuBus Bus>

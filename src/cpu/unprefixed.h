@@ -5,7 +5,7 @@
 
 #include "cpu/execute.h"
 #include "cpu/executors.h"
-#include "cpu/interrupts.h"
+#include "cpu/halt.h"
 #include "cpu/z80_ops.h"
 
 namespace k8 {

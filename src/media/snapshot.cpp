@@ -4,11 +4,11 @@
 #include <array>
 #include <cstring>
 
+#include "core/interrupts.h"
 #include "core/memory.h"
 #include "core/notices.h"
 #include "core/recording.h"
 #include "core/reset.h"
-#include "cpu/interrupts.h"
 #include "media/default_snapshot.h"
 #include "media/media_files.h"
 

@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include "core/interrupts.h"
 #include "core/machine.h"
 #include "core/recording.h"
-#include "cpu/interrupts.h"
 #include "debugger/logs.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/emulation.h"
+#include "core/interrupts.h"
 #include "core/memory.h"
 #include "core/ports.h"
-#include "cpu/interrupts.h"
 #include "support/machines.h"
 
 namespace k8 {

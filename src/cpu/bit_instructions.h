@@ -1,3 +1,4 @@
+#pragma once
 // The bit group: rotates and shifts, BIT, RES and SET.
 //   CB op         (executeBitInstruction) on a register or on the byte at HL;
 //   DD CB d op    (executeIxBitInstruction) on the byte at IX + d;
@@ -9,14 +10,12 @@
 // official ones with operand code 6. The full Z80 runs them all: SLL, BIT with any operand code
 // (all alike), and the indexed forms that also copy the result into a register.
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
 
 namespace k8 {
 
-namespace {
+namespace bit_group {
 
 // The rotates and shifts (opcodes 0x00-0x3F) write F; RES and SET leave it.
 inline uint8_t marksOfRow(int op) {
@@ -59,10 +58,11 @@ inline Counters indexedBitInstruction(Bus bus, Counters run, int xy) {
     return run;
 }
 
-}  // namespace
+}  // namespace bit_group
 
 template <CpuBus Bus>
 Counters executeBitInstruction(Bus bus, Counters run) {
+    using namespace bit_group;
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     const int code = op & 7;
@@ -99,25 +99,14 @@ Counters executeBitInstruction(Bus bus, Counters run) {
 
 template <CpuBus Bus>
 Counters executeIxBitInstruction(Bus bus, Counters run) {
+    using namespace bit_group;
     return indexedBitInstruction<Prefix::DDCB>(bus, run, bus.cpu().ix);
 }
 
 template <CpuBus Bus>
 Counters executeIyBitInstruction(Bus bus, Counters run) {
+    using namespace bit_group;
     return indexedBitInstruction<Prefix::FDCB>(bus, run, bus.cpu().iy);
 }
-
-template Counters executeBitInstruction(FaithfulTvcBus, Counters);
-template Counters executeBitInstruction(FullZ80TvcBus, Counters);
-template Counters executeBitInstruction(FaithfulBareBus, Counters);
-template Counters executeBitInstruction(FullZ80BareBus, Counters);
-template Counters executeIxBitInstruction(FaithfulTvcBus, Counters);
-template Counters executeIxBitInstruction(FullZ80TvcBus, Counters);
-template Counters executeIxBitInstruction(FaithfulBareBus, Counters);
-template Counters executeIxBitInstruction(FullZ80BareBus, Counters);
-template Counters executeIyBitInstruction(FaithfulTvcBus, Counters);
-template Counters executeIyBitInstruction(FullZ80TvcBus, Counters);
-template Counters executeIyBitInstruction(FaithfulBareBus, Counters);
-template Counters executeIyBitInstruction(FullZ80BareBus, Counters);
 
 }  // namespace k8

@@ -1,15 +1,14 @@
+#pragma once
 // The ED group: port instructions through C, 16-bit arithmetic with carry, 16-bit loads through
 // memory, NEG, the interrupt instructions, the I and R transfers, RRD and RLD, and the block
 // instructions (one iteration per loop step).
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
 
 namespace k8 {
 
-namespace {
+namespace ed_group {
 
 // A block instruction's end of iteration (every one writes F): when it repeats PC goes back onto
 // the ED byte (so the loop fetches the instruction again in its next step), else past it. An ED
@@ -162,7 +161,7 @@ void faithfulOuti(Bus bus, Counters& run) {
 }
 
 // LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2. Their marks: on the full Z80 an
-// interrupt accepted right after one clears P/V again (interrupts.h).
+// interrupt accepted right after one clears P/V again (core/interrupts.h).
 template <CpuBus Bus>
 void loadAWithFlags(Bus bus, int v) {
     CpuState& c = bus.cpu();
@@ -204,10 +203,11 @@ void returnFromInterrupt(Bus bus, Counters& run, int op, bool copyIff2) {
     endRun(bus.cpu());  // IFF1 may be set again: a pending request may be taken next
 }
 
-}  // namespace
+}  // namespace ed_group
 
 template <CpuBus Bus>
 Counters executeExtendedInstruction(Bus bus, Counters run) {
+    using namespace ed_group;
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     const bool full = bus.fullZ80();
@@ -323,10 +323,5 @@ Counters executeExtendedInstruction(Bus bus, Counters run) {
     }
     return run;
 }
-
-template Counters executeExtendedInstruction(FaithfulTvcBus, Counters);
-template Counters executeExtendedInstruction(FullZ80TvcBus, Counters);
-template Counters executeExtendedInstruction(FaithfulBareBus, Counters);
-template Counters executeExtendedInstruction(FullZ80BareBus, Counters);
 
 }  // namespace k8

@@ -1,4 +1,4 @@
-#include "cpu/interrupts.h"
+#include "core/interrupts.h"
 
 #include "core/tvc_bus.h"
 #include "cpu/z80_ops.h"

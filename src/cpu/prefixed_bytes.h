@@ -1,8 +1,10 @@
-#include "cpu/execute.h"
+#pragma once
+// The bytes after a prefix byte (executePrefixedBytes), the unprefixed executor out of line
+// (executeUnprefixedOpcode), and one instruction at a time (executeInstruction): the bodies of
+// execute.h and executors.h, compiled once per bus (cpu_for_bus.h).
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
-#include "cpu/interrupts.h"
+#include "cpu/execute.h"
+#include "cpu/halt.h"
 #include "cpu/run_instructions.h"
 
 namespace k8 {
@@ -51,7 +53,7 @@ template <CpuBus Bus>
     return run;
 }
 
-namespace {
+namespace step_detail {
 
 template <CpuBus Bus>
 void executeInMode(Bus bus) {
@@ -65,28 +67,15 @@ void executeInMode(Bus bus) {
     runInstructions(bus);
 }
 
-}  // namespace
+}  // namespace step_detail
 
 template <CpuBus Bus>
 void executeInstruction(Bus bus) {
     if (bus.fullZ80()) {
-        executeInMode(FixedModeBus<Bus, true>{bus});
+        step_detail::executeInMode(FixedModeBus<Bus, true>{bus});
     } else {
-        executeInMode(FixedModeBus<Bus, false>{bus});
+        step_detail::executeInMode(FixedModeBus<Bus, false>{bus});
     }
 }
-
-template void executeInstruction(TvcBus);
-template void executeInstruction(BareBus);
-
-template Counters executeUnprefixedOpcode(FaithfulTvcBus, Counters, int);
-template Counters executeUnprefixedOpcode(FullZ80TvcBus, Counters, int);
-template Counters executeUnprefixedOpcode(FaithfulBareBus, Counters, int);
-template Counters executeUnprefixedOpcode(FullZ80BareBus, Counters, int);
-
-template Counters executePrefixedBytes(FaithfulTvcBus, Counters);
-template Counters executePrefixedBytes(FullZ80TvcBus, Counters);
-template Counters executePrefixedBytes(FaithfulBareBus, Counters);
-template Counters executePrefixedBytes(FullZ80BareBus, Counters);
 
 }  // namespace k8

@@ -1,3 +1,4 @@
+#pragma once
 // The instructions after a DD or FD prefix (executeIxInstruction with XY = IX,
 // executeIyInstruction with XY = IY): the official forms that use XY in place of HL and
 // (XY + d) in place of (HL), and the CB byte that leads on to the indexed bit group.
@@ -8,17 +9,15 @@
 // and, for an opcode without an indexed form, the prefix as a 4 T-state no-operation after which
 // the opcode runs unprefixed (in the same step, unless it is a prefix itself).
 
-#include "core/bare_machine.h"
-#include "core/tvc_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
 
 namespace k8 {
 
-namespace {
+namespace index_group {
 
 // Register code 4 and 5 name XY's high and low byte here; the other codes the usual registers.
-int readHalf(CpuState& c, int32_t xy, int code) {
+inline int readHalf(CpuState& c, int32_t xy, int code) {
     if (code == 4) {
         return xy >> 8;
     }
@@ -28,7 +27,7 @@ int readHalf(CpuState& c, int32_t xy, int code) {
     return reg8(c, code);
 }
 
-void writeHalf(CpuState& c, int32_t& xy, int code, int v) {
+inline void writeHalf(CpuState& c, int32_t& xy, int code, int v) {
     if (code == 4) {
         xy = (v << 8) | (xy & 0xFF);
     } else if (code == 5) {
@@ -38,7 +37,7 @@ void writeHalf(CpuState& c, int32_t& xy, int code, int v) {
     }
 }
 
-bool namesHalf(int code) {
+inline bool namesHalf(int code) {
     return code == 4 || code == 5;
 }
 
@@ -235,25 +234,18 @@ inline Counters indexedInstruction(Bus bus, Counters run, int32_t& xy) {
     return run;
 }
 
-}  // namespace
+}  // namespace index_group
 
 template <CpuBus Bus>
 Counters executeIxInstruction(Bus bus, Counters run) {
+    using namespace index_group;
     return indexedInstruction<Prefix::DD>(bus, run, bus.cpu().ix);
 }
 
 template <CpuBus Bus>
 Counters executeIyInstruction(Bus bus, Counters run) {
+    using namespace index_group;
     return indexedInstruction<Prefix::FD>(bus, run, bus.cpu().iy);
 }
-
-template Counters executeIxInstruction(FaithfulTvcBus, Counters);
-template Counters executeIxInstruction(FullZ80TvcBus, Counters);
-template Counters executeIxInstruction(FaithfulBareBus, Counters);
-template Counters executeIxInstruction(FullZ80BareBus, Counters);
-template Counters executeIyInstruction(FaithfulTvcBus, Counters);
-template Counters executeIyInstruction(FullZ80TvcBus, Counters);
-template Counters executeIyInstruction(FaithfulBareBus, Counters);
-template Counters executeIyInstruction(FullZ80BareBus, Counters);
 
 }  // namespace k8
