@@ -20,11 +20,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/bare_machine.h"
-#include "core/memory.h"
-#include "core/reset.h"
-#include "core/slice.h"
-#include "core/tvc_bus.h"
+#include "core/buses/bare_machine.h"
+#include "core/buses/tvc_bus.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/reset.h"
+#include "core/run/slice.h"
 #include "cpu/execute.h"
 #include "cpu/run_instructions.h"
 #include "cpu/z80_ops.h"

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/reset.h"
-#include "core/rewind.h"
-#include "core/slice.h"
-#include "media/cassette.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/reset.h"
+#include "core/media/cassette.h"
+#include "core/run/emulation.h"
+#include "core/run/slice.h"
+#include "core/session/rewind.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/reset.h"
-#include "core/slice.h"
+#include "core/hardware/reset.h"
+#include "core/media/cartridge.h"
+#include "core/run/emulation.h"
+#include "core/run/slice.h"
 #include "fuzz_support.h"
-#include "media/cartridge.h"
 
 namespace {
 

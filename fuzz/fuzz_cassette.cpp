@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/reset.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/reset.h"
+#include "core/media/cassette.h"
+#include "core/media/snapshot.h"
+#include "core/run/emulation.h"
 #include "fuzz_support.h"
-#include "media/cassette.h"
-#include "media/snapshot.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "core/emulation.h"
+#include "core/hardware/memory.h"
 #include "core/machine.h"
-#include "core/memory.h"
+#include "core/run/emulation.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -3,14 +3,14 @@
 // The first byte chooses the case: even, the rest is the file itself; odd, the rest describes a
 // well-formed session (a start state with bytes of the input XORed in, options, and events of
 // every kind with input-made points, codes, state differences, cassette and snapshot bytes) that
-// is written and read back, so that hostile content reaches the playback, not only the reader.
+// is written and read back, so that hostile content reaches the replay, not only the reader.
 //
 // A refused file must come with a message. An accepted one must be written back to the same
-// bytes, and its playback must leave every cell in the range the machine can hold while it
+// bytes, and its replay must leave every cell in the range the machine can hold while it
 // runs, without reading or writing outside a buffer.
 //
 // What a case costs is kept down:
-//   - every slice of the playback starts near its end, about 2,000 instructions before it (the
+//   - every slice of the replay starts near its end, about 2,000 instructions before it (the
 //     built start state so, and the harness moves the slice clock there again after each slice
 //     work); the built events lie at that start, inside the rest of the slice or past its end,
 //     so that a built session keeps step with the machine and reaches its later events;
@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
 #include "core/machine.h"
-#include "core/playback.h"
-#include "core/session_file.h"
-#include "core/slice.h"
-#include "core/state_image.h"
+#include "core/run/emulation.h"
+#include "core/run/slice.h"
+#include "core/session/replay.h"
+#include "core/session/session_file.h"
+#include "core/session/state_image.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -173,7 +173,7 @@ std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, World& w) {
 
 void checkRange(const char* name, int64_t value, int64_t low, int64_t high) {
     if (value < low || value > high) {
-        fuzz::fail(std::string(name) + " = " + std::to_string(value) + " during a playback");
+        fuzz::fail(std::string(name) + " = " + std::to_string(value) + " during a replay");
     }
 }
 
@@ -215,18 +215,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     Machine& m = *w.machine;
     fuzz::copyMachineState(m, *w.rested);
-    if (!startPlayback(m, read.session)) {
-        fuzz::fail("a playback did not start on an idle machine");
+    if (!startReplay(m, read.session)) {
+        fuzz::fail("a replay did not start on an idle machine");
     }
     SliceHost headless;
     for (int slice = 0; slice < kMostSlices; ++slice) {
         const SliceResult result = runSlice(m, headless);
         checkInRange(m);
-        if (result == SliceResult::PlaybackEnded) {
+        if (result == SliceResult::ReplayEnded) {
             break;
         }
         m.state.loop.sliceCycles = std::max(m.state.loop.sliceCycles, kShortSliceStart);
     }
-    endPlayback(m);
+    endReplay(m);
     return 0;
 }

@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/hardware/ports.h"
+#include "core/hardware/reset.h"
 #include "core/machine.h"
-#include "core/ports.h"
-#include "core/reset.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
+#include "core/run/emulation.h"
 #include "fuzz_support.h"
 #include "runner/runner.h"
 

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
+#include "core/hardware/ports.h"
+#include "core/hardware/reset.h"
 #include "core/machine.h"
-#include "core/ports.h"
-#include "core/reset.h"
+#include "core/media/snapshot.h"
+#include "core/run/emulation.h"
 #include "fuzz_support.h"
-#include "media/snapshot.h"
 #include "video/renderer.h"
 
 namespace {

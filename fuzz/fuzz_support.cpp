@@ -1,7 +1,7 @@
 #include "fuzz_support.h"
 
-#include "core/reset.h"
-#include "core/slice.h"
+#include "core/hardware/reset.h"
+#include "core/run/slice.h"
 
 #include <unistd.h>
 

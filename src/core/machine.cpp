@@ -1,7 +1,7 @@
 #include "core/machine.h"
 
-#include "core/playback.h"
-#include "core/recording.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
 
 namespace k8 {
 

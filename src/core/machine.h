@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
-#include "core/key_queue.h"
+#include "core/host/key_queue.h"
+#include "core/host/notices.h"
+#include "core/log/logs.h"
 #include "core/machine_state.h"
-#include "core/notices.h"
-#include "core/rewind_ring.h"
-#include "debugger/logs.h"
+#include "core/session/rewind_ring.h"
 
 namespace k8 {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/floppy/hbf_state.h"
 #include "cpu/cpu_state.h"
-#include "floppy/hbf_state.h"
 #include "kestrel8/build_config.h"
 
 namespace k8 {

@@ -1,9 +1,9 @@
 #pragma once
 // What the CPU knows of the machine around it. The executors and the shared operations are
 // templates over a bus type that satisfies CpuBus; they reach the machine through nothing else.
-// Two machines implement it: the TVC (TvcBus, core/tvc_bus.h) and the flat 64 KB machine of the
-// CPU exerciser and the instruction tests (BareBus, core/bare_machine.h). Each executor is
-// compiled once per bus (cpu_for_bus.h: one line in one source file of the bus's machine), so
+// Two machines implement it: the TVC (TvcBus, core/buses/tvc_bus.h) and the flat 64 KB machine of
+// the CPU exerciser and the instruction tests (BareBus, core/buses/bare_machine.h). Each executor
+// is compiled once per bus (cpu_for_bus.h: one line in one source file of the bus's machine), so
 // that a memory access is an inlined page-table lookup or array index, not a call. cpu/ itself
 // includes nothing of any machine.
 //

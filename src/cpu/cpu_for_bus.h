@@ -7,8 +7,8 @@
 //   K8_CPU_FOR_BUS(TvcBus)
 //   }
 //
-// (core/tvc_bus_cpu.cpp for the TVC, core/bare_bus_cpu.cpp for the bare machine). The loop that
-// runs instructions (run_instructions.h) is a header of its own and needs no line: it is
+// (core/buses/tvc_bus_cpu.cpp for the TVC, core/buses/bare_bus_cpu.cpp for the bare machine). The
+// loop that runs instructions (run_instructions.h) is a header of its own and needs no line: it is
 // compiled where it is called, with the unprefixed executor inlined into it.
 
 #include "cpu/bit_instructions.h"

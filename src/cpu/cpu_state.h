@@ -82,7 +82,7 @@ struct Counters {
 // it last left itself, or none after a reset or a snapshot load.
 inline constexpr uint8_t kMarkFlagsWritten = 0x01;       // it wrote F: the Q latch holds F
 inline constexpr uint8_t kMarkEnabledInterrupts = 0x02;  // EI: no interrupt at the next boundary
-inline constexpr uint8_t kMarkLoadedIOrR = 0x04;         // LD A,I or LD A,R: see core/interrupts.h
+inline constexpr uint8_t kMarkLoadedIOrR = 0x04;  // LD A,I or LD A,R: see core/run/interrupts.h
 
 // One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays.
 inline void countFetch(CpuState& c) {

@@ -22,7 +22,7 @@
 // T-states. cpu.cycles is zeroed by the caller (the emulation pass, the exerciser) before the
 // instruction; the executor that completes it adds the whole count, prefix bytes included (a
 // prefix byte alone adds nothing). The emulation pass adds the 11 of an interrupt accepted before
-// the instruction (core/interrupts.h) to the same count.
+// the instruction (core/run/interrupts.h) to the same count.
 //
 // R. The low seven bits of R count opcode fetches, bit 7 stays (countFetch): one for every
 // completed instruction and one for each prefix byte that the unprefixed executor consumes; the
@@ -50,7 +50,7 @@
 //     byte; OUTI into the latch (faithful) or through the port layer (full);
 //   - HALT, the EI delay, RETI, the five unofficial DD forms of the faithful CPU;
 //   - the Q latch of SCF and CCF, the flags of a repeating block instruction;
-//   - interrupt acceptance and the NMI (the machine's, core/interrupts.h).
+//   - interrupt acceptance and the NMI (the machine's, core/run/interrupts.h).
 //
 // executeInstruction below runs one instruction for the callers that go one at a time (the
 // instruction tests, the debugger's steps); the loops that run many (the emulation pass, the

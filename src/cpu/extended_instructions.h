@@ -161,7 +161,7 @@ void faithfulOuti(Bus bus, Counters& run) {
 }
 
 // LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2. Their marks: on the full Z80 an
-// interrupt accepted right after one clears P/V again (core/interrupts.h).
+// interrupt accepted right after one clears P/V again (core/run/interrupts.h).
 template <CpuBus Bus>
 void loadAWithFlags(Bus bus, int v) {
     CpuState& c = bus.cpu();

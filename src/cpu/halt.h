@@ -1,6 +1,6 @@
 #pragma once
 // The HALT instruction and the wait at it, in both CPU modes. Interrupts, which end the wait,
-// are the machine's (core/interrupts.h).
+// are the machine's (core/run/interrupts.h).
 //
 // HALT (executeHalt, run by the unprefixed executor): 4 T-states and one R count each time; a
 // HALT that waits ends the run of instructions, so that the pass can wait at it in one step

@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/memory.h"
-#include "core/ports.h"
-#include "debugger/mnemonics.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/log/mnemonics.h"
 #include "video/renderer.h"
 
 namespace k8 {

@@ -1,6 +1,6 @@
 #include "debugger/monitor_view.h"
 
-#include "debugger/mnemonics.h"
+#include "core/log/mnemonics.h"
 
 namespace k8 {
 

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <memory>
 
-#include "core/pacing.h"
+#include "core/run/pacing.h"
 #include "ui/sound_stream.h"
 
 namespace k8::ui {

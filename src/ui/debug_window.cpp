@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
-#include "core/interrupts.h"
+#include "core/log/logs.h"
 #include "core/machine.h"
-#include "core/recording.h"
-#include "debugger/logs.h"
+#include "core/run/interrupts.h"
+#include "core/session/recording.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 

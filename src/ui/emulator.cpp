@@ -12,11 +12,11 @@
 #include <sys/prctl.h>
 #endif
 
-#include "core/emulation.h"
-#include "core/pacing.h"
-#include "core/reset.h"
-#include "core/slice.h"
-#include "sound/wave.h"
+#include "core/hardware/reset.h"
+#include "core/hardware/wave.h"
+#include "core/run/emulation.h"
+#include "core/run/pacing.h"
+#include "core/run/slice.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"
 #include "ui/monitor_window.h"
@@ -161,8 +161,8 @@ bool Emulator::runSlice() {
     const SliceResult result = k8::runSlice(m_, *this);
     if (result == SliceResult::Stopped) {
         running_ = false;
-    } else if (result == SliceResult::PlaybackEnded) {
-        sessions_->playbackEnded();
+    } else if (result == SliceResult::ReplayEnded) {
+        sessions_->replayEnded();
     }
     return result == SliceResult::Ended;
 }

@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "core/machine.h"
-#include "core/slice.h"
+#include "core/run/slice.h"
 #include "ui/audio_out.h"
 #include "ui/desktop_settings.h"
 #include "ui/gamepad.h"

@@ -7,11 +7,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "media/cartridge.h"
-#include "media/cassette.h"
-#include "media/default_snapshot.h"
-#include "media/media_files.h"
-#include "media/snapshot.h"
+#include "core/media/cartridge.h"
+#include "core/media/cassette.h"
+#include "core/media/default_snapshot.h"
+#include "core/media/media_files.h"
+#include "core/media/snapshot.h"
 
 namespace k8::ui {
 

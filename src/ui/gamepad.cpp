@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/keyboard.h"
+#include "core/hardware/keyboard.h"
 
 namespace k8::ui {
 

@@ -2,7 +2,7 @@
 
 #include <xkbcommon/xkbcommon.h>
 
-#include "core/keyboard.h"
+#include "core/hardware/keyboard.h"
 
 namespace k8::ui {
 

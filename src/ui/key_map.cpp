@@ -3,7 +3,7 @@
 #include <Qt>
 #include <array>
 
-#include "core/keyboard.h"
+#include "core/hardware/keyboard.h"
 
 namespace k8::ui {
 

@@ -2,8 +2,8 @@
 
 #include <Qt>
 
-#include "core/keyboard.h"
-#include "core/typing.h"
+#include "core/hardware/keyboard.h"
+#include "core/host/typing.h"
 #include "ui/key_map.h"
 
 namespace k8::ui {

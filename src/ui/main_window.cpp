@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "media/cartridge.h"
+#include "core/media/cartridge.h"
 #include "ui/emulator.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"

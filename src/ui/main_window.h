@@ -21,8 +21,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/host/typing.h"
 #include "core/machine.h"
-#include "core/typing.h"
 #include "ui/keyboard_modes.h"
 #include "ui/options.h"
 #include "ui/recent_files.h"

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-#include "core/notices.h"
+#include "core/host/notices.h"
 #include "ui/main_window.h"
 #include "ui/screen_picture.h"
 

@@ -9,8 +9,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "core/notices.h"
-#include "media/chosen_media.h"
+#include "core/host/notices.h"
+#include "core/media/chosen_media.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 

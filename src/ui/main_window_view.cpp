@@ -12,7 +12,7 @@
 #include <QWidgetAction>
 #include <algorithm>
 
-#include "core/notices.h"
+#include "core/host/notices.h"
 #include "ui/emulator.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/recording.h"
-#include "core/rewind.h"
+#include "core/session/recording.h"
+#include "core/session/rewind.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 #include "ui/screen_picture.h"

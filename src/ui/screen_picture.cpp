@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "core/keyboard.h"
+#include "core/hardware/keyboard.h"
 
 namespace k8::ui {
 

@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "core/keyboard.h"
-#include "core/notices.h"
-#include "core/playback.h"
-#include "core/recording.h"
-#include "core/session_file.h"
-#include "media/media_files.h"
+#include "core/hardware/keyboard.h"
+#include "core/host/notices.h"
+#include "core/media/media_files.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
+#include "core/session/session_file.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 #include "ui/screen_picture.h"
@@ -51,7 +51,7 @@ void SessionActions::showItems() {
 }
 
 bool SessionActions::record(const QString& name) {
-    endPlayback();
+    endReplay();
     if (name.isEmpty()) {
         error("Give the recording a name.");
         return false;
@@ -74,7 +74,7 @@ void SessionActions::stopRecording() {
 }
 
 bool SessionActions::play(const QString& fileName) {
-    endPlayback();
+    endReplay();
     if (recording(m_)) {
         error("Stop the recording before playing a session.");
         return false;
@@ -98,15 +98,15 @@ bool SessionActions::play(const QString& fileName) {
         error(decoded.problem);
         return false;
     }
-    startPlayback(m_, std::move(decoded.session));
+    startReplay(m_, std::move(decoded.session));
     qApp->installEventFilter(this);
-    // A machine stopped by the debugger runs again: the playback starts with the next slice.
+    // A machine stopped by the debugger runs again: the replay starts with the next slice.
     emulator_.start();
     return true;
 }
 
-void SessionActions::playbackEnded() {
-    const std::string problem = k8::endPlayback(m_);
+void SessionActions::replayEnded() {
+    const std::string problem = k8::endReplay(m_);
     qApp->removeEventFilter(this);
     emulator_.mainWindow().showMarks();
     if (!problem.empty()) {
@@ -114,9 +114,9 @@ void SessionActions::playbackEnded() {
     }
 }
 
-void SessionActions::endPlayback() {
+void SessionActions::endReplay() {
     if (playing(m_)) {
-        k8::endPlayback(m_);
+        k8::endReplay(m_);
         qApp->removeEventFilter(this);
         emulator_.mainWindow().showMarks();
     }
@@ -130,7 +130,7 @@ bool SessionActions::eventFilter(QObject* watched, QEvent* event) {
     };
     if (type == QEvent::MouseButtonPress ||
         (type == QEvent::KeyPress && !isTvcKey(*static_cast<QKeyEvent*>(event)))) {
-        endPlayback();
+        endReplay();
     }
     return QObject::eventFilter(watched, event);
 }

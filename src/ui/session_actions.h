@@ -8,8 +8,8 @@
 // the directory's .k8r files; a file the program cannot play (the other program's, a later
 // version's, a damaged one) is refused with a box that says why, and nothing changes. While a
 // session plays, the TVC keys the user presses are ignored; any other key, and any click into the
-// program's windows (a menu among them), ends the playback and leaves the machine to the user.
-// A playback that did not end on the recorded state says so in a box.
+// program's windows (a menu among them), ends the replay and leaves the machine to the user.
+// A replay that did not end on the recorded state says so in a box.
 
 #include <QObject>
 #include <QString>
@@ -34,10 +34,10 @@ public:
     bool record(const QString& name);
     void stopRecording();
     bool play(const QString& fileName);
-    // The driver's slice ended the playback (its end reached, or lost step).
-    void playbackEnded();
-    // The user took the machine back during a playback.
-    void endPlayback();
+    // The driver's slice ended the replay (its end reached, or lost step).
+    void replayEnded();
+    // The user took the machine back during a replay.
+    void endReplay();
 
     QAction& recordItem() { return *record_; }
     QAction& stopItem() { return *stop_; }

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/reset.h"
-#include "media/cartridge.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/reset.h"
+#include "core/media/cartridge.h"
+#include "core/media/snapshot.h"
+#include "core/run/emulation.h"
 #include "support/test_support.h"
 
 namespace k8 {

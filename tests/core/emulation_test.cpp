@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/memory.h"
-#include "core/ports.h"
-#include "core/slice.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/run/slice.h"
 #include "support/machines.h"
 
 namespace k8 {

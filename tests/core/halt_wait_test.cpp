@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/slice.h"
+#include "core/run/slice.h"
 #include "support/machines.h"
 
 namespace k8 {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/key_queue.h"
+#include "core/host/key_queue.h"
 #include "core/machine.h"
 
 namespace k8 {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/keyboard.h"
-#include "core/memory.h"
-#include "core/ports.h"
+#include "core/hardware/keyboard.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
 #include "support/machines.h"
 
 namespace k8 {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/ports.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/run/emulation.h"
 #include "support/machines.h"
 #include "support/test_support.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/notices.h"
-#include "core/reset.h"
-#include "core/slice.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/reset.h"
+#include "core/host/notices.h"
+#include "core/media/snapshot.h"
+#include "core/run/emulation.h"
+#include "core/run/slice.h"
 #include "support/machines.h"
 #include "support/test_support.h"
 

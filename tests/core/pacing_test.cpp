@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/pacing.h"
+#include "core/run/pacing.h"
 
 namespace k8 {
 namespace {

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "core/emulation.h"
-#include "core/interrupts.h"
-#include "core/memory.h"
-#include "core/ports.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/run/emulation.h"
+#include "core/run/interrupts.h"
 #include "support/machines.h"
 
 namespace k8 {

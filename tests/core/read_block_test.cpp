@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/memory.h"
+#include "core/hardware/memory.h"
 #include "support/machines.h"
 
 namespace k8 {

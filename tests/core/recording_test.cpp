@@ -1,8 +1,8 @@
-// Recording a session and playing it back on the free firmware: the playback goes through the
+// Recording a session and playing it back on the free firmware: the replay goes through the
 // same states slice by slice as the recorded machine did (compared where the slice is paced,
 // when every input of the slice up to its sound has been applied), in both CPU modes, twice over,
 // on machines that have no ROM files of their own; where each kind of input is placed on the
-// recording's clock; and a playback that loses step with its recording says so.
+// recording's clock; and a replay that loses step with its recording says so.
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/playback.h"
-#include "core/recording.h"
-#include "core/reset.h"
-#include "core/slice.h"
-#include "core/state_image.h"
-#include "media/cassette.h"
-#include "media/snapshot.h"
+#include "core/hardware/reset.h"
+#include "core/media/cassette.h"
+#include "core/media/snapshot.h"
+#include "core/run/emulation.h"
+#include "core/run/slice.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
+#include "core/session/state_image.h"
 #include "support/test_support.h"
 
 namespace k8 {
@@ -144,17 +144,17 @@ std::vector<std::vector<uint8_t>> play(const SessionFile& session, std::string& 
     test::TempDir empty;
     auto m = makeMachine();
     m->directory = empty.str();
-    EXPECT_TRUE(startPlayback(*m, session));
+    EXPECT_TRUE(startReplay(*m, session));
     KeepingHost host;
-    for (SliceResult result = runSlice(*m, host); result != SliceResult::PlaybackEnded;
+    for (SliceResult result = runSlice(*m, host); result != SliceResult::ReplayEnded;
          result = runSlice(*m, host)) {
         EXPECT_EQ(result, SliceResult::Ended);
     }
-    problem = endPlayback(*m);
+    problem = endReplay(*m);
     return std::move(host.states);
 }
 
-TEST(SessionPlayback, GoesThroughTheRecordedStatesSliceBySliceInBothCpuModes) {
+TEST(SessionReplay, GoesThroughTheRecordedStatesSliceBySliceInBothCpuModes) {
     for (const bool fullZ80 : {false, true}) {
         SCOPED_TRACE(fullZ80 ? "complete Z80" : "faithful CPU");
         const Recorded recorded = recordSession(fullZ80);
@@ -210,7 +210,7 @@ TEST(SessionRecording, PlacesEachInputWhereTheCoreAppliedIt) {
     EXPECT_EQ(session.events.back().at, (SessionPoint{kSessionSlices, 0}));
 }
 
-TEST(SessionPlayback, SaysSoWhenTheMachineDoesNotEndOnTheRecordedState) {
+TEST(SessionReplay, SaysSoWhenTheMachineDoesNotEndOnTheRecordedState) {
     SessionFile session = recordSession(false).session;
     session.events.back().value ^= 1;
     std::string problem;
@@ -218,7 +218,7 @@ TEST(SessionPlayback, SaysSoWhenTheMachineDoesNotEndOnTheRecordedState) {
     EXPECT_NE(problem.find("did not end on the recorded state"), std::string::npos) << problem;
 }
 
-TEST(SessionPlayback, SaysSoWhenTheMachineRunsPastAnInputsPoint) {
+TEST(SessionReplay, SaysSoWhenTheMachineRunsPastAnInputsPoint) {
     SessionFile session = recordSession(false).session;
     for (SessionEvent& event : session.events) {
         if (event.kind == SessionEventKind::KeyDown && event.code == 'X') {
@@ -231,7 +231,7 @@ TEST(SessionPlayback, SaysSoWhenTheMachineRunsPastAnInputsPoint) {
     EXPECT_NE(problem.find("slice 50"), std::string::npos) << problem;
 }
 
-TEST(SessionPlayback, IgnoresTheUsersKeysAndRestoresTheRecordedOptions) {
+TEST(SessionReplay, IgnoresTheUsersKeysAndRestoresTheRecordedOptions) {
     auto recorder = makeMachine();
     recorder->directory = test::firmwareDirectory().string();
     ASSERT_TRUE(coldStart(*recorder).ok);
@@ -243,15 +243,15 @@ TEST(SessionPlayback, IgnoresTheUsersKeysAndRestoresTheRecordedOptions) {
     const SessionFile session = finishRecording(*recorder);
 
     auto m = makeMachine();
-    ASSERT_TRUE(startPlayback(*m, session));
+    ASSERT_TRUE(startReplay(*m, session));
     EXPECT_FALSE(startRecording(*m)) << "no recording while a session plays";
     m->keyInput.press(m->state, 'A', false);
     EXPECT_EQ(m->state.keys[4], 0);
     EXPECT_EQ(runSlice(*m, plain), SliceResult::Ended);
     EXPECT_FALSE(m->settings.crtIt);
     EXPECT_FALSE(m->settings.sound);
-    EXPECT_EQ(runSlice(*m, plain), SliceResult::PlaybackEnded);
-    EXPECT_EQ(endPlayback(*m), "");
+    EXPECT_EQ(runSlice(*m, plain), SliceResult::ReplayEnded);
+    EXPECT_EQ(endReplay(*m), "");
     m->keyInput.press(m->state, 'A', false);
     EXPECT_EQ(m->state.keys[4], 0x40) << "the user's keys count again";
 }

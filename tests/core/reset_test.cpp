@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/ports.h"
-#include "core/reset.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/hardware/reset.h"
+#include "core/run/emulation.h"
 #include "support/test_support.h"
 
 namespace k8 {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/ports.h"
-#include "core/reset.h"
-#include "core/rewind.h"
-#include "core/slice.h"
-#include "core/state_image.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/hardware/reset.h"
+#include "core/media/snapshot.h"
+#include "core/run/emulation.h"
+#include "core/run/slice.h"
+#include "core/session/rewind.h"
+#include "core/session/state_image.h"
 #include "support/machines.h"
 #include "support/test_support.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/state_image.h"
+#include "core/run/emulation.h"
+#include "core/session/state_image.h"
 #include "support/machines.h"
 
 namespace k8 {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/playback.h"
-#include "core/recording.h"
-#include "core/session_file.h"
-#include "core/slice.h"
-#include "core/state_image.h"
+#include "core/run/slice.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
+#include "core/session/session_file.h"
+#include "core/session/state_image.h"
 #include "support/machines.h"
 
 namespace k8 {
@@ -199,7 +199,7 @@ TEST(SessionFileReading, AStartStateOfAnyBytesIsBroughtIntoRangeBeforeItRuns) {
     const SessionReadResult read = decodeSession(encodeSession(session));
     ASSERT_TRUE(read.ok) << read.problem;
     auto m = makeMachine();
-    ASSERT_TRUE(startPlayback(*m, read.session));
+    ASSERT_TRUE(startReplay(*m, read.session));
     SliceHost plain;
     runSlice(*m, plain);  // the sanitizers watch every access of the slice
     const CpuState& c = m->state.cpu;
@@ -214,7 +214,7 @@ TEST(SessionFileReading, AStartStateOfAnyBytesIsBroughtIntoRangeBeforeItRuns) {
         EXPECT_LE(m->state.pages.read[piece] + kPageSize, m->state.memory.bytes.size());
         EXPECT_LE(m->state.pages.write[piece] + kPageSize, m->state.memory.bytes.size());
     }
-    endPlayback(*m);
+    endReplay(*m);
 }
 
 }  // namespace

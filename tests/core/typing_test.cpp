@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/keyboard.h"
+#include "core/hardware/keyboard.h"
+#include "core/host/typing.h"
 #include "core/machine.h"
-#include "core/typing.h"
+#include "core/run/emulation.h"
 
 namespace k8 {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/emulation.h"
+#include "core/run/emulation.h"
 #include "cpu/z80_ops.h"
 #include "support/machines.h"
 

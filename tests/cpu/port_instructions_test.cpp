@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/hardware/memory.h"
 #include "cpu/execute.h"
 #include "cpu/z80_ops.h"
 #include "support/machines.h"

@@ -24,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/bare_machine.h"
+#include "core/buses/bare_machine.h"
 #include "support/machines.h"
 
 namespace k8::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
+#include "core/hardware/ports.h"
 #include "cpu/z80_ops.h"
 #include "support/machines.h"
 

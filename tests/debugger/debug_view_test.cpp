@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "core/memory.h"
+#include "core/hardware/memory.h"
+#include "core/log/mnemonics.h"
 #include "debugger/debug_view.h"
-#include "debugger/mnemonics.h"
 #include "video/colour.h"
 
 namespace k8 {

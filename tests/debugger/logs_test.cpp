@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "debugger/logs.h"
+#include "core/log/logs.h"
 
 namespace k8 {
 namespace {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include "core/machine.h"
 
-#include "core/tvc_bus.h"
+#include "core/buses/tvc_bus.h"
+#include "core/log/missing_op.h"
+#include "core/log/mnemonics.h"
 #include "cpu/opcode_facts.h"
 #include "cpu/z80_ops.h"
-#include "debugger/missing_op.h"
-#include "debugger/mnemonics.h"
 
 namespace k8 {
 namespace {

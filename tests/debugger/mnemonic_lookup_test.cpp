@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/slice.h"
-#include "debugger/mnemonics.h"
+#include "core/log/mnemonics.h"
+#include "core/run/slice.h"
 #include "support/machines.h"
 
 namespace k8 {

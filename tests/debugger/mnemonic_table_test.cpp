@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/mnemonics.h"
+#include "core/log/mnemonics.h"
 
 namespace k8 {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "debugger/mnemonics.h"
+#include "core/log/mnemonics.h"
 
 namespace k8 {
 namespace {

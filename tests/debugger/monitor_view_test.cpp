@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/log/mnemonics.h"
 #include "core/machine.h"
-#include "debugger/mnemonics.h"
 #include "debugger/monitor_view.h"
 
 namespace k8 {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/reset.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/reset.h"
+#include "core/log/mnemonics.h"
+#include "core/run/emulation.h"
 #include "debugger/debug_view.h"
-#include "debugger/mnemonics.h"
 #include "debugger/monitor_view.h"
 #include "support/test_support.h"
 

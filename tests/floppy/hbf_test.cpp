@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "core/ports.h"
-#include "core/reset.h"
-#include "floppy/hbf.h"
+#include "core/floppy/hbf.h"
+#include "core/hardware/ports.h"
+#include "core/hardware/reset.h"
 #include "support/test_support.h"
 
 namespace k8 {

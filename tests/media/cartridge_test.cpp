@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/memory.h"
-#include "core/reset.h"
-#include "media/cartridge.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/reset.h"
+#include "core/media/cartridge.h"
 #include "media_test_support.h"
 
 namespace k8 {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/memory.h"
-#include "media/cassette.h"
+#include "core/hardware/memory.h"
+#include "core/media/cassette.h"
 #include "media_test_support.h"
 #include "support/small_disk.h"
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/reset.h"
-#include "media/cassette.h"
-#include "media/chosen_media.h"
-#include "media/default_snapshot.h"
-#include "media/snapshot.h"
+#include "core/hardware/reset.h"
+#include "core/media/cassette.h"
+#include "core/media/chosen_media.h"
+#include "core/media/default_snapshot.h"
+#include "core/media/snapshot.h"
 #include "media_test_support.h"
 
 namespace k8 {

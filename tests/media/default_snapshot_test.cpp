@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "core/memory.h"
-#include "media/cartridge.h"
-#include "media/default_snapshot.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/media/cartridge.h"
+#include "core/media/default_snapshot.h"
+#include "core/media/snapshot.h"
 #include "media_test_support.h"
 
 namespace k8 {

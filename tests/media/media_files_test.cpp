@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/media_files.h"
+#include "core/media/media_files.h"
 #include "media_test_support.h"
 
 namespace k8 {

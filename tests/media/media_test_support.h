@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/hardware/ports.h"
 #include "core/machine.h"
-#include "core/ports.h"
-#include "media/snapshot.h"
+#include "core/media/snapshot.h"
 #include "support/test_support.h"
 
 namespace k8::test {

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/media/snapshot.h"
+#include "core/run/emulation.h"
 #include "media_test_support.h"
 #include "support/small_disk.h"
 

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "core/memory.h"
-#include "core/ports.h"
-#include "core/reset.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/hardware/reset.h"
+#include "core/media/snapshot.h"
 #include "media_test_support.h"
 #include "support/process.h"
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/ports.h"
-#include "core/reset.h"
-#include "media/cartridge.h"
-#include "media/cassette.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/hardware/reset.h"
+#include "core/media/cartridge.h"
+#include "core/media/cassette.h"
+#include "core/media/snapshot.h"
+#include "core/run/emulation.h"
 #include "robustness/robustness_support.h"
 #include "video/renderer.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/memory.h"
+#include "core/hardware/memory.h"
+#include "core/run/emulation.h"
 
 namespace k8 {
 namespace {

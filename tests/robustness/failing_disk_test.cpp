@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "media/cassette.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/media/cassette.h"
+#include "core/media/snapshot.h"
+#include "core/run/emulation.h"
 #include "robustness/robustness_support.h"
 #include "support/small_disk.h"
 

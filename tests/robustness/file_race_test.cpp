@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/reset.h"
-#include "media/cassette.h"
-#include "media/media_files.h"
-#include "media/snapshot.h"
+#include "core/hardware/reset.h"
+#include "core/media/cassette.h"
+#include "core/media/media_files.h"
+#include "core/media/snapshot.h"
 #include "support/test_support.h"
 
 namespace k8 {

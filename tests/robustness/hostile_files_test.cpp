@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "media/cassette.h"
-#include "media/snapshot.h"
+#include "core/hardware/memory.h"
+#include "core/media/cassette.h"
+#include "core/media/snapshot.h"
 #include "support/machines.h"
 #include "support/test_support.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/machine.h"
-#include "media/snapshot.h"
+#include "core/media/snapshot.h"
 #include "support/test_support.h"
 
 namespace k8::test {

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/slice.h"
-#include "sound/wave.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/wave.h"
+#include "core/run/emulation.h"
+#include "core/run/slice.h"
 #include "support/machines.h"
 #include "support/test_support.h"
 

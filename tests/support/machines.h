@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/bare_machine.h"
+#include "core/buses/bare_machine.h"
+#include "core/buses/tvc_bus.h"
+#include "core/hardware/memory.h"
 #include "core/machine.h"
-#include "core/memory.h"
-#include "core/tvc_bus.h"
 #include "cpu/execute.h"
 
 namespace k8::test {

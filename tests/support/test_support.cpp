@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "core/reset.h"
+#include "core/hardware/reset.h"
 
 namespace k8::test {
 

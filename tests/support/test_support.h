@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/machine.h"
-#include "core/slice.h"
+#include "core/run/slice.h"
 
 namespace k8::test {
 

@@ -12,10 +12,10 @@
 #include <QTest>
 #include <functional>
 
-#include "core/emulation.h"
-#include "core/memory.h"
-#include "core/ports.h"
-#include "debugger/logs.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
+#include "core/log/logs.h"
+#include "core/run/emulation.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"
 #include "ui/monitor_window.h"

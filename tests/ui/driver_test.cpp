@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <chrono>
 
-#include "core/memory.h"
-#include "core/ports.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/ports.h"
 #include "ui/debug_window.h"
 #include "ui/main_window.h"
 #include "ui/screen_picture.h"

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "media/cassette.h"
-#include "media/default_snapshot.h"
-#include "media/snapshot.h"
+#include "core/media/cassette.h"
+#include "core/media/default_snapshot.h"
+#include "core/media/snapshot.h"
 #include "ui/file_panel.h"
 #include "ui/main_window.h"
 #include "ui_fixture.h"

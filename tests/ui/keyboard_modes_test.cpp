@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "core/keyboard.h"
+#include "core/hardware/keyboard.h"
 #include "ui/host_layout.h"
 #include "ui/keyboard_modes.h"
 

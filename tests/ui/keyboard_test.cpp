@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QTest>
 
-#include "core/keyboard.h"
-#include "core/ports.h"
+#include "core/hardware/keyboard.h"
+#include "core/hardware/ports.h"
 #include "ui/file_panel.h"
 #include "ui/key_map.h"
 #include "ui/main_window.h"

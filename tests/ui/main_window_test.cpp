@@ -11,7 +11,7 @@
 #include <QTextEdit>
 #include <functional>
 
-#include "core/ports.h"
+#include "core/hardware/ports.h"
 #include "ui/debug_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"

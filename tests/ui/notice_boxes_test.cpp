@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "core/notices.h"
+#include "core/host/notices.h"
 #include "ui_fixture.h"
 
 namespace k8::ui::test {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/keyboard.h"
+#include "core/hardware/keyboard.h"
 #include "support/test_support.h"
 #include "ui/audio_out.h"
 #include "ui/gamepad.h"

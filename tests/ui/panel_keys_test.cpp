@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "media/cassette.h"
+#include "core/media/cassette.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
 #include "ui/main_window.h"

@@ -1,7 +1,7 @@
 // Rewind and session recordings in the desktop program: holding Page Up on the screen picture
 // and Speed / Rewind step the machine back and show the restored picture; a session recorded
 // through the File menu's commands plays back to the recorded machine; the user's TVC keys are
-// ignored during a playback while other keys and clicks end it; files that cannot be played are
+// ignored during a replay while other keys and clicks end it; files that cannot be played are
 // refused with a box that says why.
 
 #include <QAction>
@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/playback.h"
-#include "core/recording.h"
-#include "core/rewind.h"
-#include "core/state_image.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
+#include "core/session/rewind.h"
+#include "core/session/state_image.h"
 #include "ui/main_window.h"
 #include "ui/rewind_control.h"
 #include "ui/screen_picture.h"
@@ -132,7 +132,7 @@ TEST_F(RewindUiTest, PlayingASessionRunsAMachineTheDebuggerStopped) {
     ASSERT_FALSE(playing(m()));
 }
 
-TEST_F(RewindUiTest, TvcKeysAreIgnoredDuringAPlaybackAndOtherInputEndsIt) {
+TEST_F(RewindUiTest, TvcKeysAreIgnoredDuringAReplayAndOtherInputEndsIt) {
     ASSERT_TRUE(sessions().record("long"));
     run(20);
     sessions().stopRecording();

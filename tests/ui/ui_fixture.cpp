@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "core/ports.h"
-#include "sound/wave.h"
+#include "core/hardware/ports.h"
+#include "core/hardware/wave.h"
 #include "ui/main_window.h"
 
 namespace k8::ui::test {

@@ -6,12 +6,12 @@
 #include <ostream>
 #include <vector>
 
-#include "core/bare_machine.h"
-#include "core/files.h"
+#include "core/buses/bare_machine.h"
+#include "core/host/files.h"
+#include "core/log/mnemonics.h"
 #include "cpu/execute.h"
 #include "cpu/run_instructions.h"
 #include "cpu/z80_ops.h"
-#include "debugger/mnemonics.h"
 
 namespace k8::runner {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <system_error>
 
-#include "core/files.h"
+#include "core/host/files.h"
 
 namespace k8::runner {
 

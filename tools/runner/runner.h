@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/machine.h"
-#include "core/slice.h"
+#include "core/run/slice.h"
 
 namespace k8::runner {
 

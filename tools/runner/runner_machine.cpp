@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <ostream>
 
-#include "core/memory.h"
-#include "core/reset.h"
-#include "debugger/mnemonics.h"
+#include "core/hardware/memory.h"
+#include "core/hardware/reset.h"
+#include "core/log/mnemonics.h"
 #include "runner.h"
 
 namespace k8::runner {

@@ -15,11 +15,11 @@
 #include <iostream>
 #include <string>
 
-#include "core/emulation.h"
-#include "core/reset.h"
+#include "core/hardware/reset.h"
+#include "core/hardware/wave.h"
+#include "core/run/emulation.h"
 #include "cpm_exerciser.h"
 #include "runner.h"
-#include "sound/wave.h"
 #include "wav_sink.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <ostream>
 
-#include "media/cartridge.h"
-#include "media/cassette.h"
-#include "media/snapshot.h"
+#include "core/media/cartridge.h"
+#include "core/media/cassette.h"
+#include "core/media/snapshot.h"
 #include "runner.h"
 
 namespace k8::runner {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/emulation.h"
-#include "core/keyboard.h"
-#include "core/ports.h"
-#include "core/slice.h"
-#include "core/typing.h"
+#include "core/hardware/keyboard.h"
+#include "core/hardware/ports.h"
+#include "core/host/typing.h"
+#include "core/run/emulation.h"
+#include "core/run/slice.h"
 #include "runner.h"
 
 namespace k8::runner {

@@ -16,12 +16,12 @@
 #include <ostream>
 #include <string>
 
-#include "core/playback.h"
-#include "core/recording.h"
-#include "core/rewind.h"
-#include "core/session_file.h"
-#include "core/state_image.h"
-#include "media/media_files.h"
+#include "core/media/media_files.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
+#include "core/session/rewind.h"
+#include "core/session/session_file.h"
+#include "core/session/state_image.h"
 #include "replace_file.h"
 #include "runner.h"
 
@@ -80,16 +80,16 @@ Result replay(Runner& runner, const std::string& path) {
     if (!decoded.ok) {
         return scriptError(path + ": " + decoded.problem);
     }
-    // The debugger's stops are the user's, not the recording's: the playback runs to its end.
+    // The debugger's stops are the user's, not the recording's: the replay runs to its end.
     Settings& settings = m.settings;
     const bool stepByStep = settings.stepByStep;
     const bool breakpoint = settings.breakpoint;
     settings.stepByStep = false;
     settings.breakpoint = false;
-    startPlayback(m, std::move(decoded.session));
-    while (runnerSlice(runner) != SliceResult::PlaybackEnded) {
+    startReplay(m, std::move(decoded.session));
+    while (runnerSlice(runner) != SliceResult::ReplayEnded) {
     }
-    const std::string problem = endPlayback(m);
+    const std::string problem = endReplay(m);
     settings.stepByStep = stepByStep;
     settings.breakpoint = breakpoint;
     if (!problem.empty()) {
