@@ -75,6 +75,24 @@ struct Counters {
     int64_t cycles = 0;
 };
 
+// The counters of the loop that runs instructions: also the opcode fetches of its unprefixed
+// instructions, added to the CpuState's count (fetches) before a prefixed executor runs (LD A,R
+// reads R) and when the run ends.
+struct RunCounters : Counters {
+    uint32_t fetches = 0;
+
+    // PC and the T-states back from an executor.
+    void take(Counters from) {
+        pc = from.pc;
+        cycles = from.cycles;
+    }
+    // The fetches counted here, into the CpuState's count.
+    void handFetchesTo(CpuState& c) {
+        c.fetches += fetches;
+        fetches = 0;
+    }
+};
+
 // What an instruction leaves behind for the next one and for the interrupt boundary after it
 // (CpuState::marks): in the full Z80 mode every instruction stores its whole set as it completes,
 // most of them none. Only the full Z80 reads them (SCF and CCF the Q latch, its interrupt boundary
@@ -84,9 +102,16 @@ inline constexpr uint8_t kMarkFlagsWritten = 0x01;       // it wrote F: the Q la
 inline constexpr uint8_t kMarkEnabledInterrupts = 0x02;  // EI: no interrupt at the next boundary
 inline constexpr uint8_t kMarkLoadedIOrR = 0x04;  // LD A,I or LD A,R: see core/run/interrupts.h
 
-// One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays.
+// One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays. Counted
+// in the CpuState, or in the loop's own count (RunCounters) by the unprefixed instructions.
 inline void countFetch(CpuState& c) {
     ++c.fetches;
+}
+inline void countFetch(CpuState& c, Counters&) {
+    ++c.fetches;
+}
+inline void countFetch(CpuState&, RunCounters& run) {
+    ++run.fetches;
 }
 
 // R as the CPU reads it (LD A,R).

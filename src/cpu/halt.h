@@ -18,10 +18,10 @@ namespace k8 {
 
 // HALT, as the unprefixed executor runs it.
 template <CpuBus Bus>
-inline void executeHalt(Bus bus, Counters& run) {
+inline void executeHalt(Bus bus, RunCounters& run) {
     CpuState& c = bus.cpu();
     run.cycles += timingOf(Prefix::None, 0x76).tStates;
-    countFetch(c);
+    countFetch(c, run);
     c.marks = 0;
     if (bus.fullZ80()) {
         run.pc += 1;

@@ -48,8 +48,11 @@ Counters executePrefixedBytes(Bus bus, Counters run) {
 }
 
 template <CpuBus Bus>
-[[gnu::flatten]] Counters executeUnprefixedOpcode(Bus bus, Counters run, int op) {
+[[gnu::flatten]] Counters executeUnprefixedOpcode(Bus bus, Counters counters, int op) {
+    RunCounters run;
+    run.take(counters);
     executeUnprefixed(bus, run, op);
+    run.handFetchesTo(bus.cpu());
     return run;
 }
 

@@ -67,11 +67,11 @@ inline void leaveMarks(Bus bus, uint8_t marks) {
 // The unprefixed executor leaves the prefix state alone: it is empty there already (or was
 // emptied by the DD/FD executor that handed the opcode over), and the commonest path of the CPU
 // saves the store.
-template <Prefix kGroup, CpuBus Bus>
-inline void complete(Bus bus, Counters& run, int tStates, uint8_t marks = 0) {
+template <Prefix kGroup, CpuBus Bus, class Run>
+inline void complete(Bus bus, Run& run, int tStates, uint8_t marks = 0) {
     CpuState& c = bus.cpu();
     run.cycles += tStates;
-    countFetch(c);
+    countFetch(c, run);
     if constexpr (kGroup != Prefix::None) {
         c.prefix = Prefix::None;
     }
@@ -91,8 +91,8 @@ constexpr int bytesBeforeOpcode(Prefix group) {
 
 // Ends a sequential instruction, group kGroup's opcode `op`: PC past it and its T-states, both
 // from the timing table (with op a constant of the caller's switch, both are constants here).
-template <Prefix kGroup, CpuBus Bus>
-inline void completeOpcode(Bus bus, Counters& run, int op, uint8_t marks = 0) {
+template <Prefix kGroup, CpuBus Bus, class Run>
+inline void completeOpcode(Bus bus, Run& run, int op, uint8_t marks = 0) {
     const OpcodeTiming& t = timingOf(kGroup, op);
     run.pc += t.length - bytesBeforeOpcode(kGroup);
     complete<kGroup>(bus, run, t.tStates, marks);
@@ -100,15 +100,15 @@ inline void completeOpcode(Bus bus, Counters& run, int op, uint8_t marks = 0) {
 
 // Ends an instruction whose jump, call, return or repeat happened: PC is where the instruction
 // put it; the T-states of the taken case.
-template <Prefix kGroup, CpuBus Bus>
-inline void completeTaken(Bus bus, Counters& run, int op, uint8_t marks = 0) {
+template <Prefix kGroup, CpuBus Bus, class Run>
+inline void completeTaken(Bus bus, Run& run, int op, uint8_t marks = 0) {
     complete<kGroup>(bus, run, timingOf(kGroup, op).tStates, marks);
 }
 
 // Ends a conditional instruction whose jump, call, return or repeat did not happen: PC past it,
 // the T-states of that case.
-template <Prefix kGroup, CpuBus Bus>
-inline void completeNotTaken(Bus bus, Counters& run, int op, uint8_t marks = 0) {
+template <Prefix kGroup, CpuBus Bus, class Run>
+inline void completeNotTaken(Bus bus, Run& run, int op, uint8_t marks = 0) {
     const OpcodeTiming& t = timingOf(kGroup, op);
     run.pc += t.length - bytesBeforeOpcode(kGroup);
     complete<kGroup>(bus, run, t.notTaken(), marks);
