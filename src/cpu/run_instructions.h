@@ -20,17 +20,17 @@ namespace k8 {
 // T-states so far, and stops(pc) once it has run, with PC after it (true ends the run there).
 // NoWatch looks at nothing.
 struct NoWatch {
-    void before(int32_t) {}
-    bool stops(int32_t) const { return false; }
+    void before(int64_t) {}
+    bool stops(int64_t) const { return false; }
 };
 
 // Keeps the T-states of the last instruction of the run (the emulation pass leaves them in
 // cpu.cycles, as a single step does).
 struct LastInstruction {
-    int32_t startCycles = 0;
-    void before(int32_t cycles) { startCycles = cycles; }
-    bool stops(int32_t) const { return false; }
-    int32_t cycles(const CpuState& c) const { return c.cycles - startCycles; }
+    int64_t startCycles = 0;
+    void before(int64_t cycles) { startCycles = cycles; }
+    bool stops(int64_t) const { return false; }
+    int32_t cycles(const CpuState& c) const { return c.cycles - static_cast<int32_t>(startCycles); }
 };
 
 // Runs instructions from PC as above; PC must be within 0..0xFFFF. An instruction that leaves PC
@@ -106,35 +106,31 @@ template <CpuBus Bus, class Watch>
     // The first instruction always runs; each handler then tests whether the run goes on.
     // clang-format off
 #define K8_FETCH_AND_DISPATCH()                                \
-    watch.before(static_cast<int32_t>(run.cycles));            \
+    watch.before(run.cycles);            \
     op = bus.read(run.pc);                                     \
+    c.opcode = static_cast<uint8_t>(op);                       \
     goto* kHandlers[op]
 #define K8_OPCODE(n) opcode_##n: op = n;
-#define K8_NEXT                                                                           \
-    if (static_cast<int32_t>(run.cycles) > c.runLimit || static_cast<uint64_t>(run.pc) > 0xFFFF || \
-        watch.stops(static_cast<int32_t>(run.pc))) {                                      \
-        goto runEnded;                                                                    \
-    }                                                                                     \
-    K8_FETCH_AND_DISPATCH()
+#define K8_NEXT goto nextInstruction
     K8_FETCH_AND_DISPATCH();
 #include "cpu/unprefixed_opcodes.inc"
 #undef K8_OPCODE
 #undef K8_NEXT
+nextInstruction:
+    if (run.cycles <= c.runLimit && static_cast<uint64_t>(run.pc) <= 0xFFFF &&
+        !watch.stops(run.pc)) {
+        K8_FETCH_AND_DISPATCH();
+    }
 #undef K8_FETCH_AND_DISPATCH
     // clang-format on
-runEnded:
-    // The last opcode fetched: a prefixed instruction has left its own there.
-    if (op != 0xCB && op != 0xDD && op != 0xED && op != 0xFD) {
-        c.opcode = static_cast<uint8_t>(op);
-    }
 #else
     do {
-        watch.before(static_cast<int32_t>(run.cycles));
+        watch.before(run.cycles);
         const int op = bus.read(run.pc);
         c.opcode = static_cast<uint8_t>(op);
         executeUnprefixed(bus, run, op);
-    } while (static_cast<int32_t>(run.cycles) <= c.runLimit &&
-             static_cast<uint64_t>(run.pc) <= 0xFFFF && !watch.stops(static_cast<int32_t>(run.pc)));
+    } while (run.cycles <= c.runLimit && static_cast<uint64_t>(run.pc) <= 0xFFFF &&
+             !watch.stops(run.pc));
 #endif
     showCounters(c, run);
     run.handFetchesTo(c);

@@ -48,8 +48,8 @@ bool serveBdos(const BareMachine& m, std::ostream& out) {
 // the top of memory, ends the run anyway). It counts the instructions too.
 struct CpmCalls {
     int64_t instructions = 0;
-    void before(int32_t) { ++instructions; }
-    bool stops(int32_t pc) const { return pc <= kBdosEntry; }
+    void before(int64_t) { ++instructions; }
+    bool stops(int64_t pc) const { return pc <= kBdosEntry; }
 };
 
 // A run's T-states are counted up to this between two looks at the program (no overflow).
