@@ -39,10 +39,13 @@ struct LastInstruction {
 // (Counters) and are written back at its end. On return R is up to date (refreshR) and runLimit
 // is 0.
 //
-// With GCC and clang the unprefixed handlers are the loop's own labelled blocks (threaded
-// dispatch): each ends with the test of the run's end, the next fetch and a jump through the
-// table of handlers, so that every handler has a jump of its own to predict. Elsewhere the loop
-// is the plain switch of executeUnprefixed. Both are made from unprefixed_opcodes.inc.
+// With GCC and clang the unprefixed handlers are the loop's own labelled blocks, reached by one
+// jump through a table of their addresses (computed goto: no range test, no relative table).
+// Every handler goes on to one shared tail (the test of the run's end, the next fetch and that
+// jump): a tail copied into each of the 256 handlers saved a few host instructions per Z80
+// instruction but grew the loop past the instruction cache and lost a third of the speed on a
+// broad mix. Elsewhere the loop is the plain switch of executeUnprefixed. Both are made from
+// unprefixed_opcodes.inc.
 #if defined(__GNUC__)
 #define K8_THREADED_DISPATCH 1
 #else
@@ -103,7 +106,7 @@ template <CpuBus Bus, class Watch>
         &&opcode_0xFC, &&opcode_0xFD, &&opcode_0xFE, &&opcode_0xFF,
     };
     int op = 0;
-    // The first instruction always runs; each handler then tests whether the run goes on.
+    // The first instruction always runs; the tail then tests whether the run goes on.
     // clang-format off
 #define K8_FETCH_AND_DISPATCH()                                \
     watch.before(run.cycles);            \
