@@ -101,7 +101,7 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
     m.settings = Settings{};
     m.settings.fullZ80 = (options & 1) != 0;
     m.settings.crtIt = (options & 2) != 0;
-    m.settings.nohalt = (options & 4) != 0;
+    m.settings.noHalt = (options & 4) != 0;
     m.settings.screenBW = (options & 8) != 0;
     m.settings.floppy = (options & 16) != 0;
     m.state.loop = LoopValues{};

@@ -31,7 +31,7 @@ struct Slot {
     const char* name;
     int offset;  // into MemoryImage; -1: drive A's disk buffer
     std::size_t size;
-    bool tvc64plus;
+    bool tvc64Plus;
     bool fullBuildOnly;  // the TVC64+ set and the HBF files
 };
 
@@ -61,7 +61,7 @@ struct World {
 
 void configure(Machine& m, const fs::path& directory, bool tvc64plus, bool withCartridge) {
     m.directory = directory.string();
-    m.settings.tvc64plus = tvc64plus;
+    m.settings.tvc64Plus = tvc64plus;
     m.settings.floppy = true;
     m.cartridgeFile = withCartridge ? "cart.crt" : "";
 }
@@ -191,10 +191,10 @@ extern "C" [[clang::no_sanitize("coverage")]] int LLVMFuzzerTestOneInput(const u
 
     placeFile(path, kind, file);
     Machine& m = *w.machine;
-    configure(m, w.directory, used.tvc64plus, true);
+    configure(m, w.directory, used.tvc64Plus, true);
     m.notices = Notices{};
     const RomLoadResult result = coldStart(m);
-    const Machine& baseline = *w.baseline[used.tvc64plus ? 1 : 0];
+    const Machine& baseline = *w.baseline[used.tvc64Plus ? 1 : 0];
     if (kind == FileKind::Regular) {
         if (!result.ok) {
             fuzz::fail(std::string(used.name) + ": a readable file stopped the cold start");

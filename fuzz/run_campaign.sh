@@ -11,9 +11,8 @@ minutes=${1:-30}
 build_dir=${KESTREL8_FUZZ_DIR:-$top/build-fuzz}
 work=${2:-$build_dir/campaign}
 
-CC=clang CXX=clang++ cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTREL8_SANITIZE=ON -DKESTREL8_FUZZ=ON -DKESTREL8_UI=OFF -DKESTREL8_TESTS=OFF \
-    -DKESTREL8_BENCH=OFF >/dev/null
+# The fuzz preset of CMakePresets.json: the same configuration as `cmake --preset fuzz`.
+(cd "$top" && cmake --preset fuzz -B "$build_dir" >/dev/null)
 cmake --build "$build_dir" --target kestrel8_fuzz >/dev/null
 
 targets=(cpu script snapshot rom_reads cassette cartridge replay)

@@ -12,7 +12,8 @@ packages=(
   libsdl2-dev
   zlib1g-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data
-  xvfb xdotool imagemagick x11-utils libx11-dev x11-xkb-utils xclip
+  libxcb1-dev
+  xvfb xdotool imagemagick x11-utils libx11-dev x11-xkb-utils xclip openbox
   python3 libxtst6
 )
 

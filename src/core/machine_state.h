@@ -23,11 +23,26 @@ constexpr int kMemoryImageSize = kFullBuild ? 0x3C001 : 0x20000;
 // Ports with a latch: 0x00..0xFF in the full build, 0x00..0xFE in the small one.
 constexpr int kPortLatchCount = kFullBuild ? 256 : 255;
 // Offsets that the memory map and the other modules name.
+constexpr int kU0 = 0x00000;
+constexpr int kU1 = 0x04000;
+constexpr int kU2 = 0x08000;
+constexpr int kU3 = 0x0C000;
 constexpr int kVid0 = 0x10000;
 constexpr int kCart = 0x14000;
 constexpr int kSys = 0x18000;
 constexpr int kExt = 0x1E000;
+constexpr int kVid1 = 0x20000;
+constexpr int kVid2 = 0x24000;
+constexpr int kVid3 = 0x28000;
+constexpr int kIom1 = 0x2E000;  // its first 4 KB are also the HBF RAM of slot 0
+constexpr int kIom2 = 0x30000;
+constexpr int kIom3 = 0x32000;
 constexpr int kHbfRom = 0x38000;
+// Video banks 0..3 (the small build has VID0 only).
+constexpr std::array<int, 4> kVideoBankOffsets = {kVid0, kVid1, kVid2, kVid3};
+constexpr int kHbfRomPageSize = 0x1000;
+constexpr int kRomHalfSize = 0x2000;  // one ROM file: a half of SYS, or EXT
+constexpr int kHbfRomSize = 0x4000;
 constexpr int kCassetteStart = 0x19EF;
 // Behind the image: a 4 KB area where the small build's dropped writes go. It is never read.
 constexpr int kWriteSink = kMemoryImageSize;
@@ -68,6 +83,10 @@ struct LoopValues {
     int32_t soundIntCounter = 0;
 };
 
+// The Speed menu's choice. Pause shows with Normal's mark and is left for Normal; Unmarked is no
+// mark at all (the marked item chosen again), which paces by spinning to the Normal period.
+enum class Speed { Paused, Slow, Normal, Fast, Unmarked };
+
 // The options that the windows own (menu check marks, debug-window controls). The core reads
 // them as plain variables.
 struct Settings {
@@ -76,22 +95,19 @@ struct Settings {
     bool sound = true;
     bool debug = false;
     bool floppy = true;
-    bool tvc64plus = false;
+    bool tvc64Plus = false;
     // Speed menu
-    bool pause = false;
-    bool slow = false;
-    bool normal = true;
-    bool fast = false;
+    Speed speed = Speed::Normal;
     // Patch menu
     bool crtIt = kFullBuild;
-    bool nohalt = true;
-    bool nobeep = false;
-    bool nosoundit = false;
+    bool noHalt = true;
+    bool noBeep = false;
+    bool noSoundIt = false;
     bool fullZ80 = false;
     // Debug window
     bool stepByStep = false;
     bool breakpoint = false;
-    int32_t bpAddress = 0;
+    int32_t breakpointAddress = 0;
     int32_t speedValue = 9950;
 };
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/hardware/io_map.h"
 #include "core/hardware/memory.h"
 #include "core/hardware/ports.h"
 #include "core/log/mnemonics.h"
@@ -85,20 +86,26 @@ void refreshCpu(DebugView& view, const Machine& m) {
 }
 
 void refreshMemoryBank(DebugView& view, const Machine& m) {
-    const int p2 = m.state.latches[0x02];
-    view.pages[0] = indicatorGroup({"SYS", "CART", "U0", "U3**"}, (p2 >> 3) & 3);
-    view.pages[1] = indicatorGroup({"U1", "VID*"}, (p2 >> 2) & 1);
-    view.pages[2] = indicatorGroup({"VID", "U2"}, (p2 >> 5) & 1);
-    view.pages[3] = indicatorGroup({"CART", "SYS", "U3", "EXT"}, (p2 >> 6) & 3);
-    view.videoBank = indicatorGroup({"VID0", "VID1", "VID2", "VID3"}, m.state.latches[0x0F] & 3);
+    const PortLatches& latches = m.state.latches;
+    const int paging = latches[kPortPaging];
+    const Page3 page3 = page3Memory(paging);
+    view.pages[0] =
+        indicatorGroup({"SYS", "CART", "U0", "U3**"}, static_cast<int>(page0Memory(paging)));
+    view.pages[1] = indicatorGroup({"U1", "VID*"}, page1ShowsVideo(paging) ? 1 : 0);
+    view.pages[2] = indicatorGroup({"VID", "U2"}, page2ShowsU2(paging) ? 1 : 0);
+    view.pages[3] = indicatorGroup({"CART", "SYS", "U3", "EXT"}, static_cast<int>(page3));
+    view.videoBank =
+        indicatorGroup({"VID0", "VID1", "VID2", "VID3"}, page1VideoBank(latches[kPortVideoBanks]));
     view.expansionSlot =
-        indicatorGroup({"IOM0", "IOM1", "IOM2", "IOM3"}, (m.state.latches[0x03] >> 6) & 3);
+        indicatorGroup({"IOM0", "IOM1", "IOM2", "IOM3"}, expansionSlot(latches[kPortRowAndSlot]));
     view.floppyRomBank =
-        indicatorGroup({"HBF0", "HBF1", "HBF2", "HBF3"}, (m.state.latches[0x18] >> 4) & 3);
-    if (((p2 >> 6) & 3) == 3) {
-        view.extText = cellOn(bytesAsText({readWrapped(m, 0xC000), readWrapped(m, 0xC001),
-                                           readWrapped(m, 0xC002), readWrapped(m, 0xC003)}),
-                              kButtonFace);
+        indicatorGroup({"HBF0", "HBF1", "HBF2", "HBF3"}, hbfRomPage(latches[kPortHbfRomPage]));
+    if (page3 == Page3::Ext) {
+        constexpr int kExtWindow = 0xC000;
+        view.extText =
+            cellOn(bytesAsText({readWrapped(m, kExtWindow), readWrapped(m, kExtWindow + 1),
+                                readWrapped(m, kExtWindow + 2), readWrapped(m, kExtWindow + 3)}),
+                   kButtonFace);
     }
     if constexpr (kFullBuild) {
         const auto& rom = m.state.memory.bytes;
@@ -109,9 +116,9 @@ void refreshMemoryBank(DebugView& view, const Machine& m) {
 }
 
 void refreshTapeAndFloppy(DebugView& view, const Machine& m) {
-    view.tapeA = indicator("A", (m.state.latches[0x05] & 0x40) != 0);
-    view.tapeB = indicator("B", (m.state.latches[0x05] & 0x80) != 0);
-    view.hbf = indicator("HBF", peekPort(m, 0x5A) == 254);
+    view.tapeA = indicator("A", tapeMotorA(m.state.latches[kPortToneControl]));
+    view.tapeB = indicator("B", tapeMotorB(m.state.latches[kPortToneControl]));
+    view.hbf = indicator("HBF", peekPort(m, kPortFloppyPresent) == kFloppyPresentAnswer);
     static constexpr std::array<const char*, 4> kDriveNames = {"A", "B", "C", "D"};
     for (int drive = 0; drive < 4; ++drive) {
         view.drives[drive] = indicator(kDriveNames[drive], m.state.floppy.currentDrive == drive);
@@ -121,40 +128,43 @@ void refreshTapeAndFloppy(DebugView& view, const Machine& m) {
 }
 
 std::string videoBankName(const Machine& m) {
-    switch (displayedBankOffset(m)) {
-        case 0x20000: return "VID1";
-        case 0x24000: return "VID2";
-        case 0x28000: return "VID3";
-        default: return "VID0";
-    }
+    static constexpr std::array<const char*, 4> kBankNames = {"VID0", "VID1", "VID2", "VID3"};
+    const int offset = displayedBankOffset(m);
+    const auto bank = std::find(kVideoBankOffsets.begin(), kVideoBankOffsets.end(), offset);
+    return kBankNames[bank - kVideoBankOffsets.begin()];
 }
 
 void refreshCrt(DebugView& view, const Machine& m) {
-    for (int r = 0; r < 18; ++r) {
-        const bool blue = r == 8 || r == 10 || r == 12 || r == 13;
+    for (int r = 0; r < kCrtcRegisters; ++r) {
+        const bool blue =
+            r == 8 || r == kCrtcCursorStart || r == kCrtcStartHigh || r == kCrtcStartLow;
         view.crt[r].caption = cellOn(kCrtCaptions[r], blue ? kCaptionBlue : kCaptionGrey);
-        const bool cursorOff = r == 10 && (m.state.crtc[10] & 0x20) == 0;
+        const bool cursorOff =
+            r == kCrtcCursorStart && (m.state.crtc[kCrtcCursorStart] & kCursorBlinkBit) == 0;
         view.crt[r].value = cellOn(hexByte(m.state.crtc[r]), cursorOff ? kAlarmRed : kButtonFace);
     }
-    for (int n = 0; n < 4; ++n) {
+    for (int n = 0; n < kPaletteRegisters; ++n) {
         const int value = paletteRegister(m, n);
         view.palette[n] = cellOn(std::to_string(value), paletteRgb(value));
     }
-    const int borderCode = oddColourCode(m.state.latches[0x00]);
+    const int borderCode = borderColourCode(m.state.latches[kPortBorder]);
     view.border = cellOn(std::to_string(borderCode), colour16Rgb(borderCode));
-    static constexpr std::array<const char*, 4> kModes = {"2", "4", "16", "16"};
-    view.mode = cellOn(kModes[m.state.latches[0x06] & 3], kButtonFace);
+    static constexpr std::array<const char*, 3> kModes = {"2", "4", "16"};
+    view.mode = cellOn(kModes[static_cast<int>(videoLayout(m.state.latches[kPortModeVolume]))],
+                       kButtonFace);
     view.framePeriod = valueCell(m.state.loop.framePeriod);
     view.videoPage = Cell{videoBankName(m), kIndicatorOff, kGreenText};
 }
 
 void refreshSound(DebugView& view, const Machine& m) {
-    const int p5 = m.state.latches[0x05];
-    view.soundIt = cellOn(std::to_string(p5), (p5 & 0x20) != 0 ? kAlarmRed : kButtonFace);
+    const int toneControl = m.state.latches[kPortToneControl];
+    view.soundIt = cellOn(std::to_string(toneControl),
+                          soundInterruptEnabled(toneControl) ? kAlarmRed : kButtonFace);
     view.soundReset = cellOn("0", kButtonFace);
-    view.pitch = valueCell((p5 & 0x0F) * 256 + m.state.latches[0x04]);
-    view.volume = valueCell((m.state.latches[0x06] >> 2) & 0x0F);
-    view.outEnable = cellOn(std::to_string(p5), (p5 & 0x10) != 0 ? kIndicatorOn : kButtonFace);
+    view.pitch = valueCell(tonePitch(m.state.latches));
+    view.volume = valueCell(toneVolume(m.state.latches[kPortModeVolume]));
+    view.outEnable =
+        cellOn(std::to_string(toneControl), toneEnabled(toneControl) ? kIndicatorOn : kButtonFace);
     view.counter = valueCell(m.state.loop.soundIntCounter);
     view.waveform.clear();
     view.waveform.push_back({0, 23});

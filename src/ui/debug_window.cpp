@@ -30,6 +30,8 @@ const char* const kSoundCaptions[6] = {"Sound IT", "Reset",       "Pitch",
 }  // namespace
 
 CellLabel::CellLabel(QWidget* parent) : QLabel(parent) {
+    // A cell shows the machine's bytes as characters: never as markup.
+    setTextFormat(Qt::PlainText);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setAlignment(Qt::AlignCenter);
@@ -174,6 +176,7 @@ DebugWindow::DebugWindow(Emulator& emulator)
     refreshTimer_.setObjectName("Timer3");
     refreshTimer_.setInterval(kPanelRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &DebugWindow::refreshPanels);
+    refreshTimer_.start();
     readoutTimer_.setParent(this);
     readoutTimer_.setObjectName("Timer4");
     readoutTimer_.setInterval(kSpeedReadoutMs);
@@ -185,13 +188,7 @@ DebugWindow::DebugWindow(Emulator& emulator)
 
 void DebugWindow::showEvent(QShowEvent* event) {
     refreshPanels();
-    refreshTimer_.start();
     QWidget::showEvent(event);
-}
-
-void DebugWindow::hideEvent(QHideEvent* event) {
-    refreshTimer_.stop();
-    QWidget::hideEvent(event);
 }
 
 void DebugWindow::nonMaskableInterrupt() {
@@ -298,7 +295,7 @@ void DebugWindow::buildCpuPanel(QWidget* cpu, bool full) {
     bpAddress_ = new QLineEdit("0", cpu);
     bpAddress_->setGeometry(112, 200, 87, 20);
     connect(bpAddress_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_.settings.bpAddress = breakPointValue(text); });
+            [this](const QString& text) { m_.settings.breakpointAddress = breakPointValue(text); });
     caption(cpu, "CPU Speed", 10, 236, 120);
     buildSpeedBar(cpu, 10, 256, 189);
 }
@@ -437,7 +434,12 @@ void DebugWindow::refreshPanels() {
     if (isMinimized()) {
         return;
     }
+    // The model moves on every tick, so that what a refresh keeps (the EXT bytes) is the same
+    // when the window is shown; only a visible window paints it.
     refreshDebugView(view_, m_);
+    if (!isVisible()) {
+        return;
+    }
     interrupt_->showCell(view_.interrupt);
     iff1_->showCell(view_.iff1);
     pc_->showCell(view_.pc);

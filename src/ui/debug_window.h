@@ -1,8 +1,8 @@
 #pragma once
 // z80mon, the debug window "Z80 EMU DEBUG": the machine's state in framed panels, refreshed every
-// 50 ms (Timer3) while the window is shown and at once when it is shown, the speed readout every
-// second (Timer4, shown or not: it writes the main window's caption), the four logs and the
-// debugger's controls. The panel contents come from the debugger's plain-data model
+// 50 ms (Timer3) shown or hidden (painted only while shown, and at once when shown), the speed
+// readout every second (Timer4, shown or not: it writes the main window's caption), the four logs
+// and the debugger's controls. The panel contents come from the debugger's plain-data model
 // (debugger/debug_view.h); this window only places and paints them.
 //
 // The run controls are the machine's settings (Machine::settings): Step by step, BreakPoint with
@@ -97,9 +97,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Timer3 runs only while the window is shown, so that a hidden window costs nothing.
+    // Showing the window paints the panels at once.
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QGroupBox* panel(const QString& caption, int x, int y, int width, int height);

@@ -1,16 +1,20 @@
 #include "ui/desktop_settings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <utility>
 
 #include "kestrel8/build_config.h"
 #include "ui/main_window.h"
+#include "ui/recent_files.h"
+#include "ui/settings_file.h"
 
 namespace k8::ui {
 
 namespace {
 
-constexpr const char* kOrganisation = "kestrel8";
+// The longest path the host opens (PATH_MAX with its terminating zero).
+constexpr qsizetype kLongestPath = 4096;
 
 int intIn(const QSettings& settings, const char* key, int fallback, int low, int high) {
     bool ok = false;
@@ -18,12 +22,17 @@ int intIn(const QSettings& settings, const char* key, int fallback, int low, int
     return ok && value >= low && value <= high ? value : fallback;
 }
 
-std::optional<QPoint> pointOf(const QSettings& settings, const char* key) {
-    const QVariant value = settings.value(key);
-    if (!settings.contains(key) || !value.canConvert<QPoint>()) {
-        return std::nullopt;
+// The Recent list as stored: strings only, none longer than a path can be, at most a list's
+// length (RecentFiles drops the rest of what it cannot use).
+QStringList recentFilesOf(const QSettings& settings, const char* key) {
+    QStringList paths;
+    for (const QString& path : settings.value(key).toStringList()) {
+        if (paths.size() < kRecentFileCount && !path.isEmpty() &&
+            QFile::encodeName(path).size() < kLongestPath) {
+            paths.append(path);
+        }
     }
-    return value.toPoint();
+    return paths;
 }
 
 // The keyboard mode under its name in the store.
@@ -52,48 +61,41 @@ const char* keyboardModeName(KeyboardMode mode) {
     return kKeyboardModeNames[0].second;
 }
 
-void putPoint(QSettings& settings, const char* key, const std::optional<QPoint>& point) {
-    if (point) {
-        settings.setValue(key, *point);
-    } else {
-        settings.remove(key);
-    }
-}
-
 }  // namespace
 
 const char* programName() {
     return kFullBuild ? "KESTREL8FD" : "KESTREL8";
 }
 
-DesktopSettings readDesktopSettings() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
-                             programName());
+DesktopSettings readDesktopSettings(QString* problem) {
+    SettingsFile file(settingsFilePath());
+    if (problem != nullptr) {
+        *problem = file.problem();
+    }
+    const QSettings& settings = file.settings();
     DesktopSettings read;
     read.scale = intIn(settings, "view/scale", 1, 1, kMaxScale);
     read.fullScreen = settings.value("view/fullScreen", false).toBool();
     read.volume = intIn(settings, "sound/volume", 100, 0, 100);
     read.mute = settings.value("sound/mute", false).toBool();
-    read.recentFiles = settings.value("files/recent").toStringList();
+    read.recentFiles = recentFilesOf(settings, "files/recent");
     read.keyboardMode = keyboardModeOf(settings, "keyboard/mode");
-    read.mainPosition = pointOf(settings, "windows/main");
-    read.debugPosition = pointOf(settings, "windows/debug");
-    read.monitorPosition = pointOf(settings, "windows/monitor");
     return read;
 }
 
-void writeDesktopSettings(const DesktopSettings& written) {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, programName());
+QString writeDesktopSettings(const DesktopSettings& written) {
+    // The file's other keys (a later version's) are kept as they were.
+    SettingsFile file(settingsFilePath());
+    QSettings& settings = file.settings();
     settings.setValue("view/scale", written.scale);
     settings.setValue("view/fullScreen", written.fullScreen);
     settings.setValue("sound/volume", written.volume);
     settings.setValue("sound/mute", written.mute);
     settings.setValue("files/recent", written.recentFiles);
     settings.setValue("keyboard/mode", keyboardModeName(written.keyboardMode));
-    putPoint(settings, "windows/main", written.mainPosition);
-    putPoint(settings, "windows/debug", written.debugPosition);
-    putPoint(settings, "windows/monitor", written.monitorPosition);
-    settings.sync();
+    // Earlier versions kept the windows' places here; they are no longer read.
+    settings.remove("windows");
+    return file.save();
 }
 
 }  // namespace k8::ui

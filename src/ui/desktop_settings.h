@@ -1,12 +1,11 @@
 #pragma once
-// What the desktop program remembers between runs, in Qt's settings store of this program
-// (organisation "kestrel8", application KESTREL8FD or KESTREL8: on Linux the file
-// $XDG_CONFIG_HOME/kestrel8/<program>.conf). The machine's options (the check marks of the menus)
-// are not among them: they start with their marks every run.
+// What the desktop program remembers between runs, in the file
+// $XDG_CONFIG_HOME/kestrel8/<program>.conf of Qt's settings layout (settings_file.h). The machine's
+// options (the check marks of the menus) are not among them: they start with their marks every run.
+// Nor are the windows' places: the main window starts centred, the debug and monitor windows
+// beside it.
 
-#include <QPoint>
 #include <QStringList>
-#include <optional>
 
 #include "ui/keyboard_modes.h"
 
@@ -19,17 +18,15 @@ struct DesktopSettings {
     bool mute = false;
     QStringList recentFiles;
     KeyboardMode keyboardMode = KeyboardMode::ByLabel;
-    // Where each window's frame was (none: not placed yet, the start-up places it).
-    std::optional<QPoint> mainPosition;
-    std::optional<QPoint> debugPosition;
-    std::optional<QPoint> monitorPosition;
 };
 
 // "KESTREL8FD" or "KESTREL8".
 const char* programName();
 
-// The remembered settings; a value that is missing or out of its range is the default.
-DesktopSettings readDesktopSettings();
-void writeDesktopSettings(const DesktopSettings& settings);
+// The remembered settings; a value that is missing or out of its range is the default, and so
+// is every value when the file there cannot be read (`problem` then says why).
+DesktopSettings readDesktopSettings(QString* problem = nullptr);
+// Empty when the settings were written; else the reason, and the old file is as it was.
+QString writeDesktopSettings(const DesktopSettings& settings);
 
 }  // namespace k8::ui

@@ -1,12 +1,16 @@
 #include "ui/emulator.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 #include <iostream>
 #include <thread>
 #include <utility>
+
+#include <unistd.h>
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -14,10 +18,13 @@
 
 #include "core/hardware/reset.h"
 #include "core/hardware/wave.h"
+#include "core/host/outside_text.h"
+#include "core/host/quit_signals.h"
 #include "core/run/emulation.h"
 #include "core/run/pacing.h"
 #include "core/run/slice.h"
 #include "ui/debug_window.h"
+#include "ui/desktop_settings.h"
 #include "ui/main_window.h"
 #include "ui/monitor_window.h"
 #include "ui/rewind_control.h"
@@ -34,10 +41,15 @@ namespace {
 // of microseconds late, mostly; more margin only spins longer.
 constexpr double kSpinMarginUs = 100.0;
 
+// A box's text often holds a file's name or a field read from a file: it is shown as written,
+// never read as markup (an image tag would make Qt open the file it names), and its control
+// characters are escaped.
 void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
              const std::string& text) {
-    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(icon, QString::fromStdString(printableText(title)), QString(), QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(printableText(text)));
     box.exec();
 }
 
@@ -67,15 +79,11 @@ Emulator::~Emulator() {
 
 void Emulator::useDesktopSettings(const DesktopSettings& settings) {
     desktop_ = settings;
-    main_->setScale(settings.scale);
+    main_->setScale(std::min(settings.scale, main_->largestFittingScale()));
     main_->setVolume(settings.volume, settings.mute);
     main_->setRecentFiles(settings.recentFiles);
     main_->setKeyboardMode(settings.keyboardMode);
-    if (settings.mainPosition) {
-        placeWindow(*main_, *settings.mainPosition, {});
-    } else {
-        main_->centreOnScreen();
-    }
+    main_->centreOnScreen();
 }
 
 DesktopSettings Emulator::desktopSettings() const {
@@ -86,15 +94,10 @@ DesktopSettings Emulator::desktopSettings() const {
     settings.mute = main_->muted();
     settings.recentFiles = main_->recentFiles().paths();
     settings.keyboardMode = main_->keyboardMode();
-    settings.mainPosition = main_->normalPosition();
-    if (debugPlaced_) {
-        settings.debugPosition = debug_->pos();
-        settings.monitorPosition = monitor_->pos();
-    }
     return settings;
 }
 
-bool Emulator::startUp(const QString& file) {
+bool Emulator::startUp(const std::string& localFile) {
     if constexpr (kFullBuild) {
         main_->show();
         main_->repaint();
@@ -108,15 +111,15 @@ bool Emulator::startUp(const QString& file) {
         return false;
     }
     main_->show();
-    // Now that the window has its frame, all of it goes on the screen.
-    placeWindow(*main_, main_->pos(), frameMarginsOf(*main_));
+    // Now that the window has its frame, the frame is centred.
+    main_->centreOnScreen();
     if (desktop_.fullScreen) {
         main_->setFullScreen(true);
     }
     main_->activateWindow();
     main_->focusPicture();
-    if (!file.isEmpty()) {
-        main_->openChosenFile(file);
+    if (!localFile.empty()) {
+        main_->openChosenLocalFile(localFile);
         if (quit_) {
             return false;
         }
@@ -183,7 +186,7 @@ void Emulator::repaintBorder(Machine&) {
 }
 
 void Emulator::waitWhilePaused(Machine&) {
-    while (m_.settings.pause && !quit_ && !rewind_->active()) {
+    while (m_.settings.speed == Speed::Paused && !quit_ && !rewind_->active()) {
         processEvents();
         if (quit_) {
             return;
@@ -216,6 +219,9 @@ void Emulator::handOverEvents(Machine&) {
 void Emulator::handOverQtEvents(QEventLoop::ProcessEventsFlags flags) {
     m_.keyInput.beginHandOver(m_.state);
     QCoreApplication::processEvents(flags);
+    // The typist's keys join the hand-over's, behind the keys still waiting: it steps by the
+    // machine's time, so one step a hand-over types alike at every speed.
+    main_->typeOn();
     m_.keyInput.endHandOver();
 }
 
@@ -240,14 +246,26 @@ void Emulator::showNotices() {
     const std::vector<Notice> queue = takeNotices(notices);
     const int64_t dropped = std::exchange(notices.dropped, 0);
     for (const Notice& notice : queue) {
+        if (notice.count > 1) {
+            std::cerr << printableText(noticeText(notice)) << std::endl;
+        }
+        if (quit_) {
+            // The program ends: a box would hold it up.
+            std::cerr << programName() << ": " << printableText(notice.text) << "\n";
+            continue;
+        }
         const bool info = notice.kind == NoticeKind::InfoBox;
         showBox(main_.get(), info ? QMessageBox::Information : QMessageBox::Critical, notice.title,
-                noticeText(notice));
+                notice.text);
     }
     if (dropped > 0) {
-        showBox(main_.get(), QMessageBox::Information, "Messages", droppedNoticesText(dropped));
+        std::cerr << droppedNoticesText(dropped) << std::endl;
     }
-    logNoticesNotShown(notices, m_.logs.message);
+    logNoticesNotShown(notices, notices.told);
+    for (const std::string& line : notices.told.lines) {
+        std::cerr << printableText(line) << std::endl;
+    }
+    clearLog(notices.told);
 }
 
 double Emulator::elapsedUs() const {
@@ -257,12 +275,15 @@ double Emulator::elapsedUs() const {
 
 void Emulator::romFileError(const std::string& file) {
     const std::string text = kRomFileError + file;
-    std::cerr << text << std::endl;
+    std::cerr << romFileErrorLine(file, m_.directory,
+                                  QCoreApplication::applicationDirPath().toStdString())
+              << std::endl;
     showBox(main_.get(), QMessageBox::Critical, "Error", text);
     quit(1);
 }
 
 void Emulator::coldStart() {
+    main_->cancelTyping();
     const RomLoadResult loaded = k8::coldStart(m_);
     if (!loaded.ok) {
         romFileError(loaded.failedFile);
@@ -286,11 +307,8 @@ void Emulator::start() {
 void Emulator::placeDebugWindows() {
     const QRect frame = main_->frameGeometry();
     const QMargins margins = frameMarginsOf(*main_);
-    placeWindow(*debug_, desktop_.debugPosition.value_or(QPoint(frame.right() + 8, frame.top())),
-                margins);
-    placeWindow(*monitor_,
-                desktop_.monitorPosition.value_or(QPoint(frame.left(), frame.bottom() + 8)),
-                margins);
+    placeWindow(*debug_, QPoint(frame.right() + 8, frame.top()), margins);
+    placeWindow(*monitor_, QPoint(frame.left(), frame.bottom() + 8), margins);
 }
 
 void Emulator::setDebugShown(bool shown) {
@@ -303,6 +321,32 @@ void Emulator::setDebugShown(bool shown) {
     if (shown) {
         monitor_->refresh();
     }
+}
+
+void Emulator::watchQuitSignals() {
+    if (!catchQuitSignals(InterruptedCalls::Restart)) {
+        return;
+    }
+    signalNotifier_ =
+        std::make_unique<QSocketNotifier>(quitSignalDescriptor(), QSocketNotifier::Read);
+    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this] {
+        unsigned char bytes[16];
+        while (::read(quitSignalDescriptor(), bytes, sizeof bytes) > 0) {
+        }
+        quitSignal_ = quitSignal();
+        quit(0);
+        // A box or a dialog waits in its own event loop: it is closed, so that the driver's
+        // loop sees the quit.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isModal() && widget->isVisible()) {
+                widget->close();
+            }
+        }
+    });
+}
+
+void Emulator::finish() {
+    sessions_->stopRecording(!quitRequestedBySignal());
 }
 
 void Emulator::quit(int status) {

@@ -15,6 +15,7 @@
 // recordings are the File menu's (session_actions.h).
 
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -55,9 +56,10 @@ public:
     DesktopSettings desktopSettings() const;
 
     // Program start-up up to (not including) the loop: windows, wave template, cold start,
-    // focus, colour-depth check, then `file` (a media file named on the command line) loaded as
-    // the file panel would. False after the "Rom File error: " box.
-    bool startUp(const QString& file = QString());
+    // focus, colour-depth check, then `localFile` (a media file named on the command line, by
+    // the host's bytes of its name) loaded as the file panel would. False after the
+    // "Rom File error: " box.
+    bool startUp(const std::string& localFile = {});
     // The driver loop until the program ends; returns the exit status.
     int run();
 
@@ -67,6 +69,14 @@ public:
     void start();                    // Start: enters the loop when it is stopped
     void setDebugShown(bool shown);  // the Debug mark: both debug windows
     void quit(int status = 0);       // closing the main window: the sound stops, then the end
+
+    // SIGTERM and SIGINT (core/quit_signals.h) end the program as closing its window does: the
+    // dialogs open are closed, and the loop ends at the next hand-over of events.
+    void watchQuitSignals();
+    bool quitRequestedBySignal() const { return quitSignal_ != 0; }
+    // The end of the run, after the loop: a recording still running is finished and written
+    // (asking for another file when it cannot be, unless a signal ended the program).
+    void finish();
 
     // The loop has been entered and has not stopped.
     bool isRunning() const { return running_; }
@@ -118,6 +128,8 @@ private:
     DesktopSettings desktop_;
     bool quit_ = false;
     int exitStatus_ = 0;
+    int quitSignal_ = 0;
+    std::unique_ptr<QSocketNotifier> signalNotifier_;
 };
 
 }  // namespace k8::ui

@@ -94,14 +94,7 @@ void FilePanel::openFor(FileCommand command) {
     colourButton(*actionButton_, row.save);
     show();
     raise();
-    if (row.save) {
-        nameBox_->setFocus();
-    } else {
-        fileList_->setFocus();
-        if (fileList_->currentItem() == nullptr && fileList_->count() > 0) {
-            fileList_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-        }
-    }
+    focusTarget_->setFocus();
 }
 
 void FilePanel::rereadDirectory() {
@@ -172,12 +165,7 @@ void FilePanel::cancel() {
 void FilePanel::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (title() == "Open" && fileList_->currentItem() != nullptr) {
-                fileList_->setCurrentItem(fileList_->currentItem());
-            }
-            pressAction();
-            break;
+        case Qt::Key_Enter: pressAction(); break;
         case Qt::Key_Escape: cancel(); break;
         default: QGroupBox::keyPressEvent(event); return;
     }

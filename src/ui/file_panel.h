@@ -13,8 +13,10 @@
 // The writers append the extension of their kind (".cas", ".tvs"): the pattern box text from its
 // second character on.
 //
-// Opened, the panel takes the keyboard: the file list in Open mode, the name box in Save mode.
-// Enter presses the action button, Escape cancels.
+// Opened, the panel leaves the keyboard with the screen picture, and every action gives it back
+// there: the keys go on reaching the TVC. A control of the panel that the user gives the focus
+// (the name box in Save mode) keeps the keys; there Enter presses the action button and Escape
+// cancels. A row of the list looks selected only when it is.
 
 #include <QGroupBox>
 #include <QString>

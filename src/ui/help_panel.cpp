@@ -38,6 +38,7 @@ QPixmap drawLogo() {
 ContactLabel::ContactLabel(const QString& address, QWidget* parent)
     : QLabel(address.isEmpty() ? QString() : "(" + address + ")", parent), address_(address) {
     setObjectName("ContactLabel");
+    setTextFormat(Qt::PlainText);
     setMouseTracking(true);
     setTextColour(kContactYellow);
 }
@@ -119,7 +120,7 @@ void HelpPanel::toggle() {
     } else {
         show();
         raise();
-        text_->setFocus();
+        focusTarget_->setFocus();
     }
 }
 

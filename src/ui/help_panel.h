@@ -1,7 +1,8 @@
 #pragma once
 // The help and about panel: covers the main window's client area, hidden at start. It holds the
 // user help, a logo and the program icon, the title, the subtitle, the contact label and "OK".
-// Shown, it takes the keyboard (the text scrolls with the cursor keys); Escape closes it.
+// Shown, it leaves the keyboard with the picture (the keys go on reaching the TVC); the text
+// takes it when clicked (it then scrolls with the cursor keys). Escape closes the panel.
 //
 // The contact address is the build setting KESTREL8_CONTACT. Empty (the default), the label
 // shows nothing and a click on it does nothing; otherwise it shows the address in brackets in

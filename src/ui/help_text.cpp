@@ -20,7 +20,7 @@ What this emulator does
 - the full keyboard, the built-in joystick and the RESET key (Reset menu)
 - direct loading and saving of cassette files (.cas) and snapshots (.tvs), and cartridges (.crt)
 - going back in time: hold Page Up (or tick Speed / Rewind) and the machine steps back, up to its last minute; let go and it runs on from there
-- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the replay)
+- session recordings: File / Record session... writes every key, option, reset and load to NAME.k8r, File / Play session... plays one back exactly (a key outside the TVC keyboard or a click ends the replay); a recording that cannot be written when it stops is kept, and a box asks for another file
 )";
 
 constexpr const char* kEnglishDebuggerFull =
@@ -59,25 +59,29 @@ constexpr const char* kEnglishDefaultSnapshotSmall =
 
 constexpr const char* kEnglishDesktop = R"(
 Files from anywhere
-{program} [--scale N] [--fullscreen] [FILE] starts with the window at N times its size (1 to 4), in full screen, and loads FILE (a .cas, .tvs or .crt file in any directory) after the start as the file panel would; a cartridge starts at once. Dropping such a file on the window does the same, and File / Recent lists the last eight files loaded (a file that has gone is said in a box and taken off the list). A cartridge from another directory is read from there at every Reset2. The title bar names the plugged cartridge. The file panel itself shows the working directory only and takes plain file names.
+{program} [--scale N] [--fullscreen] [FILE] starts with the window at N times its size (1 to 4, for this run only, and at most what fits the screen), in full screen (for this run only), and loads FILE (a .cas, .tvs or .crt file in any directory) after the start as the file panel would; a cartridge starts at once; a session recording (.k8r) plays. Dropping a media file on the window does the same, and File / Recent lists the last eight files loaded (a file that has gone is said in a box and taken off the list). A cartridge from another directory is read from there at every Reset2. A message over the picture names the plugged cartridge for a few seconds; the title bar shows only the speed. {program} --version prints the release. The file panel itself shows the working directory only and takes plain file names.
 
 View menu
-Scale 1× to 4× shows the whole window at 1 to 4 times its size, every TVC pixel a sharp square. Full screen (F11) shows the picture with its border at the largest whole scale that fits, centred on black; Escape or F11 leaves it. Screenshot (F12) writes the picture with its border (575 × 544 pixels) as a PNG file named after the date and time into the working directory; the title bar shows its name for a few seconds. Volume sets the loudness of the sound output from 0 to 100 % and Mute silences it; the emulated machine does not notice either.
+Scale 1× to 4× shows the whole window at 1 to 4 times its size, every TVC pixel a sharp square; a scale whose window would not fit the screen is not offered (the item says so). Full screen (F11) puts the window in the window manager's full-screen state and shows the picture with its border at the largest whole scale that fits, centred on black; Escape or F11 leaves it. Screenshot (F12) writes the picture in a 32-pixel frame of the border colour (576 × 544 pixels, the runner's screenshot with border) as a PNG file named after the date and time into the working directory; a message over the picture shows its name for a few seconds. A small mark in the picture's corner says REC while a session is recorded, PLAY while one plays back and REWIND while the machine steps back; the messages and marks are never in a screenshot. Volume sets the loudness of the sound output from 0 to 100 % and Mute silences it; the emulated machine does not notice either.
 
 Keys of the emulator
   Pause = Speed / Pause      F10 = the menus (the cursor keys and Enter choose)
   F11 = Full screen          F12 = Screenshot
   F2 = File / Paste text
-The PC's Alt key is no TVC key (the TVC's ALT is F5), so Alt with a letter reaches the TVC as the letter: the menus open with F10. While the file panel or the help is open, no key reaches the TVC: Enter presses the panel's button (in Save mode it saves under the typed name), Escape closes the panel.
+The PC's Alt key is no TVC key (the TVC's ALT is F5), so Alt with a letter reaches the TVC as the letter: the menus open with F10. After every menu command, and after a menu is closed in any way, the keys go to the TVC again. The keys also reach the TVC while the file panel or the help is open; click the panel's name box to type a name there (Enter then saves, Escape cancels). Escape closes an open panel.
 
 Remembered settings
-The window places, the scale, full screen, the volume, the Recent list and the keyboard mode are kept between runs (in ~/.config/kestrel8/{program}.conf). The options of the menus start as they always do.
+The scale, full screen, the volume, the Recent list and the keyboard mode are kept between runs (in ~/.config/kestrel8/{program}.conf); --scale and --fullscreen are not. The windows are not kept where they were: the main window opens centred on the screen, the debug and monitor windows beside it. The options of the menus start as they always do. A link there to a file of yours is written through; anything there but a regular file is left alone, and a settings file that cannot be written (a full disk) is kept as it was, with a line on stderr. Closing the window, SIGTERM and SIGINT all end the program alike: a session being recorded is written, and the settings are saved.
+
+Kept on purpose
+A few things differ from the original program on purpose. The error of a missing ROM file reads "Rom File error: " with the file's name, and on standard error it also says where the program looked and where the free ROM set lies (build/bin after a build, share/kestrel8 after an install). A cartridge file that has gone at a Reset2 is unplugged with a box instead of ending the program. A cold start clears a forced interrupt. A cassette save keeps the tail of an older, longer file only up to the longest file a load takes. The sound is streamed: at Slow speed it is stretched to a lower pitch, at Fast speed muted. Page Up (rewind) and F2 (paste) are keys the TVC's matrix does not use. A box that a program raises thousands of times is shown once; how often it came goes to standard error.
 )";
 
 constexpr const char* kEnglishKeyboard = R"(
 Keyboard
 Options / Keyboard chooses how the PC's keys become TVC keys; the choice is kept between runs.
-  By label (the first choice): a letter or digit key gives the TVC key of the letter or digit printed on it in the PC's keyboard layout, whatever that layout is (US, UK, German, French, Hungarian...). The other keys keep their place on the Hungarian PC layout; a key whose Hungarian place holds a letter or digit that sits elsewhere here takes the place of that other key (on a US layout the key left of 1 gives the TVC key of the Hungarian layout's ö, whose place the 0 has taken).
+  By label (the first choice): a key that types a digit or a punctuation mark (with Shift or AltGr as held) presses the TVC key that gives that character, with the TVC's Shift put as the character needs it while the key is held, so the TVC types what the PC's key shows, whatever the layout is (US, UK, German, French...). A letter key gives the TVC key of the letter printed on it, with the Shift as held, so games see held keys and Shift. Keys without a character (Shift, Ctrl, Enter, the cursor keys...) and characters the TVC has no key for go by place: a key whose Hungarian place holds a letter or digit that sits elsewhere here takes the place of that other key (on a US layout the key left of 1 gives the TVC key of the Hungarian layout's ö, whose place the 0 has taken). On the Hungarian layout, where places and labels agree, every key goes by its place as before (its AltGr characters and - give the TVC key of their place; the TVC's - is keypad -).
+  The TVC has no key for $ & ; ` and the accented letters; \ and | are on F9 (full program only).
   Hungarian positions: every key by its place on the Hungarian PC layout, whatever the PC's layout: for a Hungarian keyboard, or for games played by position.
   Typing: each character the PC types, with Shift or AltGr too, goes to the TVC key that gives it, with or without the TVC's Shift, so text and programs can be typed as printed on the PC's keys; the PC's Shift and Caps Lock reach the TVC only through the characters. Keys without a character (Enter, Backspace, the cursor and function keys, Ctrl) and keys held with Ctrl work as in By label.
 The characters of the Typing mode are those of the free firmware's keys: capitals without Shift and small letters with it, the digits, the space and ' " + ! % / = ( ) # * ^ @ ~ [ { ] } < > , ? . : - _)";
@@ -86,7 +90,7 @@ constexpr const char* kEnglishTypingF9 = " \\ |";
 
 constexpr const char* kEnglishTypingEnd =
     R"(. Other characters ($ & ; ` and the accented letters) type nothing. With original ROM images the TVC's keys carry Hungarian labels, and some of them give other characters.
-File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long; a line break is Enter, and a box says how many characters had no TVC key.
+File / Paste text (F2) types the clipboard's text into the TVC with these characters, key by key, each held for 80 ms of the machine's time and let go for as long, alike at every speed; a line break is Enter, and a box says how many characters had no TVC key. A text pasted while another is still being typed comes after it, and a message over the picture says so. Escape, File / Cancel paste (the item after Paste text) and Reset2 stop the typing.
 TVC keys without a PC counterpart:
   ESC = End           ALT = F5            joystick fire = F1
   [ = F6              ] = F7              < = F8
@@ -133,7 +137,7 @@ Amit az emulátor tud
 - a teljes billentyűzet, a beépített botkormány és a RESET gomb (Reset menü)
 - kazetta- (.cas) és pillanatkép-fájlok (.tvs) közvetlen betöltése és mentése, cartridge-fájlok (.crt) betöltése
 - visszatekerés: a Page Up nyomva tartására (vagy a Speed / Rewind bekapcsolására) a gép visszalép az időben, legfeljebb az utolsó percéig; elengedve onnan fut tovább
-- munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja)
+- munkamenet-felvétel: a File / Record session... minden billentyűt, beállítást, resetet és betöltést a NÉV.k8r fájlba ír, a File / Play session... pontosan visszajátssza (a TVC billentyűzetén kívüli billentyű vagy egy kattintás leállítja); ha a felvétel leállításkor nem írható ki, megmarad, és egy ablak másik fájlt kér
 )";
 
 constexpr const char* kHungarianDebuggerFull =
@@ -172,25 +176,29 @@ constexpr const char* kHungarianDefaultSnapshotSmall =
 
 constexpr const char* kHungarianDesktop = R"(
 Fájlok bárhonnan
-{program} [--scale N] [--fullscreen] [FÁJL]: az ablak N-szeres méretben (1-től 4-ig), teljes képernyőn indul, és indulás után betölti a FÁJL-t (.cas, .tvs vagy .crt fájl, bármelyik könyvtárból) úgy, ahogy a fájlpanel tenné; a cartridge azonnal elindul. Ugyanez történik, ha ilyen fájlt húzol az ablakra, a File / Recent pedig az utolsó nyolc betöltött fájlt mutatja (az eltűnt fájlról egy ablak szól, és lekerül a listáról). Egy másik könyvtárból választott cartridge-et minden Reset2 onnan olvas be. A címsor mutatja a bedugott cartridge nevét. A fájlpanel maga csak a munkakönyvtárat mutatja, és csak egyszerű fájlneveket fogad el.
+{program} [--scale N] [--fullscreen] [FÁJL]: az ablak N-szeres méretben (1-től 4-ig, csak erre a futásra, és legfeljebb amekkora a képernyőre fér), teljes képernyőn (csak erre a futásra) indul, és indulás után betölti a FÁJL-t (.cas, .tvs vagy .crt fájl, bármelyik könyvtárból) úgy, ahogy a fájlpanel tenné; a cartridge azonnal elindul, a munkamenet-felvétel (.k8r) lejátszódik. Ugyanez történik, ha médiafájlt húzol az ablakra, a File / Recent pedig az utolsó nyolc betöltött fájlt mutatja (az eltűnt fájlról egy ablak szól, és lekerül a listáról). Egy másik könyvtárból választott cartridge-et minden Reset2 onnan olvas be. A bedugott cartridge nevét néhány másodpercig egy üzenet mutatja a kép fölött; a címsor csak a sebességet mutatja. A {program} --version kiírja a kiadás számát. A fájlpanel maga csak a munkakönyvtárat mutatja, és csak egyszerű fájlneveket fogad el.
 
 View menü
-A Scale 1× … 4× az egész ablakot 1-4-szeres méretben mutatja, minden TVC-képpont éles négyzet. A Full screen (F11) a képet a keretével a legnagyobb beférő egész nagyítással, fekete alapon középre teszi; az Escape vagy az F11 kilép belőle. A Screenshot (F12) a képet a keretével (575 × 544 képpont) PNG-fájlba írja a munkakönyvtárba, a dátumról és időről elnevezve; a címsor néhány másodpercig mutatja a nevét. A Volume a hangkimenet hangerejét állítja 0 és 100 % között, a Mute elnémítja; az emulált gép egyiket sem veszi észre.
+A Scale 1× … 4× az egész ablakot 1-4-szeres méretben mutatja, minden TVC-képpont éles négyzet; a képernyőre nem férő nagyítást a menü nem kínálja (a menüpont ezt meg is mondja). A Full screen (F11) az ablakkezelő teljes képernyős állapotába teszi az ablakot, és a képet a keretével a legnagyobb beférő egész nagyítással, fekete alapon középre teszi; az Escape vagy az F11 kilép belőle. A Screenshot (F12) a képet a keret színének 32 képpontos keretében (576 × 544 képpont, mint a futtató keretes képe) PNG-fájlba írja a munkakönyvtárba, a dátumról és időről elnevezve; a nevét néhány másodpercig egy üzenet mutatja a kép fölött. A kép sarkában egy kis jel mutatja: REC, amíg munkamenet-felvétel készül, PLAY, amíg egy lejátszódik, REWIND, amíg a gép visszalép; az üzenetek és jelek sosem kerülnek a képernyőképbe. A Volume a hangkimenet hangerejét állítja 0 és 100 % között, a Mute elnémítja; az emulált gép egyiket sem veszi észre.
 
 Az emulátor billentyűi
   Pause = Speed / Pause      F10 = a menük (kurzorbillentyűk és Enter)
   F11 = Full screen          F12 = Screenshot
   F2 = File / Paste text
-A PC Alt billentyűje nem TVC-billentyű (a TVC ALT-ja az F5), így az Alt és egy betű a TVC-hez a betűként jut el: a menük az F10-zel nyílnak. Amíg a fájlpanel vagy a súgó nyitva van, egyetlen billentyű sem jut el a TVC-hez: az Enter megnyomja a panel gombját (Save módban a beírt néven ment), az Escape bezárja a panelt.
+A PC Alt billentyűje nem TVC-billentyű (a TVC ALT-ja az F5), így az Alt és egy betű a TVC-hez a betűként jut el: a menük az F10-zel nyílnak. Minden menüparancs után, és ha egy menü bármi módon bezárul, a billentyűk ismét a TVC-hez jutnak. A billentyűk akkor is a TVC-hez jutnak, ha a fájlpanel vagy a súgó nyitva van; a név beírásához kattints a panel névmezőjébe (ott az Enter ment, az Escape elvet). Az Escape bezárja a nyitott panelt.
 
 Megjegyzett beállítások
-Az ablakok helye, a nagyítás, a teljes képernyő, a hangerő, a Recent lista és a billentyűzet módja megmarad a futások között (a ~/.config/kestrel8/{program}.conf fájlban). A menük opciói mindig a szokott állásukban indulnak.
+A nagyítás, a teljes képernyő, a hangerő, a Recent lista és a billentyűzet módja megmarad a futások között (a ~/.config/kestrel8/{program}.conf fájlban); a --scale és a --fullscreen nem. Az ablakok helye nem marad meg: a főablak a képernyő közepén nyílik, a debug- és a monitorablak mellette. A menük opciói mindig a szokott állásukban indulnak. Ha ez a fájl egy saját fájlodra mutató link, a program a link célját írja; ha ott nem közönséges fájl van, azt érintetlenül hagyja, és ha a fájl nem írható (megtelt a lemez), a régi megmarad, a hibáról egy sor szól a stderr-en. Az ablak bezárása, a SIGTERM és a SIGINT egyformán fejezi be a programot: a futó munkamenet-felvétel kiíródik, a beállítások elmentődnek.
+
+Szándékos eltérések
+Néhány dolog szándékosan tér el az eredeti programtól. A hiányzó ROM-fájl hibája "Rom File error: " és a fájl neve, a szabványos hibakimeneten pedig az is, hol kereste a program, és hol van a szabad ROM-készlet (fordítás után a build/bin, telepítés után a share/kestrel8). A Reset2-kor eltűnt cartridge-fájlt a program egy ablakkal kihúzza, ahelyett hogy kilépne. A hidegindítás törli a kényszerített megszakítást. A kazetta mentése egy régebbi, hosszabb fájl végét csak addig tartja meg, amilyen hosszú fájlt a betöltés elfogad. A hang folyamatos: Slow sebességen mélyebbre nyújtva szól, Fast sebességen néma. A Page Up (visszatekerés) és az F2 (beillesztés) olyan billentyűk, amelyeket a TVC mátrixa nem használ. Az ezerszer feldobott ablak egyszer jelenik meg; hogy hányszor jött, az a szabványos hibakimenetre megy.
 )";
 
 constexpr const char* kHungarianKeyboard = R"(
 Billentyűzet
 Az Options / Keyboard választja meg, hogyan lesznek a PC billentyűiből TVC-billentyűk; a választás megmarad a futások között.
-  By label (az első): a betű- és számbillentyű annak a betűnek vagy számnak a TVC-billentyűje, amely a PC kiosztásában rajta áll, bármilyen is az a kiosztás (amerikai, angol, német, francia, magyar...). A többi billentyű a magyar PC-kiosztásbeli helyét követi; az a billentyű, amelynek magyar helyén olyan betű vagy szám áll, amely itt máshol van, annak a másik billentyűnek a helyét kapja (amerikai kiosztáson az 1 melletti billentyű a magyar kiosztás ö-jének TVC-billentyűje, mert az ö helyén itt a 0 áll).
+  By label (az első): a számot vagy írásjelet adó billentyű (a nyomva tartott Shifttel vagy AltGr-rel) azt a TVC-billentyűt nyomja le, amely ezt a karaktert adja, a TVC Shiftjét pedig a billentyű nyomva tartásáig úgy állítja, ahogy a karakter kívánja, így a TVC azt írja, ami a PC billentyűjén áll, bármilyen a kiosztás (amerikai, angol, német, francia...). A betűbillentyű a rajta álló betű TVC-billentyűje, a Shift úgy, ahogy nyomva van, így a játékok látják a nyomva tartott billentyűket és a Shiftet. A karakter nélküli billentyűk (Shift, Ctrl, Enter, kurzorbillentyűk...) és azok a karakterek, amelyekhez a TVC-nek nincs billentyűje, a helyüket követik; az a billentyű, amelynek magyar helyén olyan betű vagy szám áll, amely itt máshol van, annak a másik billentyűnek a helyét kapja (amerikai kiosztáson az 1 melletti billentyű a magyar kiosztás ö-jének TVC-billentyűje, mert az ö helyén itt a 0 áll). Magyar kiosztáson, ahol a helyek és a feliratok egyeznek, minden billentyű a helyét követi, mint eddig (az AltGr-es karakterek és a - a helyük TVC-billentyűjét adják; a TVC - jele a numerikus -).
+  A TVC-nek nincs billentyűje a $ & ; ` jelekhez és az ékezetes betűkhöz; a \ és a | az F9-en van (csak a teljes programban).
   Hungarian positions: minden billentyű a magyar PC-kiosztásbeli helyét követi, bármilyen a PC kiosztása: magyar billentyűzethez, vagy hely szerint játszott játékokhoz.
   Typing: minden karakter, amelyet a PC ír, Shifttel vagy AltGr-rel is, ahhoz a TVC-billentyűhöz megy, amely azt adja, a TVC Shiftjével vagy anélkül, így a szöveg és a program úgy írható be, ahogy a PC billentyűin áll; a PC Shiftje és Caps Lockja csak a karaktereken át hat a TVC-re. A karakter nélküli billentyűk (Enter, Backspace, a kurzor- és funkcióbillentyűk, Ctrl) és a Ctrl-lal nyomott billentyűk úgy működnek, mint a By label módban.
 A Typing mód karakterei a szabad firmware billentyűiéi: nagybetűk Shift nélkül, kisbetűk Shifttel, a számjegyek, a szóköz és ' " + ! % / = ( ) # * ^ @ ~ [ { ] } < > , ? . : - _)";
@@ -199,7 +207,7 @@ constexpr const char* kHungarianTypingF9 = " \\ |";
 
 constexpr const char* kHungarianTypingEnd =
     R"(. Más karakter ($ & ; ` és az ékezetes betűk) nem ír semmit. Eredeti ROM-képekkel a TVC billentyűin magyar feliratok állnak, és némelyikük más karaktert ad.
-A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje.
+A File / Paste text (F2) a vágólap szövegét ezekkel a karakterekkel írja be a TVC-be, billentyűnként, mindegyiket a gép idejéből 80 ms-ig nyomva és ugyanannyi ideig elengedve, minden sebességen ugyanúgy; a sortörés Enter, és egy ablak megmondja, hány karakternek nem volt TVC-billentyűje. Ha egy szöveg beírása közben újabbat illesztesz be, az utána következik, és egy üzenet a kép fölött ezt jelzi. Az Escape, a File / Cancel paste (a Paste text utáni pont) és a Reset2 leállítja a beírást.
 A PC-n nem található TVC billentyűk:
   ESC = End           ALT = F5            botkormány tűz = F1
   [ = F6              ] = F7              < = F8

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,11 +11,16 @@
 #include <QScreen>
 
 #include "core/media/cartridge.h"
+#include "core/session/recording.h"
+#include "core/session/replay.h"
 #include "ui/emulator.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
+#include "ui/rewind_control.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui/ui_resources.h"
+#include "ui/window_placement.h"
 #include "video/colour.h"
 
 namespace k8::ui {
@@ -101,6 +107,7 @@ MainWindow::MainWindow(Emulator& emulator)
     picture_ = new ScreenPicture(m_, client_);
     picture_->move(kPictureOffset, kPictureOffset);
     picture_->installEventFilter(this);
+    message_ = new ScreenMessage(picture_);
     filePanel_ = new FilePanel(m_, picture_, client_);
     helpPanel_ = new HelpPanel(picture_, client_);
     helpPanel_->setGeometry(0, 0, kClientWidth, kClientHeight);
@@ -109,14 +116,6 @@ MainWindow::MainWindow(Emulator& emulator)
 
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    titleNoteTimer_.setParent(this);
-    titleNoteTimer_.setSingleShot(true);
-    titleNoteTimer_.setInterval(kTitleNoteMs);
-    connect(&titleNoteTimer_, &QTimer::timeout, this, [this] {
-        titleNote_.clear();
-        refreshTitle();
-    });
 
     centreOnScreen();
 
@@ -132,8 +131,11 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::centreOnScreen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize outer = sizeHint();
-        move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+        const QMargins frame = frameMarginsOf(*this);
+        const QSize outer = sizeHint().grownBy(frame);
+        const QPoint corner =
+            screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
+        placeWindow(*this, corner, frame);
     }
 }
 
@@ -164,6 +166,12 @@ void MainWindow::buildMenus() {
     paste->setShortcut(Qt::Key_F2);
     connect(paste, &QAction::triggered, this, &MainWindow::pasteText);
     addAction(paste);
+    cancelPaste_ = file->addAction("Cancel paste");
+    cancelPaste_->setEnabled(false);
+    connect(cancelPaste_, &QAction::triggered, this, [this] {
+        cancelTyping();
+        focusPicture();
+    });
     file->addSeparator();
     recentMenu_ = file->addMenu("Recent");
     recentMenu_->setObjectName("Recent");
@@ -202,7 +210,7 @@ void MainWindow::buildMenus() {
         action->setCheckable(true);
         const SpeedItem which = item.item;
         connect(action, &QAction::triggered, this, [this, which] { speedCommand(which); });
-        marks_.emplace_back(item.mark, action);
+        speedMarks_.emplace_back(which, action);
         if (which == SpeedItem::Pause) {
             // The host's Pause key; the window holds the item too, so that the key also works
             // in full screen, where the menu bar is hidden.
@@ -214,9 +222,7 @@ void MainWindow::buildMenus() {
     QAction* help = menuBar()->addAction("Help");
     connect(help, &QAction::triggered, this, [this] {
         helpPanel_->toggle();
-        if (helpPanel_->isHidden()) {
-            focusPicture();
-        }
+        focusPicture();
     });
     showMarks();
 
@@ -227,11 +233,26 @@ void MainWindow::buildMenus() {
     addAction(menus);
     menusPopup_ = new QMenu(this);
     menusPopup_->setObjectName("MenusPopup");
+
+    // However a menu closes (a command, Escape, a click elsewhere), the keys go back to the
+    // machine: the menu bar would otherwise keep them, and Enter would open the menu again.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (QApplication::activePopupWidget() == nullptr) {
+                    focusPicture();
+                }
+            });
+        });
+    }
 }
 
 void MainWindow::showMarks() {
     for (const auto& [mark, action] : marks_) {
         action->setChecked(m_.settings.*mark);
+    }
+    for (const auto& [item, action] : speedMarks_) {
+        action->setChecked(speedMarked(m_.settings.speed, item));
     }
 }
 
@@ -263,13 +284,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool MainWindow::filterPictureKey(QKeyEvent* event) {
     const bool escape = event->key() == Qt::Key_Escape;
-    if (panelOpen()) {
-        // The machine is partly hidden behind the panel: its keys go nowhere. (Releases still
-        // reach the picture, so that no key stays held in the matrix.)
-        if (escape) {
-            filePanel_->cancel();
-            helpPanel_->close();
-        }
+    // Escape (no TVC key) closes an open panel; every other key goes on to the machine.
+    if (escape && panelOpen()) {
+        filePanel_->cancel();
+        helpPanel_->close();
+        return true;
+    }
+    if (escape && typing()) {
+        cancelTyping();
         return true;
     }
     if (escape && fullScreen_) {
@@ -280,25 +302,30 @@ bool MainWindow::filterPictureKey(QKeyEvent* event) {
 }
 
 void MainWindow::showSpeedCaption(const QString& caption) {
-    speedCaption_ = caption;
-    refreshTitle();
+    setWindowTitle(caption);
 }
 
-void MainWindow::showTitleNote(const QString& note) {
-    titleNote_ = note;
-    titleNoteTimer_.start();
-    refreshTitle();
+void MainWindow::showMessage(const QString& text) {
+    message_->showMessage(text);
 }
 
-void MainWindow::refreshTitle() {
-    QString title = speedCaption_;
-    if (!m_.cartridgeFile.empty()) {
-        title += "   cartridge: " + QFileInfo(QString::fromStdString(m_.cartridgeFile)).fileName();
+void MainWindow::refreshMessages() {
+    if (m_.cartridgeFile != shownCartridge_) {
+        shownCartridge_ = m_.cartridgeFile;
+        if (!shownCartridge_.empty()) {
+            showMessage("cartridge: " +
+                        QFileInfo(QString::fromStdString(shownCartridge_)).fileName());
+        }
     }
-    if (!titleNote_.isEmpty()) {
-        title += "   " + titleNote_;
+    QString mark;
+    if (emulator_.rewindControl().active()) {
+        mark = "REWIND";
+    } else if (recording(m_)) {
+        mark = "REC";
+    } else if (playing(m_)) {
+        mark = "PLAY";
     }
-    setWindowTitle(title);
+    message_->setMark(mark);
 }
 
 void MainWindow::loadCas() {
@@ -320,7 +347,6 @@ void MainWindow::loadCrt() {
 void MainWindow::unload() {
     unloadCrt(m_);
     filePanel_->hide();
-    refreshTitle();
     focusPicture();
 }
 
@@ -338,7 +364,7 @@ void MainWindow::drawBorder() {
 }
 
 void MainWindow::redraw() {
-    refreshTitle();
+    refreshMessages();
     drawBorder();
     // A frame made of what the one on show was made of would be the same picture: it is
     // neither drawn nor repainted.

@@ -11,9 +11,9 @@
 // The View menu shows the whole client area at 1 to 4 times its size, every TVC pixel a sharp
 // square of screen pixels, or in full screen at the largest whole scale that fits, centred on
 // black (main_window_view.cpp). Media files come from anywhere through the command line, a drop
-// on the window or File / Recent (main_window_media.cpp). While the file panel or the help panel
-// is open the picture passes no key to the machine; Escape closes the panel, and without one
-// leaves full screen.
+// on the window or File / Recent (main_window_media.cpp). The picture keeps the keyboard while
+// the file panel or the help panel is open, and its keys go on reaching the machine; Escape
+// closes the panel, and without one leaves full screen.
 
 #include <QColor>
 #include <QMainWindow>
@@ -40,6 +40,7 @@ namespace k8::ui {
 class Emulator;
 class FilePanel;
 class HelpPanel;
+class ScreenMessage;
 class ScreenPicture;
 
 constexpr int kClientWidth = 575;
@@ -53,8 +54,6 @@ inline constexpr QColor kClientGrey{128, 128, 128};
 constexpr int kMaxScale = 4;
 // The largest whole scale at which the client area fits into `area` (at least 1).
 int fittingScale(const QSize& area);
-// How long a note (the screenshot's file name) stays in the title bar.
-constexpr int kTitleNoteMs = 4000;
 
 // The client area: border colour (full build), or grey with four border strips (small build).
 class ClientArea : public QWidget {
@@ -111,18 +110,24 @@ public:
     void focusPicture();
     // The window in the middle of the primary screen's available area.
     void centreOnScreen();
-    // Whether the file panel or the help panel is shown (the picture then passes no key on).
+    // Whether the file panel or the help panel is shown.
     bool panelOpen() const;
 
-    // The caption that the speed readout writes; the title bar adds the plugged cartridge's name
-    // and, for a few seconds, a note.
+    // The caption that the speed readout writes: the title bar shows it and nothing else.
     void showSpeedCaption(const QString& caption);
-    void showTitleNote(const QString& note);
+    // A message over the picture for a few seconds (screen_message.h).
+    void showMessage(const QString& text);
+    ScreenMessage& screenMessage() { return *message_; }
 
     // View: scale 1..4 of the window; full screen; the screenshot of the picture with its border
     // into the machine's directory (the file name, or empty after an error box).
     void setScale(int scale);
     int scale() const { return scale_; }
+    // Whether the window at `scale` fits into the available area of its screen (scale 1 always
+    // counts as fitting). The View menu offers only the scales that fit, and a remembered or
+    // given scale that does not fit becomes the largest that does.
+    bool scaleFits(int scale) const;
+    int largestFittingScale() const;
     void setFullScreen(bool on);
     bool isFullScreenView() const { return fullScreen_; }
     QString takeScreenshot();
@@ -136,8 +141,12 @@ public:
     bool muted() const { return mute_; }
 
     // A media file chosen by its path (command line, drop, Recent): loaded or plugged as the file
-    // panel would (a cartridge then cold-starts) and put at the top of Recent.
+    // panel would (a cartridge then cold-starts) and put at the top of Recent; a session
+    // recording (.k8r) plays.
     void openChosenFile(const QString& path);
+    // The same by the bytes the host names the file with (a name from the command line need not
+    // be UTF-8).
+    void openChosenLocalFile(const std::string& localPath);
     // A Recent entry: a file that has gone is said in a box and taken off the list.
     void openRecentFile(const QString& path);
     RecentFiles& recentFiles() { return recent_; }
@@ -149,11 +158,17 @@ public:
     // File / Paste text (F2): the clipboard's text typed into the machine.
     void pasteText();
     // A text typed into the machine through the key queue, key by key as the runner's `type`
-    // does, after any text still being typed; a line break is Enter. The characters that no TVC
-    // key gives are skipped, and their number is said in one box.
+    // does; a line break is Enter. The characters that no TVC key gives are skipped, and their
+    // number is said in one box. A text given while another is still being typed comes after
+    // it, and the on-screen message says so.
     void typeText(const QString& text);
     // Whether typed text is still on its way.
     bool typing() const;
+    // The typist's step in each hand-over of events: it counts the machine's time, so a text is
+    // typed alike at every speed.
+    void typeOn();
+    // File / Cancel paste, Escape and Reset2: the key held is let go and the rest dropped.
+    void cancelTyping();
 
     ScreenPicture& picture() { return *picture_; }
     ClientArea& clientArea() { return *client_; }
@@ -183,7 +198,11 @@ private:
     void addRecent(const QString& path);
     // The client area, the picture and the panels at `scale`.
     void applyClientScale(int scale);
-    void refreshTitle();
+    // The scale items enabled as they fit, the others saying why.
+    void offerFittingScales();
+    // The cartridge chosen since the last look, said over the picture; the steady mark of a
+    // recording, a playback or a rewind.
+    void refreshMessages();
     // A key press for the picture while a panel is open or in full screen: true when it is used
     // up here.
     bool filterPictureKey(QKeyEvent* event);
@@ -210,6 +229,7 @@ private:
     QTimer redrawTimer_;
     std::unique_ptr<ShownFrame> shownFrame_;
     std::vector<std::pair<bool Settings::*, QAction*>> marks_;
+    std::vector<std::pair<SpeedItem, QAction*>> speedMarks_;
 
     int scale_ = 1;
     bool fullScreen_ = false;
@@ -226,11 +246,10 @@ private:
     RecentFiles recent_;
     QActionGroup* keyboardGroup_ = nullptr;
     Typist typist_;
-    QTimer typingTimer_;  // polls the typist while it types
+    QAction* cancelPaste_ = nullptr;
 
-    QString speedCaption_ = "KESTREL8";
-    QString titleNote_;
-    QTimer titleNoteTimer_;
+    ScreenMessage* message_;
+    std::string shownCartridge_;
 };
 
 }  // namespace k8::ui

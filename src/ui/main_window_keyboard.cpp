@@ -1,6 +1,6 @@
 // The main window's keyboard commands: Options / Keyboard, the three ways host keys become TVC
 // keys, and File / Paste text, which types the clipboard's text into the machine as the runner's
-// `type` does (core/typing.h).
+// `type` does (core/typing.h), one step a slice, and File / Cancel paste.
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -26,9 +26,6 @@ constexpr KeyboardModeItem kKeyboardModeItems[] = {
     {"Typing", KeyboardMode::Typing},
 };
 
-// How often the typist looks at the machine's time; it presses at most one key a slice.
-constexpr int kTypingPollMs = 5;
-
 }  // namespace
 
 void MainWindow::buildKeyboardMenu(QMenu* keyboard) {
@@ -45,15 +42,6 @@ void MainWindow::buildKeyboardMenu(QMenu* keyboard) {
         });
     }
     setKeyboardMode(picture_->keyboardMode());
-
-    typingTimer_.setParent(this);
-    typingTimer_.setInterval(kTypingPollMs);
-    connect(&typingTimer_, &QTimer::timeout, this, [this] {
-        typist_.poll(m_);
-        if (!typist_.busy()) {
-            typingTimer_.stop();
-        }
-    });
 }
 
 void MainWindow::setKeyboardMode(KeyboardMode mode) {
@@ -75,6 +63,9 @@ void MainWindow::pasteText() {
 void MainWindow::typeText(const QString& text) {
     const QList<uint> characters = text.toUcs4();
     const TypedText typed = typedKeysOf(std::u32string(characters.begin(), characters.end()));
+    if (typist_.busy() && !typed.keys.empty()) {
+        showMessage("paste: typed after the text still being typed (Escape stops both)");
+    }
     if (typed.skipped > 0) {
         const std::string count = std::to_string(typed.skipped);
         postNotice(m_.notices, NoticeKind::InfoBox, "Paste text",
@@ -83,13 +74,24 @@ void MainWindow::typeText(const QString& text) {
                        " skipped.");
     }
     typist_.add(typed.keys);
-    if (typist_.busy()) {
-        typingTimer_.start();
-    }
+    cancelPaste_->setEnabled(typist_.busy());
 }
 
 bool MainWindow::typing() const {
     return typist_.busy();
+}
+
+void MainWindow::typeOn() {
+    typist_.poll(m_);
+    cancelPaste_->setEnabled(typist_.busy());
+}
+
+void MainWindow::cancelTyping() {
+    if (typist_.busy()) {
+        showMessage("paste cancelled");
+    }
+    typist_.stop(m_);
+    cancelPaste_->setEnabled(false);
 }
 
 }  // namespace k8::ui

@@ -4,19 +4,25 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 
 #include "core/host/notices.h"
+#include "core/host/outside_text.h"
 #include "core/media/chosen_media.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
+#include "ui/session_actions.h"
 
 namespace k8::ui {
 
 namespace {
+
+// The widest caption of a Recent entry, in pixels: the window's width at scale 1.
+constexpr int kRecentCaptionWidth = 540;
 
 // The first local file of a drop that is a cassette, snapshot or cartridge file.
 QString droppedMediaFile(const QMimeData* data) {
@@ -35,15 +41,25 @@ QString droppedMediaFile(const QMimeData* data) {
 }  // namespace
 
 void MainWindow::openChosenFile(const QString& path) {
-    const ChosenMedia result = openChosenMedia(m_, path.toStdString());
+    if (path.endsWith(".k8r", Qt::CaseInsensitive)) {
+        // A session recording (from the command line or the desktop's file manager) plays.
+        emulator_.sessionActions().play(path);
+        focusPicture();
+        return;
+    }
+    openChosenLocalFile(QFile::encodeName(path).toStdString());
+}
+
+void MainWindow::openChosenLocalFile(const std::string& localPath) {
+    const ChosenMedia result = openChosenMedia(m_, localPath);
     if (result == ChosenMedia::Failed) {
         return;
     }
-    addRecent(path);
+    addRecent(QFile::decodeName(localPath.c_str()));
     if (result == ChosenMedia::CartridgePlugged) {
         emulator_.coldStart();
     }
-    refreshTitle();
+    refreshMessages();
     focusPicture();
 }
 
@@ -71,8 +87,13 @@ void MainWindow::addRecent(const QString& path) {
 void MainWindow::rebuildRecentMenu() {
     recentMenu_->clear();
     for (const QString& path : recent_.paths()) {
-        // An ampersand in a menu caption marks the next letter as a shortcut.
-        QAction* action = recentMenu_->addAction(QString(path).replace('&', "&&"));
+        // Shortened in the middle, so that a long path keeps its file's name and no entry makes
+        // the menu wider than the window; an ampersand in a menu caption marks the next letter
+        // as a shortcut.
+        const QString shown = recentMenu_->fontMetrics().elidedText(
+            QString::fromStdString(printableText(path.toStdString())), Qt::ElideMiddle,
+            kRecentCaptionWidth);
+        QAction* action = recentMenu_->addAction(QString(shown).replace('&', "&&"));
         connect(action, &QAction::triggered, this, [this, path] { openRecentFile(path); });
     }
     recentMenu_->setEnabled(!recent_.paths().isEmpty());

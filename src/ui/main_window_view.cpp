@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -18,6 +19,7 @@
 #include "ui/help_panel.h"
 #include "ui/main_window.h"
 #include "ui/scaled_widgets.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui/screenshot.h"
 #include "ui/window_placement.h"
@@ -40,6 +42,8 @@ void MainWindow::buildViewMenu(QMenu* view) {
             focusPicture();
         });
     }
+    connect(view, &QMenu::aboutToShow, this, &MainWindow::offerFittingScales);
+    offerFittingScales();
     view->addSeparator();
     fullScreenAction_ = view->addAction("Full screen");
     fullScreenAction_->setCheckable(true);
@@ -113,9 +117,41 @@ void MainWindow::setScale(int scale) {
     }
 }
 
+bool MainWindow::scaleFits(int scale) const {
+    const QScreen* screen = this->screen();
+    if (scale <= 1 || screen == nullptr) {
+        return scale <= 1;
+    }
+    const QSize client(kClientWidth * scale,
+                       kClientHeight * scale + menuBar()->sizeHint().height());
+    const QSize outer = client.grownBy(frameMarginsOf(*this));
+    const QSize available = screen->availableGeometry().size();
+    return outer.width() <= available.width() && outer.height() <= available.height();
+}
+
+int MainWindow::largestFittingScale() const {
+    int scale = 1;
+    while (scale < kMaxScale && scaleFits(scale + 1)) {
+        ++scale;
+    }
+    return scale;
+}
+
+void MainWindow::offerFittingScales() {
+    const QList<QAction*> items = scaleGroup_->actions();
+    for (int scale = 1; scale <= kMaxScale; ++scale) {
+        const bool fits = scaleFits(scale);
+        QAction* item = items[scale - 1];
+        item->setEnabled(fits);
+        item->setText(fits ? QString("Scale %1×").arg(scale)
+                           : QString("Scale %1× (larger than the screen)").arg(scale));
+    }
+}
+
 void MainWindow::applyClientScale(int scale) {
     client_->setScale(scale);
     picture_->setScale(scale);
+    message_->fitPicture();
     picture_->move(kPictureOffset * scale, kPictureOffset * scale);
     scalePanel(*filePanel_, scale);
     scalePanel(*helpPanel_, scale);
@@ -133,15 +169,22 @@ void MainWindow::setFullScreen(bool on) {
         const QRect area = screen()->geometry();
         menuBar()->hide();
         applyClientScale(fittingScale(area.size()));
-        stage_->setFixedSize(area.size());
-        // Without a window manager nothing moves the window: it is put on the screen here.
-        move(area.topLeft());
+        // A window of fixed size is one the window manager will not put in its full-screen
+        // state: while full screen the window takes any size, and the stage fills it.
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        stage_->setMinimumSize(0, 0);
+        stage_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // Without a window manager nothing moves or sizes the window: it covers the screen here.
+        setGeometry(area);
         showFullScreen();
     } else {
         showNormal();
         menuBar()->show();
         applyClientScale(scale_);
         stage_->setFixedSize(client_->size());
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
         move(normalPosition_);
     }
     stage_->centreClient();
@@ -162,7 +205,7 @@ QString MainWindow::takeScreenshot() {
                    ("Cannot write the screenshot " + name + ": " + error).toStdString());
         return {};
     }
-    showTitleNote("screenshot " + name);
+    showMessage("screenshot " + name);
     return name;
 }
 

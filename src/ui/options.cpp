@@ -17,11 +17,11 @@ constexpr std::array kOptionRows = {
     OptionRow{{"Options", "Sound", &Settings::sound, false}, false},
     OptionRow{{"Options", "Debug", &Settings::debug, false}, false},
     OptionRow{{"Options", "Floppy", &Settings::floppy, false}, true},
-    OptionRow{{"Options", "TVC64+", &Settings::tvc64plus, false}, true},
+    OptionRow{{"Options", "TVC64+", &Settings::tvc64Plus, false}, true},
     OptionRow{{"Patch", "CRT IT", &Settings::crtIt, false}, false},
-    OptionRow{{"Patch", "NOHALT ", &Settings::nohalt, false}, false},
-    OptionRow{{"Patch", "NOBEEP", &Settings::nobeep, true}, false},
-    OptionRow{{"Patch", "NOSOUNDIT", &Settings::nosoundit, true}, false},
+    OptionRow{{"Patch", "NOHALT ", &Settings::noHalt, false}, false},
+    OptionRow{{"Patch", "NOBEEP", &Settings::noBeep, true}, false},
+    OptionRow{{"Patch", "NOSOUNDIT", &Settings::noSoundIt, true}, false},
     OptionRow{{"Patch", "FULL Z80", &Settings::fullZ80, false}, false},
 };
 
@@ -42,10 +42,10 @@ constexpr auto kOptionItems = [] {
 }();
 
 constexpr std::array kSpeedItems = {
-    SpeedMenuItem{SpeedItem::Pause, "Pause", &Settings::pause},
-    SpeedMenuItem{SpeedItem::Slow, "Slow", &Settings::slow},
-    SpeedMenuItem{SpeedItem::Normal, "Normal", &Settings::normal},
-    SpeedMenuItem{SpeedItem::Fast, "Fast", &Settings::fast},
+    SpeedMenuItem{SpeedItem::Pause, "Pause"},
+    SpeedMenuItem{SpeedItem::Slow, "Slow"},
+    SpeedMenuItem{SpeedItem::Normal, "Normal"},
+    SpeedMenuItem{SpeedItem::Fast, "Fast"},
 };
 
 }  // namespace
@@ -58,20 +58,23 @@ std::span<const SpeedMenuItem> speedItems() {
     return kSpeedItems;
 }
 
+bool speedMarked(Speed speed, SpeedItem item) {
+    switch (item) {
+        case SpeedItem::Pause: return speed == Speed::Paused;
+        case SpeedItem::Slow: return speed == Speed::Slow;
+        case SpeedItem::Normal: return speed == Speed::Normal || speed == Speed::Paused;
+        case SpeedItem::Fast: return speed == Speed::Fast;
+    }
+    return false;
+}
+
 void applySpeedCommand(Settings& settings, SpeedItem item) {
-    bool Settings::*chosen = nullptr;
-    for (const SpeedMenuItem& entry : kSpeedItems) {
-        if (entry.item == item) {
-            chosen = entry.mark;
-        }
-    }
-    const bool before = settings.*chosen;
-    for (const SpeedMenuItem& entry : kSpeedItems) {
-        settings.*entry.mark = false;
-    }
-    settings.*chosen = !before;
-    if (item == SpeedItem::Pause) {
-        settings.normal = true;
+    const bool before = speedMarked(settings.speed, item);
+    switch (item) {
+        case SpeedItem::Pause: settings.speed = before ? Speed::Normal : Speed::Paused; return;
+        case SpeedItem::Slow: settings.speed = before ? Speed::Unmarked : Speed::Slow; return;
+        case SpeedItem::Normal: settings.speed = before ? Speed::Unmarked : Speed::Normal; return;
+        case SpeedItem::Fast: settings.speed = before ? Speed::Unmarked : Speed::Fast; return;
     }
 }
 

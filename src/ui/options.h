@@ -31,9 +31,11 @@ enum class SpeedItem { Pause, Slow, Normal, Fast };
 struct SpeedMenuItem {
     SpeedItem item;
     const char* caption;
-    bool Settings::*mark;
 };
 std::span<const SpeedMenuItem> speedItems();
+
+// Whether the Speed menu marks `item` while the speed is `speed`: Pause shows with Normal.
+bool speedMarked(Speed speed, SpeedItem item);
 
 // The speed rule. With x the chosen item's own mark before the command: "Pause" gives
 // Pause = not x and Normal on; every other item gives itself not x and the rest off. So choosing

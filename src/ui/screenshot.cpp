@@ -1,19 +1,23 @@
 #include "ui/screenshot.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <system_error>
+
+#include "core/host/files.h"
 
 #include "ui/main_window.h"
 
 namespace k8::ui {
 
 QImage screenshotImage(const QImage& picture, const QColor& border) {
-    QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
+    QImage image(kScreenshotWidth, kScreenshotHeight, QImage::Format_RGB32);
+    image.fill(border);
     QPainter painter(&image);
-    ClientArea::paintBackground(painter, border);
     painter.drawImage(kPictureOffset, kPictureOffset, picture);
     return image;
 }
@@ -28,17 +32,22 @@ QString screenshotFileName(const QString& directory, const QDateTime& when) {
 }
 
 QString writeScreenshot(const QImage& image, const QString& directory, const QString& name) {
-    QSaveFile file(QDir(directory).filePath(name));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    QImageWriter writer(&file, "png");
+    // Encoded whole in memory first: what goes to the disk is then one checked write, flushed
+    // before the name is given to it.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(image)) {
-        file.cancelWriting();
         return writer.errorString();
     }
-    if (!file.commit()) {
-        return file.errorString();
+    const QByteArray target = QFile::encodeName(QDir(directory).filePath(name));
+    std::error_code error;
+    if (!replaceWholeFile(target.toStdString(),
+                          std::span(reinterpret_cast<const uint8_t*>(png.constData()),
+                                    static_cast<std::size_t>(png.size())),
+                          LinkedTarget::ReplaceLink, error)) {
+        return QString::fromStdString(error.message());
     }
     return {};
 }

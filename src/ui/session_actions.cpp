@@ -2,17 +2,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <iostream>
 
 #include "core/hardware/keyboard.h"
+#include "core/host/files.h"
 #include "core/host/notices.h"
+#include "core/host/outside_text.h"
 #include "core/media/media_files.h"
 #include "core/session/recording.h"
 #include "core/session/replay.h"
 #include "core/session/session_file.h"
+#include "ui/desktop_settings.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 #include "ui/screen_picture.h"
@@ -37,7 +44,7 @@ SessionActions::SessionActions(Emulator& emulator) : emulator_(emulator), m_(emu
 }
 
 SessionActions::~SessionActions() {
-    stopRecording();
+    stopRecording(false);
 }
 
 void SessionActions::error(const std::string& text) {
@@ -57,7 +64,15 @@ bool SessionActions::record(const QString& name) {
         return false;
     }
     const std::string file = name.toStdString() + kSessionExtension;
-    if (!mediaPath(m_, file) || !startRecording(m_)) {
+    const std::optional<std::filesystem::path> path = mediaPath(m_, file);
+    if (!path) {
+        return false;
+    }
+    if (const std::error_code problem = checkReplaceable(*path, LinkedTarget::ReplaceLink)) {
+        error("Cannot record to \"" + file + "\": " + problem.message() + ".");
+        return false;
+    }
+    if (!startRecording(m_)) {
         return false;
     }
     recordFile_ = file;
@@ -65,12 +80,86 @@ bool SessionActions::record(const QString& name) {
     return true;
 }
 
-void SessionActions::stopRecording() {
+void SessionActions::stopRecording(bool ask) {
     if (!recording(m_)) {
         return;
     }
-    replaceFile(m_, recordFile_, encodeSession(finishRecording(m_)));
+    writeRecording(encodeSession(finishRecording(m_)), ask);
     showItems();
+}
+
+namespace {
+
+bool writeTo(const QString& path, const std::vector<uint8_t>& bytes, std::string& reason) {
+    std::error_code error;
+    if (replaceWholeFile(QFile::encodeName(path).toStdString(), bytes, LinkedTarget::ReplaceLink,
+                         error)) {
+        return true;
+    }
+    reason = error.message();
+    return false;
+}
+
+// Another file for a recording that could not be written; empty when the user gives it up.
+QString askForAnotherFile(QWidget* parent, const QString& failed, const std::string& reason,
+                          const QString& suggested) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle("Stop recording");
+    dialog.setLabelText("The recording could not be written to \"" + failed +
+                        "\": " + QString::fromStdString(printableText(reason)) +
+                        ".\nWrite it to this file instead (Cancel throws it away):");
+    // The names are the user's and the file system's: never markup.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+    }
+    dialog.setTextValue(suggested);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.textValue();
+}
+
+}  // namespace
+
+void SessionActions::writeRecording(const std::vector<uint8_t>& bytes, bool ask) {
+    QString path = QFile::decodeName(pathIn(m_.directory, recordFile_).string().c_str());
+    const QString name = QString::fromStdString(recordFile_);
+    std::string reason;
+    if (writeTo(path, bytes, reason)) {
+        return;
+    }
+    if (ask && !emulator_.quitRequestedBySignal()) {
+        for (;;) {
+            const QString failed = path;
+            path = askForAnotherFile(&emulator_.mainWindow(), failed, reason,
+                                     QDir::home().filePath(name));
+            if (path.isEmpty() && emulator_.quitRequestedBySignal()) {
+                // A signal closed the question: the recording goes where nobody is asked.
+                path = failed;
+                break;
+            }
+            if (path.isEmpty()) {
+                std::cerr << programName() << ": the recording " << printableText(recordFile_)
+                          << " was not written (" << reason << ")\n";
+                return;
+            }
+            if (writeTo(path, bytes, reason)) {
+                return;
+            }
+        }
+    }
+    for (const QString& folder : {QDir::homePath(), QDir::tempPath()}) {
+        const QString instead = QDir(folder).filePath(name);
+        std::string otherReason;
+        if (writeTo(instead, bytes, otherReason)) {
+            std::cerr << programName() << ": the recording could not be written to "
+                      << printableText(path.toStdString()) << " (" << reason << "); it is in "
+                      << printableText(instead.toStdString()) << "\n";
+            return;
+        }
+    }
+    std::cerr << programName() << ": the recording " << printableText(recordFile_)
+              << " was lost: " << reason << "\n";
 }
 
 bool SessionActions::play(const QString& fileName) {

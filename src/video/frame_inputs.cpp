@@ -1,15 +1,12 @@
 #include "video/frame_inputs.h"
 
-#include <algorithm>
-
 #include "video/colour.h"
 
 namespace k8 {
 
 void takeFrameInputs(const Machine& m, FrameInputs& inputs) {
     inputs.start = frameStart(m);
-    // Modes 2 and 3 are the same 16-colour layout.
-    inputs.mode = std::min(m.state.latches[0x06] & 3, 2);
+    inputs.mode = static_cast<int>(videoLayout(m.state.latches[kPortModeVolume]));
     for (int n = 0; n < 4; ++n) {
         inputs.palette[n] = static_cast<uint8_t>(paletteRegister(m, n));
     }

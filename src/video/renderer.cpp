@@ -9,7 +9,6 @@ namespace {
 // The 8 host pixels that one video byte covers.
 using BytePixels = std::array<Rgb, 8>;
 
-constexpr int kVideoBankOffsets[4] = {kVid0, 0x20000, 0x24000, 0x28000};
 // Small build: a line that would start here or above starts at the beginning of VID0.
 constexpr int64_t kSmallLineLimit = kVid0 + kTvcLines * kTvcLineBytes;  // 0x13C00
 
@@ -56,14 +55,15 @@ std::array<Rgb, 4> paletteColours(const Machine& m) {
 
 int displayedBankOffset(const Machine& m) {
     if constexpr (kFullBuild) {
-        return kVideoBankOffsets[(m.state.latches[0x0F] >> 4) & 3];
+        return kVideoBankOffsets[displayedVideoBank(m.state.latches[kPortVideoBanks])];
     } else {
         return kVid0;
     }
 }
 
 int64_t frameStart(const Machine& m) {
-    return displayedBankOffset(m) + 256 * static_cast<int64_t>(m.state.crtc[12]) + m.state.crtc[13];
+    return displayedBankOffset(m) + 256 * static_cast<int64_t>(m.state.crtc[kCrtcStartHigh]) +
+           m.state.crtc[kCrtcStartLow];
 }
 
 std::array<int64_t, kTvcLines> frameLineStarts(const Machine& m) {
@@ -114,10 +114,10 @@ void renderSixteenColourFrame(const Machine& m, ScreenBytes bits) {
 }
 
 void renderFrame(const Machine& m, ScreenBytes bits) {
-    switch (m.state.latches[0x06] & 3) {
-        case 0: renderTwoColourFrame(m, bits); break;
-        case 1: renderFourColourFrame(m, bits); break;
-        default: renderSixteenColourFrame(m, bits); break;
+    switch (videoLayout(m.state.latches[kPortModeVolume])) {
+        case VideoLayout::TwoColour: renderTwoColourFrame(m, bits); break;
+        case VideoLayout::FourColour: renderFourColourFrame(m, bits); break;
+        case VideoLayout::SixteenColour: renderSixteenColourFrame(m, bits); break;
     }
 }
 

@@ -207,11 +207,7 @@ TEST(EmulationFrame, FollowsTheCursorAddressThatTheProgramWrites) {
 
 TEST(EmulationInterrupt, Im1RequestIsTakenBeforeTheInstructionWhenIff1IsSet) {
     auto m = ramMachine();
-    m->state.cpu.pc = 0x1234;
-    m->state.cpu.im = 1;
-    m->state.cpu.iff1 = 1;
-    m->state.cpu.iff2 = 1;
-    m->state.loop.intRequest = 1;
+    test::setStart(*m, {.pc = 0x1234, .im = 1, .iff1 = 1, .iff2 = 1, .intRequest = 1});
     test::poke(*m, 0x0038, {kLdAN, 0x99});
     runStep(*m);
     EXPECT_EQ(m->state.cpu.a, 0x99) << "the first instruction at 0x0038 ran in the same pass";
@@ -244,10 +240,7 @@ TEST(EmulationInterrupt, RequestWaitsWhileIff1IsClearAndIsTakenAtTheFirstPassAft
 
 TEST(EmulationInterrupt, ForcedRequestIsTakenWhateverIff1HoldsInTheFullBuild) {
     auto m = ramMachine();
-    m->state.cpu.im = 1;
-    m->state.cpu.iff1 = 0;
-    m->state.cpu.iff2 = 1;
-    m->state.loop.forcedIntRequest = 1;
+    test::setStart(*m, {.im = 1, .iff1 = 0, .iff2 = 1, .forcedIntRequest = 1});
     runStep(*m);
     if constexpr (kFullBuild) {
         EXPECT_EQ(m->state.loop.forcedIntRequest, 0);
@@ -267,10 +260,7 @@ TEST(EmulationInterrupt, ForcedEntryClearsIff1SoAPendingRequestWaits) {
         GTEST_SKIP() << "the small build has no forced interrupt";
     }
     auto m = ramMachine();
-    m->state.cpu.im = 1;
-    m->state.cpu.iff1 = 1;
-    m->state.loop.intRequest = 1;
-    m->state.loop.forcedIntRequest = 1;
+    test::setStart(*m, {.im = 1, .iff1 = 1, .intRequest = 1, .forcedIntRequest = 1});
     runStep(*m);
     EXPECT_EQ(m->state.cpu.sp, 0x7FFE) << "one entry only";
     EXPECT_EQ(m->state.loop.intRequest, 1);
@@ -284,9 +274,7 @@ TEST(EmulationInterrupt, Im0AndIm2AreReportedAndLeftPendingWithOneLogLinePerRun)
     };
     for (const Case c : {Case{0, "IM0 mode !!!"}, Case{2, "IM2 mode !!!"}}) {
         auto m = ramMachine();
-        m->state.cpu.im = c.im;
-        m->state.cpu.iff1 = 1;
-        m->state.loop.intRequest = 1;
+        test::setStart(*m, {.im = c.im, .iff1 = 1, .intRequest = 1});
         for (int k = 0; k < 5; ++k) {
             runStep(*m);
         }
@@ -354,10 +342,7 @@ TEST(EmulationOverflow, PcPastFFFFIsReportedAndFolded) {
 
 TEST(EmulationOverflow, FoldedPcIsPushedInRangeByAnInterrupt) {
     auto m = ramMachine();
-    m->state.cpu.pc = 0x10005;
-    m->state.cpu.im = 1;
-    m->state.cpu.iff1 = 1;
-    m->state.loop.intRequest = 1;
+    test::setStart(*m, {.pc = 0x10005, .im = 1, .iff1 = 1, .intRequest = 1});
     runStep(*m);
     EXPECT_EQ(peekWord(*m, m->state.cpu.sp), 0x0005);
 }
@@ -380,7 +365,7 @@ TEST(EmulationStop, BreakpointStopsBeforeItsInstructionAndResumingRunsIt) {
     auto m = ramMachine();
     test::poke(*m, 0x1000, {kNop, kNop, kJr, 0xFD});  // 0x1001: NOP; 0x1002: JR 0x1001
     m->settings.breakpoint = true;
-    m->settings.bpAddress = 0x1001;
+    m->settings.breakpointAddress = 0x1001;
     if constexpr (!kFullBuild) {
         EXPECT_EQ(runPass(*m), PassResult::SliceEnded);
         return;
@@ -397,7 +382,7 @@ TEST(EmulationStop, BreakpointStopsBeforeItsInstructionAndResumingRunsIt) {
 
 TEST(EmulationStop, BreakpointAddressIsIgnoredWhileTheBoxIsOff) {
     auto m = ramMachine();
-    m->settings.bpAddress = 0x1001;
+    m->settings.breakpointAddress = 0x1001;
     EXPECT_FALSE(stopRequested(*m));
     EXPECT_EQ(runPass(*m), PassResult::SliceEnded);
 }

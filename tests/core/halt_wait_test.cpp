@@ -14,14 +14,11 @@ constexpr int kHalt = 0x1001;
 // IM 1, the interrupt routine EI; RET at 0x0038, and at 0x1000: EI; HALT; INC B; JR to the HALT.
 std::unique_ptr<Machine> waitingProgram() {
     auto m = test::ramMachine();
-    m->settings.nohalt = false;
+    m->settings.noHalt = false;
     m->settings.crtIt = true;
     test::poke(*m, 0x0038, {0xFB, 0xC9});
     test::poke(*m, 0x1000, {0xFB, 0x76, 0x04, 0x18, 0xFC});
-    m->state.cpu.pc = 0x1000;
-    m->state.cpu.sp = 0x8000;
-    m->state.cpu.im = 1;
-    m->state.cpu.b = 0;
+    test::setStart(*m, {.pc = 0x1000, .sp = 0x8000, .b = 0, .im = 1});
     enterEmulation(*m);
     return m;
 }

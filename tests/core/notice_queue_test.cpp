@@ -1,7 +1,7 @@
 // The notice queue between the core and the front end: a box posted again while it waits is
 // counted on the waiting one, the queue holds a bounded number of different boxes, and a notice
 // of the running program is shown as a box once until the next reset or snapshot load, then only
-// counted in the message log.
+// counted, the counts told on stderr.
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,6 @@ void postDriveSelect(Notices& notices, int times) {
 
 TEST(ProgramNotices, AreShownOnceThenCountedInTheLogUntilForgotten) {
     Notices notices;
-    LogList log;
     postDriveSelect(notices, 2);
     const std::vector<Notice> first = takeNotices(notices);
     ASSERT_EQ(first.size(), 1u);
@@ -88,26 +87,26 @@ TEST(ProgramNotices, AreShownOnceThenCountedInTheLogUntilForgotten) {
     postDriveSelect(notices, 5);
     EXPECT_TRUE(notices.queue.empty()) << "its box was shown: only counted now";
     EXPECT_TRUE(takeNotices(notices).empty());
-    logNoticesNotShown(notices, log);
+    logNoticesNotShown(notices, notices.told);
     postDriveSelect(notices, 4);
-    logNoticesNotShown(notices, log);  // 9: not yet twice the 5 told
+    logNoticesNotShown(notices, notices.told);  // 9: not yet twice the 5 told
     postDriveSelect(notices, 1);
-    logNoticesNotShown(notices, log);
-    logNoticesNotShown(notices, log);  // nothing new
+    logNoticesNotShown(notices, notices.told);
+    logNoticesNotShown(notices, notices.told);  // nothing new
     postDriveSelect(notices, 3);
-    forgetShownNotices(notices, log);  // a reset: the last count is told
-    EXPECT_EQ(log.lines, (std::deque<std::string>{
-                             "Multiple FDD select: 5 more times, not shown as boxes",
-                             "Multiple FDD select: 10 more times, not shown as boxes",
-                             "Multiple FDD select: 13 more times, not shown as boxes",
-                         }));
+    forgetShownNotices(notices);  // a reset: the last count is told
+    EXPECT_EQ(notices.told.lines, (std::deque<std::string>{
+                                      "Multiple FDD select: 5 more times, not shown as boxes",
+                                      "Multiple FDD select: 10 more times, not shown as boxes",
+                                      "Multiple FDD select: 13 more times, not shown as boxes",
+                                  }));
 
     postDriveSelect(notices, 1);
     const std::vector<Notice> again = takeNotices(notices);
     ASSERT_EQ(again.size(), 1u) << "after the reset the box comes again";
     EXPECT_EQ(noticeText(again[0]), "Multiple FDD select");
-    forgetShownNotices(notices, log);
-    EXPECT_EQ(log.lines.size(), 3u) << "nothing came after the box: no line";
+    forgetShownNotices(notices);
+    EXPECT_EQ(notices.told.lines.size(), 3u) << "nothing came after the box: no line";
 }
 
 TEST(ProgramNotices, NoticesOfTheUsersOwnActionsAreShownEveryTime) {
@@ -136,13 +135,14 @@ std::vector<Notice> runSliceAndShow(Machine& m) {
     SliceHost headless;
     EXPECT_EQ(runSlice(m, headless), SliceResult::Ended);
     std::vector<Notice> boxes = takeNotices(m.notices);
-    logNoticesNotShown(m.notices, m.logs.message);
+    logNoticesNotShown(m.notices, m.notices.told);
     return boxes;
 }
 
 std::vector<std::string> notShownLines(const Machine& m) {
     std::vector<std::string> lines;
-    for (const std::string& line : m.logs.message.lines) {
+    EXPECT_TRUE(m.logs.message.lines.empty()) << "the counts stay out of the message log";
+    for (const std::string& line : m.notices.told.lines) {
         if (line.find("not shown as boxes") != std::string::npos) {
             lines.push_back(line);
         }

@@ -9,15 +9,38 @@
 namespace k8 {
 namespace {
 
-enum class Speed { Slow, Normal, Fast, None, SlowAndNormal };
-
 Settings settingsFor(Speed speed, int32_t s) {
     Settings settings;
-    settings.slow = speed == Speed::Slow || speed == Speed::SlowAndNormal;
-    settings.normal = speed == Speed::Normal || speed == Speed::SlowAndNormal;
-    settings.fast = speed == Speed::Fast;
+    settings.speed = speed;
     settings.speedValue = s;
     return settings;
+}
+
+// The wait of one slice exactly as the loop's rule is written, the reference that pacingPlan and
+// waitForPlan are held to. `elapsedUs()` gives the microseconds since the slice start time
+// (a double); `sleepUs(us)` sleeps about that long and is called with kSleepStepUs. Returns the
+// last measured e, the figure of the debug window's slice-time field.
+template <typename ElapsedUs, typename SleepUs>
+float paceSlice(const Settings& settings, ElapsedUs&& elapsedUs, SleepUs&& sleepUs) {
+    const int32_t speedValue = settings.speedValue;
+    float elapsed = 0;
+    for (;;) {
+        elapsed = static_cast<float>(elapsedUs() + kSleepPhaseOffsetUs);
+        const bool sleepSlow = settings.speed == Speed::Slow && 8.0f * speedValue > elapsed;
+        const bool sleepNormal =
+            (settings.speed == Speed::Normal || settings.speed == Speed::Paused) &&
+            4.0f * speedValue > elapsed;
+        if (!sleepSlow && !sleepNormal) {
+            break;
+        }
+        sleepUs(kSleepStepUs);
+    }
+    if (settings.speed != Speed::Fast) {
+        do {
+            elapsed = static_cast<float>(elapsedUs());
+        } while (elapsed < 4.0f * speedValue);
+    }
+    return elapsed;
 }
 
 // A clock that moves only when it is read (a spin round costs `readCost`) or slept on (a sleep
@@ -111,10 +134,13 @@ TEST(Pacing, SlowSleepsToEightTimesTheSpeedValueLessTheOffsetAndDoesNotSpin) {
     EXPECT_FLOAT_EQ(e, static_cast<float>(clock.sleepPhaseEnd + clock.readCost));
 }
 
-TEST(Pacing, SlowAndNormalTogetherSleepAsSlow) {
+TEST(Pacing, PausedPacesByItsNormalMark) {
     FakeClock clock;
-    pace(settingsFor(Speed::SlowAndNormal, 9950), clock);
-    EXPECT_GE(clock.now, kFullBuild ? 62600 : 63600);
+    clock.now = 1000;
+    pace(settingsFor(Speed::Paused, 9950), clock);
+    EXPECT_GE(clock.sleepPhaseEnd, kFullBuild ? 22800 : 23800);
+    EXPECT_GE(clock.now, 39800);
+    EXPECT_LE(clock.now, 39801);
 }
 
 TEST(Pacing, FastNeitherSleepsNorSpinsAndReportsTheTimeWithTheOffset) {
@@ -129,7 +155,7 @@ TEST(Pacing, FastNeitherSleepsNorSpinsAndReportsTheTimeWithTheOffset) {
 TEST(Pacing, NoSpeedChosenSpinsToFourTimesTheSpeedValueWithoutSleeping) {
     FakeClock clock;
     clock.now = 1000;
-    pace(settingsFor(Speed::None, 9950), clock);
+    pace(settingsFor(Speed::Unmarked, 9950), clock);
     EXPECT_EQ(clock.sleeps, 0);
     EXPECT_GE(clock.now, 39800);
     EXPECT_LE(clock.now, 39801);
@@ -155,9 +181,9 @@ TEST(PacingPlan, DeadlinesForEachSpeed) {
         {Speed::Normal, 9950, 39800 - kOffset, 39800},
         {Speed::Normal, 10000, 40000 - kOffset, 40000},
         {Speed::Slow, 9950, 79600 - kOffset, 39800},
-        {Speed::SlowAndNormal, 9950, 79600 - kOffset, 39800},
+        {Speed::Paused, 9950, 39800 - kOffset, 39800},
         {Speed::Fast, 9950, 0, 0},
-        {Speed::None, 9950, 0, 39800},
+        {Speed::Unmarked, 9950, 0, 39800},
         {Speed::Normal, 1000, 0, 4000},  // 4 * s below the offset: nothing to sleep
     };
     for (const Case& c : cases) {
@@ -170,7 +196,7 @@ TEST(PacingPlan, DeadlinesForEachSpeed) {
 }
 
 TEST(PacingPlan, AgreesWithTheWaitOverAFakeClock) {
-    for (Speed speed : {Speed::Slow, Speed::Normal, Speed::Fast, Speed::None}) {
+    for (Speed speed : {Speed::Slow, Speed::Normal, Speed::Fast, Speed::Unmarked, Speed::Paused}) {
         const Settings settings = settingsFor(speed, 9950);
         const PacingPlan plan = pacingPlan(settings);
         FakeClock clock;
@@ -209,12 +235,11 @@ TEST(WaitForPlan, EndsAtTheDeadlinesOfEachSpeedWithOneSleepAndAShortSpin) {
         {"normal", Speed::Normal, 1000, 40, 1, 39800, 39801, -1, 2 + 121},
         // Sleeps to 8 x s - offset; the busy phase's deadline has passed by then.
         {"slow", Speed::Slow, 1000, 40, 1, 79640 - kOffset, 79641 - kOffset, 79640 - kOffset, 2},
-        {"slow and normal", Speed::SlowAndNormal, 1000, 40, 1, 79640 - kOffset, 79641 - kOffset,
-         79640 - kOffset, 2},
+        {"paused", Speed::Paused, 1000, 40, 1, 39800, 39801, -1, 2 + 121},
         // Unpaced: one reading, the figure with the offset.
         {"fast", Speed::Fast, 1000, 40, 0, 1000, 1001, 1000 + kOffset, 1},
         // Only the busy phase's deadline: slept to as well.
-        {"none", Speed::None, 1000, 40, 1, 39800, 39801, -1, 2 + 121},
+        {"none", Speed::Unmarked, 1000, 40, 1, 39800, 39801, -1, 2 + 121},
         // A wake-up later than the margin leaves nothing to spin.
         {"late wake-up", Speed::Normal, 1000, 300, 1, 40000, 40001, 40000, 2},
         // A slice that ran past its deadline is not held back.
@@ -251,7 +276,7 @@ TEST(WaitForPlan, ASleepThatEndsEarlySleepsAgainInsteadOfSpinning) {
 }
 
 TEST(WaitForPlan, EndsWhereTheWaitAsWrittenEnds) {
-    for (Speed speed : {Speed::Slow, Speed::Normal, Speed::Fast, Speed::None}) {
+    for (Speed speed : {Speed::Slow, Speed::Normal, Speed::Fast, Speed::Unmarked, Speed::Paused}) {
         const Settings settings = settingsFor(speed, 9950);
         FakeClock written;
         written.overrun = 0;

@@ -1,6 +1,5 @@
 // The I/O map: latches, the ports that do more, the logs of unhandled ports, the reads of ports
-// that only their writes handle, IN and OUT of the CPU, the differences of the small build, and
-// the interrupt entry.
+// that only their writes handle, IN and OUT of the CPU and the differences of the small build.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include "core/hardware/memory.h"
 #include "core/hardware/ports.h"
 #include "core/run/emulation.h"
-#include "core/run/interrupts.h"
 #include "support/machines.h"
 
 namespace k8 {
@@ -399,43 +397,6 @@ TEST(PortsPeek, AnswersWhatAReadAnswersAndChangesNothing) {
     }
     EXPECT_EQ(m->state.latches[0x59], 0x40) << "the read, unlike the peek, keeps the forced bit";
     EXPECT_EQ(m->state.loop.soundIntCounter, 0);
-}
-
-TEST(InterruptEntry, PushesPcThroughThePagingAndJumpsTo0038) {
-    auto m = test::machineWithoutRoms();
-    portOut(*m, 0x02, 0x04);  // page 1 (0x4000-0x7FFF) shows video RAM
-    m->state.cpu.pc = 0x1234;
-    m->state.cpu.sp = 0x8000;
-    m->state.cpu.iff1 = 1;
-    m->state.cpu.iff2 = 1;
-    m->state.cpu.cycles = 4;
-    m->state.cpu.r = 0x85;
-    m->state.loop.intRequest = 1;
-    acceptInterrupt(*m);
-    EXPECT_EQ(m->state.cpu.sp, 0x7FFE);
-    EXPECT_EQ(m->state.memory.bytes[readOffset(*m, 0x7FFF)], 0x12);
-    EXPECT_EQ(m->state.memory.bytes[readOffset(*m, 0x7FFE)], 0x34);
-    EXPECT_EQ(m->state.memory.bytes[kVid0 + 0x3FFF], 0x12) << "the write went to video RAM";
-    EXPECT_EQ(m->state.memory.bytes[0x7FFF], 0) << "not to U1";
-    EXPECT_EQ(m->state.cpu.pc, 0x0038);
-    EXPECT_EQ(m->state.cpu.cycles, 15);
-    EXPECT_EQ(m->state.cpu.r, 0x86);
-    EXPECT_EQ(m->state.cpu.iff1, 1);
-    EXPECT_EQ(m->state.cpu.iff2, 1);
-    EXPECT_EQ(m->state.loop.intRequest, 1);
-}
-
-TEST(InterruptEntry, StackPointerWrapsAndRKeepsBit7) {
-    auto m = test::machineWithoutRoms();
-    portOut(*m, 0x02, 0xB0);  // RAM in every page
-    m->state.cpu.pc = 0xBEEF;
-    m->state.cpu.sp = 0x0001;
-    m->state.cpu.r = 0xFF;
-    acceptInterrupt(*m);
-    EXPECT_EQ(m->state.cpu.sp, 0xFFFF);
-    EXPECT_EQ(m->state.memory.bytes[0x0000], 0xBE);
-    EXPECT_EQ(m->state.memory.bytes[0xFFFF], 0xEF);
-    EXPECT_EQ(m->state.cpu.r, 0x80);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ Recorded recordSession(bool fullZ80) {
     };
     host.inHandOver[m->clock.slice + 70] = [](Machine& mm) {
         editMachine(mm, [&mm] { mm.state.loop.intRequest = 1; });
-        mm.settings.nohalt = !mm.settings.nohalt;
+        mm.settings.noHalt = !mm.settings.noHalt;
     };
     host.inHandOver[m->clock.slice + 90] = [](Machine& mm) { warmReset(mm); };
     host.inHandOver[m->clock.slice + 100] = [](Machine& mm) {

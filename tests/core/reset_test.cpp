@@ -10,6 +10,7 @@
 #include "core/hardware/ports.h"
 #include "core/hardware/reset.h"
 #include "core/run/emulation.h"
+#include "support/machines.h"
 #include "support/test_support.h"
 
 namespace k8 {
@@ -48,7 +49,7 @@ TEST(ColdStart, TheTvc64PlusOptionChoosesTheRomSetAtTheNextColdStart) {
     TempDir dir;
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
-    m->settings.tvc64plus = true;
+    m->settings.tvc64Plus = true;
     EXPECT_TRUE(imageHolds(*m, 0x18000, patternBytes(0x2000, TestRomSeeds::sysLow)))
         << "the option alone changes nothing";
     ASSERT_TRUE(coldStart(*m).ok);
@@ -65,7 +66,7 @@ TEST(ColdStart, SmallBuildIgnoresTheTvc64PlusOption) {
     test::writeTestRomSet(dir.path());
     auto m = makeMachine();
     m->directory = dir.str();
-    m->settings.tvc64plus = true;
+    m->settings.tvc64Plus = true;
     ASSERT_TRUE(coldStart(*m).ok);
     EXPECT_TRUE(imageHolds(*m, 0x18000, patternBytes(0x2000, TestRomSeeds::sysLow)));
 }
@@ -75,10 +76,7 @@ TEST(ColdStart, SetsTheDocumentedMachineState) {
     test::writeTestRomSet(dir.path());
     auto m = makeMachine();
     m->directory = dir.str();
-    m->state.cpu.a = 1;
-    m->state.cpu.pc = 0x1234;
-    m->state.cpu.iff1 = 1;
-    m->state.cpu.im = 1;
+    test::setStart(*m, {.pc = 0x1234, .a = 1, .im = 1, .iff1 = 1});
     m->state.cpu.f.s = 0;
     m->state.latches[0x33] = 9;
     m->state.keys[4] = 0x40;
@@ -312,13 +310,9 @@ TEST(WarmReset, ResetsOnlyPagingInterruptsAndPc) {
     m->state.latches[0x06] = 0x02;
     refreshPaging(*m);
     m->state.memory.bytes[0x1000] = 0x5E;
-    m->state.cpu.pc = 0x4321;
-    m->state.cpu.sp = 0x1674;
-    m->state.cpu.a = 0x12;
-    m->state.cpu.im = 1;
-    m->state.cpu.iff1 = 1;
-    m->state.cpu.iff2 = 1;
-    m->state.loop.intRequest = 1;
+    test::setStart(
+        *m,
+        {.pc = 0x4321, .sp = 0x1674, .a = 0x12, .im = 1, .iff1 = 1, .iff2 = 1, .intRequest = 1});
     warmReset(*m);
     EXPECT_EQ(m->state.latches[0x02], 0);
     EXPECT_EQ(m->state.cpu.pc, 0);
@@ -339,12 +333,7 @@ TEST(WarmReset, ExecutionResumesAtTheStartOfTheSystemRom) {
     test::writeTestRomSet(dir.path());
     auto m = test::coldMachine(dir.path());
     portOut(*m, 0x02, 0xB0);  // RAM in every page
-    m->state.cpu.pc = 0x4000;
-    m->state.cpu.sp = 0x8000;
-    m->state.cpu.im = 1;
-    m->state.cpu.iff1 = 1;
-    m->state.cpu.iff2 = 1;
-    m->state.cpu.b = 0x42;
+    test::setStart(*m, {.pc = 0x4000, .sp = 0x8000, .b = 0x42, .im = 1, .iff1 = 1, .iff2 = 1});
     warmReset(*m);
     // The test ROM's first bytes are 0x11, 0x18, 0x1F: LD DE,0x1F18.
     ASSERT_EQ(m->state.memory.bytes[kSys], 0x11);
@@ -360,4 +349,34 @@ TEST(WarmReset, ExecutionResumesAtTheStartOfTheSystemRom) {
 }
 
 }  // namespace
+// The stderr line of a missing ROM file says where the program looked and where the free set
+// lies: beside the program (a build's bin folder), in share/kestrel8 beside an installed bin
+// folder, or, with neither, where a build and an install put it.
+TEST(RomFileErrorLine, NamesTheDirectoryAndWhereTheFreeSetIs) {
+    test::TempDir top;
+    const std::filesystem::path build = top.path() / "build" / "bin";
+    const std::filesystem::path installed = top.path() / "prefix" / "bin";
+    const std::filesystem::path share = top.path() / "prefix" / "share" / "kestrel8";
+    const std::filesystem::path bare = top.path() / "bare";
+    for (const auto& folder : {build, installed, share, bare}) {
+        std::filesystem::create_directories(folder);
+    }
+    test::writeFile(build / "TVC12_D4.rom", std::vector<uint8_t>(8192, 0));
+    test::writeFile(share / "TVC12_D4.rom", std::vector<uint8_t>(8192, 0));
+    const std::string looked = "Rom File error: TVC12_D3.rom (looked in " + bare.string() + "; ";
+    const struct {
+        std::filesystem::path program;
+        std::string tail;
+    } rows[] = {
+        {build, "the free ROM set is in " + build.string() + ")"},
+        {installed, "the free ROM set is in " + share.string() + ")"},
+        {bare, "the free ROM set is built into build/bin and installed into share/kestrel8)"},
+        {{}, "the free ROM set is built into build/bin and installed into share/kestrel8)"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(romFileErrorLine("TVC12_D3.rom", bare.string(), row.program), looked + row.tail)
+            << row.program;
+    }
+}
+
 }  // namespace k8

@@ -23,7 +23,7 @@ struct Program {
     const char* name;
     std::vector<int> main;     // at 0x1000, where PC starts
     std::vector<int> handler;  // at 0x0038 (IM 1)
-    bool nohalt;
+    bool noHalt;
     int32_t startPc = 0x1000;
     std::vector<int> atTop = {};  // at 0xFFFC
 };
@@ -62,7 +62,7 @@ void PrintTo(const Program& program, std::ostream* out) {
 std::unique_ptr<Machine> machineFor(const Program& program, bool fullZ80) {
     auto m = test::ramMachine();
     m->settings.fullZ80 = fullZ80;
-    m->settings.nohalt = program.nohalt;
+    m->settings.noHalt = program.noHalt;
     m->settings.crtIt = true;  // the requests stay until taken
     auto put = [&m](int address, const std::vector<int>& bytes) {
         for (std::size_t k = 0; k < bytes.size(); ++k) {
@@ -76,10 +76,7 @@ std::unique_ptr<Machine> machineFor(const Program& program, bool fullZ80) {
     if (program.startPc == 0xFFFC) {
         put(0x0000, {0xC3, 0xFC, 0xFF});
     }
-    m->state.cpu.pc = program.startPc;
-    m->state.cpu.sp = 0x8000;
-    m->state.cpu.im = 1;
-    m->state.cpu.b = 0;
+    test::setStart(*m, {.pc = program.startPc, .sp = 0x8000, .b = 0, .im = 1});
     m->state.cpu.r = 0x7E;  // so that the count wraps within the first slice
     enterEmulation(*m);
     return m;

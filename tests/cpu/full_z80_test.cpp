@@ -91,7 +91,7 @@ TEST(FullZ80Interrupts, HaltHoldsUntilAnInterruptAndReturnsPastIt) {
     c.sp = 0x9000;
     c.a = 0x10;
     c.r = 0;
-    m->settings.nohalt = true;  // the full Z80 halts whatever the patch says
+    m->settings.noHalt = true;  // the full Z80 halts whatever the patch says
     load(*m, {0x76, 0x3C});     // HALT; INC A
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(boundaryAndStep(*m), 4);

@@ -14,7 +14,7 @@ namespace {
 // at 0x0038.
 std::unique_ptr<Machine> machineInIm1() {
     auto m = ramMachine();
-    m->settings.nohalt = false;
+    m->settings.noHalt = false;
     m->state.cpu.im = 1;
     m->state.cpu.iff1 = m->state.cpu.iff2 = 1;
     m->state.cpu.sp = 0x7000;

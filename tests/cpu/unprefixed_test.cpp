@@ -267,7 +267,7 @@ TEST(UnprefixedInstructions, RegisterBlocksAreWiredByTheOpcodeBits) {
 }
 
 struct HaltCase {
-    bool nohalt;
+    bool noHalt;
     int intRequest;
     int pcAdvance;
 };
@@ -276,13 +276,13 @@ TEST(UnprefixedInstructions, HaltLeavesOnNohaltOrARequest) {
     const HaltCase cases[] = {{false, 0, 0}, {false, 1, 1}, {true, 0, 1}, {true, 1, 1}};
     for (const HaltCase& k : cases) {
         auto m = bareMachine();
-        m->noHalt = k.nohalt;
+        m->noHalt = k.noHalt;
         m->interruptRequest = k.intRequest != 0;
         cpuOf(*m).iff1 = 0;
         cpuOf(*m).r = 0;
         EXPECT_EQ(runAt(*m, {0x76}), 4);
         EXPECT_EQ(cpuOf(*m).pc, kOrigin + k.pcAdvance)
-            << "nohalt " << k.nohalt << " request " << k.intRequest;
+            << "nohalt " << k.noHalt << " request " << k.intRequest;
         EXPECT_EQ(cpuOf(*m).r, 1);
     }
 }

@@ -83,7 +83,7 @@ TEST(FirmwareBoot, TheFrameInterruptCountsFrames) {
 }
 
 struct IdleCase {
-    int nohalt;
+    int noHalt;
     bool fullZ80;
     const char* name;
 };
@@ -93,7 +93,7 @@ class FirmwareIdle : public testing::TestWithParam<IdleCase> {};
 TEST_P(FirmwareIdle, TypingWorksWhetherHaltWaitsOrNot) {
     const IdleCase& c = GetParam();
     FirmwareSession session;
-    const std::string nohalt = "set nohalt=" + std::to_string(c.nohalt) + "\n";
+    const std::string nohalt = "set nohalt=" + std::to_string(c.noHalt) + "\n";
     const std::vector<std::string> options =
         c.fullZ80 ? std::vector<std::string>{"--full-z80"} : std::vector<std::string>{};
     const FirmwareRun run =
@@ -105,7 +105,7 @@ TEST_P(FirmwareIdle, TypingWorksWhetherHaltWaitsOrNot) {
     EXPECT_EQ(text.row(4), "> HELP");
     EXPECT_EQ(text.find("HELP          THIS LIST"), 5);
     EXPECT_EQ(text.row(15), ">");
-    if (c.nohalt == 0 && !c.fullZ80) {
+    if (c.noHalt == 0 && !c.fullZ80) {
         // Waiting for a key, the faithful CPU sits on a HALT of the system ROM.
         const long long pc = run.printedValue("pc");
         ASSERT_GE(pc, 0xC000);

@@ -5,8 +5,9 @@
 // screenshots, and a known failure with its reason. Every run must end with exit status 0 and
 // leave clean logs (no unemulated opcode, no unhandled port).
 //
-// KESTREL8_UPDATE_GOLDEN=1 stores each case's screenshot as its new golden.png instead of
-// comparing it (cases marked as known failures keep theirs).
+// KESTREL8_UPDATE_GOLDEN=1 stores a case's screenshot as its golden.png where that is missing or
+// differs from the screenshot, copying the runner's file as it is (cases marked as known
+// failures keep theirs). KESTREL8_GOLDEN_CASES names another folder of cases.
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,17 @@
 
 #include "firmware_session.h"
 #include "kestrel8/build_config.h"
+#include "support/process.h"
+#include "support/test_support.h"
 
 namespace k8::test {
 namespace {
 
-const std::filesystem::path kCasesDirectory =
-    std::filesystem::path(K8_SOURCE_DIR) / "tests/firmware/cases";
+std::filesystem::path casesDirectory() {
+    const char* other = std::getenv("KESTREL8_GOLDEN_CASES");
+    return other != nullptr ? std::filesystem::path(other)
+                            : std::filesystem::path(K8_SOURCE_DIR) / "tests/firmware/cases";
+}
 
 struct ScreenExpectation {
     std::map<int, std::string> rows;  // row index -> its text without trailing blanks
@@ -44,7 +50,7 @@ struct GoldenCase {
     std::map<std::string, ScreenExpectation> screens;
     std::string knownFailure;  // why the case fails today; empty when it must pass
 
-    std::filesystem::path folder() const { return kCasesDirectory / name; }
+    std::filesystem::path folder() const { return casesDirectory() / name; }
 };
 
 std::string fileText(const std::filesystem::path& path) {
@@ -80,7 +86,7 @@ GoldenCase loadCase(const std::string& name) {
 
 std::vector<std::string> caseNames() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kCasesDirectory)) {
+    for (const auto& entry : std::filesystem::directory_iterator(casesDirectory())) {
         if (entry.is_directory()) {
             names.push_back(entry.path().filename().string());
         }
@@ -147,13 +153,16 @@ std::vector<std::string> caseProblems(const GoldenCase& c) {
     }
     const std::filesystem::path golden = c.folder() / "golden.png";
     const std::filesystem::path shotPath = session.dir() / c.golden;
+    const std::string difference =
+        goldenDifference(shots.at(c.golden), shotPath, golden, "failed_" + c.name + ".png");
+    if (difference.empty()) {
+        return problems;
+    }
     if (wantsGoldenUpdate() && c.knownFailure.empty()) {
         std::filesystem::copy_file(shotPath, golden,
                                    std::filesystem::copy_options::overwrite_existing);
-        std::cout << "[ golden  ] wrote " << golden << "\n";
-    } else if (const std::string difference = goldenDifference(shots.at(c.golden), shotPath, golden,
-                                                               "failed_" + c.name + ".png");
-               !difference.empty()) {
+        std::cout << "[ golden  ] wrote " << golden << " (" << difference << ")\n";
+    } else {
         problems.push_back(difference);
     }
     return problems;
@@ -181,6 +190,50 @@ TEST_P(FirmwareGoldenCase, GivesItsPictureAndExpectations) {
     for (const std::string& problem : problems) {
         ADD_FAILURE() << c.name << ": " << problem;
     }
+}
+
+// The update run (this program again, on a copy of three cases): a golden that matches stays as it
+// is, byte for byte; a missing one and one with another picture are written from the runner's
+// screenshot, pixel-identical to the committed ones.
+TEST(FirmwareGoldenUpdate, WritesOnlyMissingOrDifferingGoldens) {
+    const TempDir scratch;
+    const std::filesystem::path cases = scratch.path() / "cases";
+    std::filesystem::create_directory(cases);
+    for (const char* name : {"mode2", "mode4", "prompt"}) {
+        std::filesystem::copy(casesDirectory() / name, cases / name,
+                              std::filesystem::copy_options::recursive);
+    }
+    const std::filesystem::path kept = cases / "mode2" / "golden.png";
+    const std::filesystem::path missing = cases / "prompt" / "golden.png";
+    const std::filesystem::path differing = cases / "mode4" / "golden.png";
+    std::filesystem::remove(missing);
+    std::filesystem::copy_file(kept, differing, std::filesystem::copy_options::overwrite_existing);
+    const auto keptTime = std::filesystem::last_write_time(kept);
+
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const ProcessResult update =
+        runProgram("/usr/bin/env",
+                   {"KESTREL8_UPDATE_GOLDEN=1", "KESTREL8_GOLDEN_CASES=" + cases.string(), self,
+                    "--gtest_filter=Cases/FirmwareGoldenCase.*"},
+                   "", scratch.path());
+    ASSERT_EQ(update.exitCode, 0) << update.out << update.err;
+
+    EXPECT_TRUE(fileText(kept) == fileText(casesDirectory() / "mode2" / "golden.png"))
+        << "a matching golden keeps its bytes";
+    EXPECT_EQ(std::filesystem::last_write_time(kept), keptTime)
+        << "a matching golden is not rewritten";
+    for (const char* name : {"prompt", "mode4"}) {
+        RgbPicture written;
+        RgbPicture committed;
+        std::string error;
+        ASSERT_TRUE(readPng((cases / name / "golden.png").string(), written, error))
+            << name << error;
+        ASSERT_TRUE(readPng((casesDirectory() / name / "golden.png").string(), committed, error));
+        EXPECT_EQ(written.width, committed.width) << name;
+        EXPECT_EQ(written.height, committed.height) << name;
+        EXPECT_TRUE(written.rgb == committed.rgb) << name << ": the update wrote another picture";
+    }
+    EXPECT_EQ(update.out.find("wrote \"" + kept.string()), std::string::npos) << update.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirmwareGoldenCase, testing::ValuesIn(caseNames()),

@@ -134,11 +134,11 @@ TEST_F(DefaultSnapshot, TheLiveMachinesStopsOptionsAndCartridgeDoNotLeakIn) {
         {"breakpoint in the ROM code",
          [](Machine& x) {
              x.settings.breakpoint = true;
-             x.settings.bpAddress = 0x0004;
+             x.settings.breakpointAddress = 0x0004;
          }},
-        {"TVC64+ model", [](Machine& x) { x.settings.tvc64plus = true; }},
+        {"TVC64+ model", [](Machine& x) { x.settings.tvc64Plus = true; }},
         {"CRT IT off", [](Machine& x) { x.settings.crtIt = false; }},
-        {"paused", [](Machine& x) { x.settings.pause = true; }},
+        {"paused", [](Machine& x) { x.settings.speed = Speed::Paused; }},
         {"cartridge plugged", [](Machine& x) { loadCrt(x, "game.crt"); }},
         {"running machine",
          [](Machine& x) {

@@ -19,6 +19,7 @@
 
 #include "core/hardware/reset.h"
 #include "core/media/cassette.h"
+#include "core/media/chosen_media.h"
 #include "core/media/media_files.h"
 #include "core/media/snapshot.h"
 #include "support/test_support.h"
@@ -173,6 +174,47 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"Cassette", "game.cas", [](Machine& m) { loadCas(m, "game.cas"); }},
                       LoadCase{"CassetteSave", "game.cas", [](Machine& m) { saveCas(m, "game"); }}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace k8
+
+namespace k8 {
+namespace {
+
+// A chosen cassette or cartridge that another program takes away and puts back: every load
+// that fails says so in a box, however the race falls between the look and the load.
+TEST(ChosenRace, AFileThatVanishesBeforeItsLoadIsSaid) {
+    for (const char* name : {"game.cas", "game.crt"}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        auto m = makeMachine();
+        m->directory = dir.str();
+        const fs::path file = dir / name;
+        const fs::path away = dir / "away";
+        test::writeFile(away, std::vector<uint8_t>(16384, 0x11));
+        int silent = 0;
+        int failed = 0;
+        whileRacing(
+            [&](const std::atomic<bool>& stop) {
+                while (!stop) {
+                    ::rename(away.c_str(), file.c_str());
+                    ::rename(file.c_str(), away.c_str());
+                }
+            },
+            [&] {
+                const auto end = Clock::now() + kRaceTime;
+                while (Clock::now() < end) {
+                    m->notices.queue.clear();
+                    if (openChosenMedia(*m, file) == ChosenMedia::Failed) {
+                        ++failed;
+                        silent += m->notices.queue.empty() ? 1 : 0;
+                    }
+                }
+            });
+        EXPECT_GT(failed, 0);
+        EXPECT_EQ(silent, 0) << "of " << failed << " failed loads";
+    }
+}
 
 }  // namespace
 }  // namespace k8

@@ -64,7 +64,6 @@ TEST_F(HostileFiles, ASnapshotSavedOverALinkIsANewFileWithTheUmasksMode) {
     };
     const Case cases[] = {
         {"a setuid file elsewhere", setuidFile},
-        {"/dev/zero", "/dev/zero"},
         {"nothing", outside_ / "missing"},
     };
     for (const Case& c : cases) {

@@ -291,7 +291,7 @@ TEST_F(Wave, SoundOffPlaysNothing) {
 }
 
 TEST_F(Wave, NobeepSilencesOnlyTheToneOffBlock) {
-    m->settings.nobeep = true;
+    m->settings.noBeep = true;
     setTone(4095, true, 0x3C);
     EXPECT_FALSE(soundSlice(*m));
     setTone(3186, true, 0x3C);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "core/buses/bare_machine.h"
 #include "core/buses/tvc_bus.h"
@@ -28,6 +29,33 @@ inline std::unique_ptr<Machine> machineWithoutRoms() {
     }
     refreshPaging(*m);
     return m;
+}
+
+// The registers and interrupt requests a test starts from; a field left out keeps what the
+// machine holds.
+struct StartState {
+    std::optional<int32_t> pc{}, sp{}, a{}, b{}, r{}, im{}, iff1{}, iff2{}, cycles{};
+    std::optional<int32_t> intRequest{}, forcedIntRequest{};
+};
+
+inline void setStart(Machine& m, const StartState& start) {
+    CpuState& c = m.state.cpu;
+    const auto set = [](int32_t& cell, const std::optional<int32_t>& value) {
+        if (value) {
+            cell = *value;
+        }
+    };
+    set(c.pc, start.pc);
+    set(c.sp, start.sp);
+    set(c.a, start.a);
+    set(c.b, start.b);
+    set(c.r, start.r);
+    set(c.im, start.im);
+    set(c.iff1, start.iff1);
+    set(c.iff2, start.iff2);
+    set(c.cycles, start.cycles);
+    set(m.state.loop.intRequest, start.intRequest);
+    set(m.state.loop.forcedIntRequest, start.forcedIntRequest);
 }
 
 // The TVC with RAM in all four pages (port 0x02 = 0xB0: U0, U1, U2, U3).

@@ -68,4 +68,10 @@ std::filesystem::path firmwareDirectory() {
     return K8_BIN_DIR;
 }
 
+struct stat entryOf(const std::filesystem::path& path) {
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status;
+}
+
 }  // namespace k8::test

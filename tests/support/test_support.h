@@ -2,6 +2,8 @@
 // Shared test support: temporary directories, small files, a hand-made ROM set (never a real ROM
 // image) and machines cold-started from it.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -38,6 +40,9 @@ struct SoundRecorder : SliceHost {
 
 void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
+
+// The directory entry at `path` itself (lstat: a link is not followed); all zero when none.
+struct stat entryOf(const std::filesystem::path& path);
 
 // Bytes that differ from file to file and from offset to offset: byte k = (seed + k * 7) & 0xFF,
 // with byte 0 = seed.

@@ -27,6 +27,11 @@ namespace {
 class DebugWindowTest : public UiTest {
 protected:
     DebugWindow& debug() { return emulator().debugWindow(); }
+    // A refresh of the shown window (a hidden one moves its panels on but paints nothing).
+    void refreshShown() {
+        debug().show();
+        debug().refreshPanels();
+    }
     // The label that shows `text` with that background, somewhere in the window.
     bool showsCell(const QString& text, const QColor& background) {
         for (const CellLabel* label : debug().findChildren<CellLabel*>()) {
@@ -94,7 +99,7 @@ TEST_F(DebugWindowTest, PanelsFollowTheMachine) {
     };
     for (const PanelCase& c : cases) {
         c.set(m());
-        debug().refreshPanels();
+        refreshShown();
         EXPECT_TRUE(showsCell(c.text, c.background)) << c.what;
     }
 }
@@ -142,11 +147,11 @@ TEST_F(DebugWindowTest, ResetAndInterruptButtons) {
 TEST_F(DebugWindowTest, MessageLogListsAndClears) {
     addLine(m().logs.message, "first");
     addLine(m().logs.message, "second");
-    debug().refreshPanels();
+    refreshShown();
     ASSERT_EQ(debug().messageLog().count(), 2);
     EXPECT_EQ(debug().messageLog().item(1)->text(), "second");
     addLine(m().logs.message, "third");
-    debug().refreshPanels();
+    refreshShown();
     EXPECT_EQ(debug().messageLog().count(), 3);
     EXPECT_EQ(debug().messageLog().item(2)->text(), "third");
     debug().button("Clear")->click();
@@ -222,6 +227,10 @@ TEST_F(DebugWindowTest, MonitorShowsFourLinesWholeWhileVisible) {
 class DebugControlsTest : public UiTest {
 protected:
     DebugWindow& debug() { return emulator().debugWindow(); }
+    void refreshShown() {
+        debug().show();
+        debug().refreshPanels();
+    }
 };
 
 TEST_F(DebugControlsTest, NmiIsTheDocumentedJumpOrARealNmiInTheFullZ80Mode) {
@@ -266,7 +275,7 @@ TEST_F(DebugControlsTest, TheFullZ80NmiLeavesHalt) {
     }
     runFromRam();
     m().settings.fullZ80 = true;
-    m().settings.nohalt = false;
+    m().settings.noHalt = false;
     m().state.cpu.sp = 0x8000;
     writeWrapped(m(), 0x0000, 0x76);  // HALT
     runStep(m());
@@ -293,7 +302,7 @@ TEST_F(DebugControlsTest, EachClearButtonEmptiesItsOwnLog) {
         for (int log = 0; log < count; ++log) {
             addLine(*logs[log], "line of log " + std::to_string(log));
         }
-        debug().refreshPanels();
+        refreshShown();
         // The Clear button under a list (in the same parent, below its bottom edge) is its own.
         QListWidget* list = lists[k];
         QPushButton* own = nullptr;
@@ -318,7 +327,7 @@ TEST_F(DebugControlsTest, EachClearButtonEmptiesItsOwnLog) {
         for (int log = 0; log < count; ++log) {
             clearLog(*logs[log]);
         }
-        debug().refreshPanels();
+        refreshShown();
     }
 }
 
@@ -365,7 +374,7 @@ TEST_F(DebugControlsTest, TheSmallProgramHasNoStartIntOrNmiButton) {
     EXPECT_EQ(buttonsReading("Clear"), kFullBuild ? 4 : 1) << "one per log the program shows";
 }
 
-TEST_F(DebugControlsTest, TheReadoutRunsHiddenThePanelsOnlyWhileShown) {
+TEST_F(DebugControlsTest, TheReadoutRunsHiddenThePanelsArePaintedOnlyWhileShown) {
     const auto pcShown = [&] {
         for (const CellLabel* label : debug().findChildren<CellLabel*>()) {
             if (label->text() == "4660") {
@@ -375,20 +384,43 @@ TEST_F(DebugControlsTest, TheReadoutRunsHiddenThePanelsOnlyWhileShown) {
         return false;
     };
     ASSERT_TRUE(debug().isHidden());
-    EXPECT_FALSE(debug().refreshTimer().isActive());
+    EXPECT_TRUE(debug().refreshTimer().isActive()) << "the refresh moves on while hidden";
     EXPECT_TRUE(debug().readoutTimer().isActive());
     m().state.cpu.pc = 4660;
     m().state.loop.sliceCount = 25;
     QTest::qWait(1100);  // the readout fires at least once on the hidden window
     EXPECT_EQ(m().state.loop.sliceCount, 0);
     EXPECT_TRUE(emulator().mainWindow().windowTitle().startsWith("KESTREL8   cpu: 3"));
-    EXPECT_FALSE(pcShown()) << "a hidden window's panels are not refreshed";
+    EXPECT_FALSE(pcShown()) << "a hidden window's panels are not painted";
 
     emulator().setDebugShown(true);
-    EXPECT_TRUE(pcShown()) << "shown, the panels are refreshed at once";
+    EXPECT_TRUE(pcShown()) << "shown, the panels are painted at once";
     EXPECT_TRUE(debug().refreshTimer().isActive());
     emulator().setDebugShown(false);
-    EXPECT_FALSE(debug().refreshTimer().isActive());
+    EXPECT_TRUE(debug().refreshTimer().isActive());
+}
+
+// The left text cell of the Memory Bank panel keeps the EXT bytes of the last refresh that saw
+// page 3 show EXT: refreshes made while the window is hidden count as well.
+TEST_F(DebugControlsTest, TheExtBytesSeenWhileHiddenShowWhenTheWindowIsShown) {
+    if constexpr (!kFullBuild) {
+        GTEST_SKIP() << "the small window has no text cells";
+    }
+    ASSERT_TRUE(debug().isHidden());
+    portOut(m(), 0x03, 0x40);
+    portOut(m(), 0x02, 0xC0);
+    const char* text = "ABCD";
+    for (int k = 0; k < 4; ++k) {
+        m().state.memory.bytes[readOffset(m(), 0xC000 + k)] = static_cast<uint8_t>(text[k]);
+    }
+    QTest::qWait(3 * kPanelRefreshMs);
+    portOut(m(), 0x02, 0x00);
+    emulator().setDebugShown(true);
+    int shown = 0;
+    for (const CellLabel* label : debug().findChildren<CellLabel*>()) {
+        shown += label->text() == "ABCD" ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(DebugControlsTest, TheMnemonicCellReadsDashesUntilTheFirstRefresh) {
@@ -401,7 +433,7 @@ TEST_F(DebugControlsTest, TheMnemonicCellReadsDashesUntilTheFirstRefresh) {
     };
     EXPECT_EQ(cellsReading("---"), 1);
     m().state.cpu.opcode = 0x00;
-    debug().refreshPanels();
+    refreshShown();
     EXPECT_EQ(cellsReading("NOP"), 1);
 }
 

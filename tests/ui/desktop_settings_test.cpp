@@ -1,6 +1,7 @@
 // What the program remembers between runs (scale, full screen, volume, Recent, the keyboard
-// mode, the windows' places) and its command line; the machine's options are not remembered.
+// mode) and its command line; the machine's options and the windows' places are not remembered.
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QSettings>
 #include <QSlider>
@@ -23,9 +24,16 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store_.path());
+        // The program finds its file where XDG says: the same folder.
+        qputenv("XDG_CONFIG_HOME", store_.path().toUtf8());
+    }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", config_);
+        UiTest::TearDown();
     }
     QString storeFile() const { return store_.path() + "/kestrel8/" + programName() + ".conf"; }
     QTemporaryDir store_;
+    QByteArray config_ = qgetenv("XDG_CONFIG_HOME");
 };
 
 TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
@@ -37,7 +45,6 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
     EXPECT_FALSE(fresh.mute);
     EXPECT_TRUE(fresh.recentFiles.isEmpty());
     EXPECT_EQ(fresh.keyboardMode, KeyboardMode::ByLabel);
-    EXPECT_FALSE(fresh.mainPosition || fresh.debugPosition || fresh.monitorPosition);
 
     DesktopSettings written;
     written.scale = 3;
@@ -46,8 +53,6 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
     written.mute = true;
     written.recentFiles = {"/a/b.cas", "/c d/e.tvs"};
     written.keyboardMode = KeyboardMode::Typing;
-    written.mainPosition = QPoint(10, 20);
-    written.debugPosition = QPoint(-5, 700);
     writeDesktopSettings(written);
     EXPECT_TRUE(QFileInfo::exists(storeFile()));
     const DesktopSettings read = readDesktopSettings();
@@ -57,9 +62,22 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBack) {
     EXPECT_TRUE(read.mute);
     EXPECT_EQ(read.recentFiles, QStringList({"/a/b.cas", "/c d/e.tvs"}));
     EXPECT_EQ(read.keyboardMode, KeyboardMode::Typing);
-    EXPECT_EQ(read.mainPosition, QPoint(10, 20));
-    EXPECT_EQ(read.debugPosition, QPoint(-5, 700));
-    EXPECT_FALSE(read.monitorPosition);
+}
+
+TEST_F(SettingsStoreTest, PlacesAnEarlierVersionRememberedAreDropped) {
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "kestrel8",
+                           programName());
+        settings.setValue("windows/main", QPoint(10, 20));
+        settings.setValue("windows/debug", QPoint(-5, 700));
+        settings.setValue("view/scale", 2);
+    }
+    writeDesktopSettings(readDesktopSettings());
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "kestrel8",
+                             programName());
+    EXPECT_FALSE(settings.contains("windows/main"));
+    EXPECT_FALSE(settings.contains("windows/debug"));
+    EXPECT_EQ(settings.value("view/scale").toInt(), 2);
 }
 
 TEST_F(SettingsStoreTest, ValuesOutOfTheirRangeAreTheDefaults) {
@@ -68,14 +86,12 @@ TEST_F(SettingsStoreTest, ValuesOutOfTheirRangeAreTheDefaults) {
                            programName());
         settings.setValue("view/scale", 9);
         settings.setValue("sound/volume", "loud");
-        settings.setValue("windows/main", "nowhere");
         settings.setValue("keyboard/mode", "sideways");
     }
     const DesktopSettings read = readDesktopSettings();
     EXPECT_EQ(read.keyboardMode, KeyboardMode::ByLabel);
     EXPECT_EQ(read.scale, 1);
     EXPECT_EQ(read.volume, 100);
-    EXPECT_FALSE(read.mainPosition);
 }
 
 TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
@@ -83,20 +99,19 @@ TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
     given.scale = 2;
     given.volume = 60;
     given.recentFiles = {"/x/y.cas"};
-    given.debugPosition = QPoint(30, 40);
     given.keyboardMode = KeyboardMode::HungarianPositions;
     emulator().useDesktopSettings(given);
     MainWindow& window = emulator().mainWindow();
     EXPECT_EQ(window.keyboardMode(), KeyboardMode::HungarianPositions);
     EXPECT_TRUE(window.menuItem("Options", "Keyboard")->menu()->actions()[1]->isChecked())
         << "Hungarian positions";
-    EXPECT_EQ(window.scale(), 2);
-    EXPECT_EQ(window.clientArea().size(), QSize(1150, 1088));
+    EXPECT_EQ(window.scale(), 1) << "scale 2 does not fit the offscreen 800 x 600 screen";
+    EXPECT_EQ(window.clientArea().size(), QSize(575, 544));
     EXPECT_EQ(window.volume(), 60);
     EXPECT_EQ(window.volumeSlider().value(), 60);
     EXPECT_EQ(emulator().audio().volume(), 60);
     EXPECT_EQ(window.recentFiles().paths(), QStringList({"/x/y.cas"}));
-    EXPECT_TRUE(m().settings.sound && m().settings.normal && !m().settings.debug)
+    EXPECT_TRUE(m().settings.sound && m().settings.speed == Speed::Normal && !m().settings.debug)
         << "the machine's options keep their marks";
 
     window.setScale(4);
@@ -107,9 +122,42 @@ TEST_F(SettingsStoreTest, TheProgramGivesBackWhatItWasGivenAndWhatChanged) {
     EXPECT_EQ(back.scale, 4);
     EXPECT_EQ(back.volume, 20);
     EXPECT_TRUE(back.mute);
-    EXPECT_EQ(back.debugPosition, QPoint(30, 40)) << "a window not shown this run keeps its place";
-    ASSERT_TRUE(back.mainPosition);
-    EXPECT_EQ(*back.mainPosition, window.pos());
+}
+
+TEST_F(SettingsStoreTest, OnlyTheScalesThatFitTheScreenAreOffered) {
+    MainWindow& window = emulator().mainWindow();
+    const QList<QAction*> items = window.menuItem("View", "Scale 1×")->actionGroup()->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(window.scaleFits(1));
+    EXPECT_FALSE(window.scaleFits(2)) << "1150 x 1088 and a menu bar on an 800 x 600 screen";
+    EXPECT_EQ(window.largestFittingScale(), 1);
+    EXPECT_TRUE(items[0]->isEnabled());
+    for (int k = 1; k < 4; ++k) {
+        EXPECT_FALSE(items[k]->isEnabled()) << k + 1;
+        EXPECT_TRUE(items[k]->text().endsWith("(larger than the screen)")) << k + 1;
+    }
+}
+
+TEST(CommandLineTest, ScaleAndFullScreenGivenOnTheCommandLineAreForThatRunOnly) {
+    DesktopSettings remembered;
+    remembered.scale = 1;
+    remembered.volume = 70;
+    const CommandLine given = parseCommandLine({"K", "--scale", "3", "--fullscreen"});
+    const DesktopSettings run = settingsForTheRun(remembered, given);
+    EXPECT_EQ(run.scale, 3);
+    EXPECT_TRUE(run.fullScreen);
+    EXPECT_EQ(run.volume, 70);
+    DesktopSettings atEnd = run;
+    atEnd.volume = 20;
+    const DesktopSettings kept = settingsToRemember(atEnd, remembered, given);
+    EXPECT_EQ(kept.scale, 1) << "the remembered scale, not the one given";
+    EXPECT_FALSE(kept.fullScreen);
+    EXPECT_EQ(kept.volume, 20) << "what the run changed otherwise is remembered";
+
+    const CommandLine plain = parseCommandLine({"K"});
+    atEnd.scale = 2;
+    EXPECT_EQ(settingsToRemember(atEnd, remembered, plain).scale, 2)
+        << "a scale chosen in the menu is remembered";
 }
 
 TEST(VolumeTest, SamplesComeNearerToSilenceByThePercentage) {
@@ -186,6 +234,9 @@ TEST(CommandLineTest, OptionsAndTheFile) {
     const CommandLine help = parseCommandLine({"K", "--help"});
     EXPECT_TRUE(help.showHelp);
     EXPECT_TRUE(help.helpText.contains("--scale <N>"));
+    const CommandLine version = parseCommandLine({"K", "--version"});
+    EXPECT_TRUE(version.showHelp);
+    EXPECT_EQ(version.helpText, QString(programName()) + " " + kVersion + "\n");
 }
 
 }  // namespace

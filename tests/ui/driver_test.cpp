@@ -25,8 +25,7 @@ class DriverTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        m().settings.normal = false;
-        m().settings.fast = true;  // unpaced: the tests do not wait for real time
+        m().settings.speed = Speed::Fast;  // unpaced: the tests do not wait for real time
     }
     DebugWindow& debug() { return emulator().debugWindow(); }
 };
@@ -63,7 +62,7 @@ TEST_F(DriverTest, BreakPointStopsBeforeTheInstructionAndStartRunsOn) {
     runFromRam();
     debug().breakPoint().setChecked(true);
     debug().breakPointAddress().setText("4660");
-    EXPECT_EQ(m().settings.bpAddress, 0x1234);
+    EXPECT_EQ(m().settings.breakpointAddress, 0x1234);
     emulator().enterLoop();
     while (emulator().runSlice()) {
     }
@@ -144,8 +143,7 @@ TEST_F(DriverTest, EachSliceHandsOneBlockToTheSoundOutputUnlessSoundIsOff) {
 
 TEST_F(DriverTest, NormalSpeedHoldsTheSliceToFourTimesTheSpeedValue) {
     runFromRam();
-    m().settings.fast = false;
-    m().settings.normal = true;
+    m().settings.speed = Speed::Normal;
     m().settings.speedValue = 2500;  // 10 ms slices keep the test short
     emulator().enterLoop();
     const auto started = std::chrono::steady_clock::now();
@@ -177,8 +175,7 @@ TEST_F(DriverTest, PauseHoldsTheMachineWhileTheWindowsLiveOn) {
     EXPECT_TRUE(emulator().runSlice());
     EXPECT_EQ(pcEarly, pcLate) << "no instruction runs while paused";
     EXPECT_GE(redrawsWhilePaused, 2) << "the screen is redrawn during the pause";
-    EXPECT_FALSE(m().settings.pause);
-    EXPECT_TRUE(m().settings.normal);
+    EXPECT_EQ(m().settings.speed, Speed::Normal);
 }
 
 TEST_F(DriverTest, NoticesAreShownAsBoxes) {
@@ -211,7 +208,9 @@ TEST_F(DriverTest, RomFileErrorAtColdStartEndsTheProgram) {
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, "Error");
     EXPECT_EQ(seen.text.toStdString(), "Rom File error: TVC12_D3.rom");
-    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D3.rom\n"), std::string::npos) << errorOutput;
+    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D3.rom (looked in " + dir().string() + "; "),
+              std::string::npos)
+        << errorOutput;
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_TRUE(emulator().quitRequested());
 }
@@ -219,8 +218,7 @@ TEST_F(DriverTest, RomFileErrorAtColdStartEndsTheProgram) {
 TEST_F(DriverTest, StartUpColdStartsAndFocusesThePicture) {
     m().state.memory.bytes[0x0100] = 0x5A;
     m().state.wave.fill(0);
-    m().settings.fast = false;
-    m().settings.normal = true;
+    m().settings.speed = Speed::Normal;
     ASSERT_TRUE(emulator().startUp());
     EXPECT_EQ(m().state.memory.bytes[0x0100], 0) << "start-up cold-starts the machine";
     EXPECT_EQ(m().state.wave[0], 'R') << "the wave template is loaded";
@@ -239,7 +237,9 @@ TEST_F(DriverTest, RomFileErrorAtStartUp) {
     EXPECT_FALSE(started);
     EXPECT_EQ(seen.title, "Error");
     EXPECT_EQ(seen.text.toStdString(), "Rom File error: TVC12_D4.rom");
-    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D4.rom\n"), std::string::npos) << errorOutput;
+    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D4.rom (looked in " + empty.str() + "; "),
+              std::string::npos)
+        << errorOutput;
 }
 
 TEST_F(DriverTest, ClosingTheMainWindowEndsTheProgram) {
@@ -257,8 +257,7 @@ class TapThroughTheDriver : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        m().settings.normal = false;
-        m().settings.fast = true;
+        m().settings.speed = Speed::Fast;
         runFromRam();
         const uint8_t program[] = {
             0x3E, 0x04,        // 0000 LD A,4
@@ -310,12 +309,7 @@ protected:
         UiTest::SetUp();
         runFromRam();
     }
-    void setSpeed(bool slow, bool normal, bool fast) {
-        m().settings.pause = false;
-        m().settings.slow = slow;
-        m().settings.normal = normal;
-        m().settings.fast = fast;
-    }
+    void setSpeed(Speed speed) { m().settings.speed = speed; }
     // The slice-time field as a number.
     double sliceTimeShown() { return std::stod(emulator().debugWindow().view().sliceTime.text); }
 };
@@ -323,17 +317,17 @@ protected:
 TEST_F(DriverClockTest, EachSpeedHoldsTheSliceToItsDeadline) {
     const struct {
         const char* speed;
-        bool slow, normal, fast;
+        Speed choice;
         int32_t s;
         double sliceUs;  // the earliest end of a slice after its start time
     } rows[] = {
-        {"Normal", false, true, false, 2500, 4 * 2500.0},
-        {"no mark: the busy phase alone", false, false, false, 2500, 4 * 2500.0},
-        {"Slow: sleep to 8 s minus the offset", true, false, false, 5000, 8 * 5000.0 - kOffsetUs},
-        {"Slow with a short sleep: the busy phase to 4 s", true, false, false, 2500, 4 * 2500.0},
+        {"Normal", Speed::Normal, 2500, 4 * 2500.0},
+        {"no mark: the busy phase alone", Speed::Unmarked, 2500, 4 * 2500.0},
+        {"Slow: sleep to 8 s minus the offset", Speed::Slow, 5000, 8 * 5000.0 - kOffsetUs},
+        {"Slow with a short sleep: the busy phase to 4 s", Speed::Slow, 2500, 4 * 2500.0},
     };
     for (const auto& row : rows) {
-        setSpeed(row.slow, row.normal, row.fast);
+        setSpeed(row.choice);
         m().settings.speedValue = row.s;
         emulator().enterLoop();
         const auto started = std::chrono::steady_clock::now();
@@ -355,7 +349,7 @@ TEST_F(DriverClockTest, FastShowsTheSleepPhasesMeasurement) {
     if constexpr (!kFullBuild) {
         GTEST_SKIP() << "the small program's debug window has no slice-time field";
     }
-    setSpeed(false, false, true);
+    setSpeed(Speed::Fast);
     emulator().enterLoop();
     ASSERT_TRUE(emulator().runSlice());
     // Fast skips the busy phase, so the last e measured is the sleep phase's, with its offset.
@@ -364,7 +358,7 @@ TEST_F(DriverClockTest, FastShowsTheSleepPhasesMeasurement) {
 }
 
 TEST_F(DriverClockTest, TheSliceWorkSetsTheBorderOnlyInTheFullProgram) {
-    setSpeed(false, false, true);
+    setSpeed(Speed::Fast);
     MainWindow& window = emulator().mainWindow();
     window.redrawTimer().stop();  // only the slice work may change the border here
     window.drawBorder();
@@ -390,7 +384,7 @@ TEST_F(DriverClockTest, ClosingTheMainWindowEndsTheStoppedState) {
     if constexpr (!kFullBuild) {
         GTEST_SKIP() << "the small program never stops";
     }
-    setSpeed(false, false, true);
+    setSpeed(Speed::Fast);
     emulator().debugWindow().stepByStep().setChecked(true);
     emulator().mainWindow().show();
     int redraws = 0;

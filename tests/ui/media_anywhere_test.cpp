@@ -8,12 +8,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include "core/machine.h"
 #include "ui/file_panel.h"
 #include "ui/main_window.h"
 #include "ui/recent_files.h"
+#include "ui/screen_message.h"
 #include "ui_fixture.h"
 
 namespace k8::ui::test {
@@ -54,17 +56,22 @@ TEST_F(MediaAnywhereTest, ACassetteFromAnotherDirectoryLoadsAndIsRecent) {
     EXPECT_TRUE(m().notices.queue.empty());
 }
 
-TEST_F(MediaAnywhereTest, ACartridgeColdStartsAndTheTitleNamesIt) {
+TEST_F(MediaAnywhereTest, ACartridgeColdStartsAndAMessageOverThePictureNamesIt) {
     writeFile(elsewhere_ / "game.crt", patternBytes(0x4000, 0x6B));
     m().state.memory.bytes[0x0100] = 0x99;
     window().openChosenFile(pathOf(elsewhere_ / "game.crt"));
     EXPECT_EQ(m().state.memory.bytes[kCart], 0x6B) << "plugged and cold-started";
     EXPECT_EQ(m().state.memory.bytes[0x0100], 0) << "the cold start cleared RAM";
-    EXPECT_EQ(window().windowTitle(), "KESTREL8   cartridge: game.crt");
+    EXPECT_EQ(window().screenMessage().message(), "cartridge: game.crt");
+    EXPECT_EQ(window().windowTitle(), "KESTREL8") << "the caption names nothing else";
     window().showSpeedCaption("KESTREL8   cpu: 3.12");
-    EXPECT_EQ(window().windowTitle(), "KESTREL8   cpu: 3.12   cartridge: game.crt");
+    EXPECT_EQ(window().windowTitle(), "KESTREL8   cpu: 3.12");
     choose("File", "Unload");
     EXPECT_EQ(window().windowTitle(), "KESTREL8   cpu: 3.12");
+    window().screenMessage().messageTimer().start(1);  // its time is up at once
+    QTest::qWait(30);
+    EXPECT_TRUE(window().screenMessage().message().isEmpty()) << "the message goes after a while";
+    EXPECT_TRUE(window().screenMessage().isHidden());
 }
 
 TEST_F(MediaAnywhereTest, ACartridgeChosenInThePanelIsNamedToo) {
@@ -73,7 +80,8 @@ TEST_F(MediaAnywhereTest, ACartridgeChosenInThePanelIsNamedToo) {
     window().filePanel().fileList().setCurrentRow(0);
     window().filePanel().pressAction();
     window().redraw();
-    EXPECT_EQ(window().windowTitle(), "KESTREL8   cartridge: demo.crt");
+    EXPECT_EQ(window().screenMessage().message(), "cartridge: demo.crt");
+    EXPECT_EQ(window().windowTitle(), "KESTREL8");
     EXPECT_EQ(window().recentFiles().paths(), QStringList({pathOf(dir() / "demo.crt")}));
 }
 
@@ -144,7 +152,7 @@ TEST_F(MediaAnywhereTest, ADroppedMediaFileLoadsAndOtherFilesAreRefused) {
 
 TEST_F(MediaAnywhereTest, AFileGivenAtStartUpLoadsAfterTheColdStart) {
     writeFile(elsewhere_ / "start.cas", cassetteWith(0x5D));
-    ASSERT_TRUE(emulator().startUp(pathOf(elsewhere_ / "start.cas")));
+    ASSERT_TRUE(emulator().startUp((elsewhere_ / "start.cas").string()));
     EXPECT_EQ(m().state.memory.bytes[0x19EF], 0x5D);
 }
 

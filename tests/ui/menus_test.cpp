@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include "ui/debug_window.h"
 #include "ui/file_panel.h"
@@ -50,11 +51,12 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithExactCaptions) {
     } menus[] = {
         {"File",
          {"Load cas", "Save cas", "-------------", "Load Snap", "Save Snap", "-------------",
-          "Load CRT", "Unload", "", "Paste text", "", "Recent", "-------------",
+          "Load CRT", "Unload", "", "Paste text", "Cancel paste", "", "Recent", "-------------",
           "Record session\u2026", "Stop recording", "Play session\u2026"}},
         {"View",
-         {"Scale 1×", "Scale 2×", "Scale 3×", "Scale 4×", "", "Full screen", "Screenshot", "",
-          "Volume"}},
+         // The offscreen platform's 800 x 600 screen has room for scale 1 only.
+         {"Scale 1×", "Scale 2× (larger than the screen)", "Scale 3× (larger than the screen)",
+          "Scale 4× (larger than the screen)", "", "Full screen", "Screenshot", "", "Volume"}},
         {"Options", options},
         {"Speed", {"Pause", "Slow", "Normal", "Fast", "Rewind"}},
         {"Patch", {"CRT IT", "NOHALT ", "NOBEEP", "NOSOUNDIT", "FULL Z80"}},
@@ -132,10 +134,11 @@ TEST(SpeedRule, FollowsTheTable) {
             applySpeedCommand(settings, item);
         }
         const int first = static_cast<int>(c.commands.front());
-        EXPECT_EQ(settings.pause, c.pause) << "case starting with " << first;
-        EXPECT_EQ(settings.slow, c.slow) << "case starting with " << first;
-        EXPECT_EQ(settings.normal, c.normal) << "case starting with " << first;
-        EXPECT_EQ(settings.fast, c.fast) << "case starting with " << first;
+        EXPECT_EQ(speedMarked(settings.speed, S::Pause), c.pause) << "case starting with " << first;
+        EXPECT_EQ(speedMarked(settings.speed, S::Slow), c.slow) << "case starting with " << first;
+        EXPECT_EQ(speedMarked(settings.speed, S::Normal), c.normal)
+            << "case starting with " << first;
+        EXPECT_EQ(speedMarked(settings.speed, S::Fast), c.fast) << "case starting with " << first;
     }
 }
 
@@ -148,8 +151,7 @@ TEST_F(MenuTest, SpeedMenuShowsTheRule) {
     EXPECT_FALSE(window.menuItem("Speed", "Pause")->isChecked());
     EXPECT_TRUE(window.menuItem("Speed", "Slow")->isChecked());
     EXPECT_FALSE(window.menuItem("Speed", "Normal")->isChecked());
-    EXPECT_TRUE(m().settings.slow);
-    EXPECT_FALSE(m().settings.pause);
+    EXPECT_EQ(m().settings.speed, Speed::Slow);
 }
 
 TEST_F(MenuTest, DebugShowsAndHidesBothWindows) {
@@ -236,6 +238,38 @@ TEST_F(MenuTest, MenuCommandsGiveTheFocusBackToThePicture) {
     window.helpPanel().okButton().setFocus();
     choose("Speed", "Fast");
     EXPECT_TRUE(window.picture().hasFocus());
+}
+
+// A menu opened with the mouse and closed with Escape (or by a click elsewhere) leaves the keys
+// with the machine: typing then reaches the TVC, and Enter does not open the menu again.
+TEST_F(MenuTest, AfterAMenuClosesInAnyWayTheKeysGoToTheMachine) {
+    MainWindow& window = emulator().mainWindow();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.focusPicture();
+    QMenuBar* bar = window.menuBar();
+    for (const char* menu : {"File", "Options", "View", "Speed", "Patch"}) {
+        SCOPED_TRACE(menu);
+        QAction* entry = window.menuBarEntry(menu);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return entry->menu()->isVisible(); }));
+        QTest::keyClick(entry->menu(), Qt::Key_Escape);
+        QTest::qWait(20);
+        ASSERT_FALSE(entry->menu()->isVisible());
+        // The window's focus widget is where its keys go once it is active again (the offscreen
+        // platform leaves the closed menu the active window).
+        QWidget* keys = window.focusWidget();
+        EXPECT_EQ(keys, &window.picture());
+        ASSERT_NE(keys, nullptr);
+        QTest::keyPress(keys, Qt::Key_H);
+        EXPECT_EQ(m().state.keys[4], 0x10) << "H reaches the TVC";
+        QTest::keyRelease(keys, Qt::Key_H);
+        QTest::keyClick(keys, Qt::Key_Return);
+        QTest::qWait(20);
+        EXPECT_FALSE(entry->menu()->isVisible()) << "Enter does not reopen the menu";
+    }
+    EXPECT_EQ(m().settings.crtIt, kFullBuild) << "no item was toggled";
+    EXPECT_FALSE(m().settings.screenBW);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The panels take the keyboard: while the file panel or the help panel is open no key reaches the
-// machine, Enter in the panel presses its action button, Escape cancels either panel.
+// The keyboard and the panels: every menu command and panel action leaves the focus on the
+// picture, whose keys reach the machine with a panel open or not; the name box keeps the keys
+// once the user gives it the focus, Enter there saves and Escape cancels; Escape cancels either
+// panel; a row of the file list looks selected only when it is.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -34,8 +36,29 @@ protected:
     QWidget* keyboard() { return QApplication::focusWidget(); }
 };
 
-TEST_F(PanelKeysTest, SaveSnapTakesTheTypedNameAndEnterSaves) {
+TEST_F(PanelKeysTest, EveryPanelCommandLeavesTheKeysWithThePicture) {
+    const struct {
+        const char* menu;
+        const char* item;
+    } rows[] = {{"File", "Load cas"},  {"File", "Save cas"}, {"File", "Load Snap"},
+                {"File", "Save Snap"}, {"File", "Load CRT"}, {"Help", ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.menu) + " " + row.item);
+        choose(row.menu, row.item);
+        ASSERT_TRUE(window().panelOpen());
+        EXPECT_EQ(keyboard(), &picture());
+        QTest::keyPress(keyboard(), Qt::Key_A);
+        EXPECT_EQ(m().state.keys[4], 0x40) << "the key reaches the TVC with the panel open";
+        QTest::keyRelease(keyboard(), Qt::Key_A);
+        EXPECT_EQ(m().state.keys[4], 0);
+        QTest::keyClick(keyboard(), Qt::Key_Escape);
+        ASSERT_FALSE(window().panelOpen());
+    }
+}
+
+TEST_F(PanelKeysTest, TheNameBoxKeepsTheKeysItWasGivenAndEnterSaves) {
     choose("File", "Save Snap");
+    panel().nameBox().setFocus();
     ASSERT_EQ(keyboard(), &panel().nameBox());
     panel().nameBox().clear();
     QTest::keyClicks(keyboard(), "state");
@@ -46,13 +69,22 @@ TEST_F(PanelKeysTest, SaveSnapTakesTheTypedNameAndEnterSaves) {
     EXPECT_TRUE(picture().hasFocus());
 }
 
-TEST_F(PanelKeysTest, EnterInTheOpenListLoadsTheCurrentFile) {
+TEST_F(PanelKeysTest, ARowLooksSelectedOnlyWhenItIsAndAClickGivesTheKeysBack) {
     std::vector<uint8_t> file(144, 0);
     file.push_back(0x77);
     k8::test::writeFile(dir() / "game.cas", file);
+    k8::test::writeFile(dir() / "other.cas", file);
     choose("File", "Load cas");
-    ASSERT_EQ(keyboard(), &panel().fileList());
-    QTest::keyClick(keyboard(), Qt::Key_Return);
+    QListWidget& list = panel().fileList();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_EQ(list.currentItem(), nullptr) << "no row is marked before a click";
+    const QRect row = list.visualItemRect(list.item(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(panel().nameBox().text(), "game");
+    EXPECT_TRUE(picture().hasFocus());
+    panel().pressAction();
     EXPECT_EQ(m().state.memory.bytes[kCassetteStart], 0x77);
     EXPECT_TRUE(panel().isHidden());
     EXPECT_TRUE(picture().hasFocus());
@@ -81,27 +113,6 @@ TEST_F(PanelKeysTest, EscapeCancelsEitherPanelWhereverItsKeyboardIs) {
         EXPECT_TRUE(picture().hasFocus()) << row.where;
     }
     EXPECT_FALSE(std::filesystem::exists(dir() / ".cas")) << "cancel saves nothing";
-}
-
-TEST_F(PanelKeysTest, WhileAPanelIsOpenThePicturePassesNoKeyPress) {
-    for (const char* open : {"Save Snap", "Help"}) {
-        if (QString(open) == "Help") {
-            choose("Help");
-        } else {
-            choose("File", open);
-        }
-        ASSERT_TRUE(window().panelOpen());
-        picture().setFocus();
-        QTest::keyPress(&picture(), Qt::Key_A);
-        QTest::keyPress(&picture(), Qt::Key_Return);
-        EXPECT_TRUE(m().state.keys == KeyMatrix{}) << open;
-        QTest::keyRelease(&picture(), Qt::Key_A);
-        QTest::keyRelease(&picture(), Qt::Key_Return);
-        QTest::keyClick(&picture(), Qt::Key_Escape);
-        ASSERT_FALSE(window().panelOpen());
-    }
-    QTest::keyPress(&picture(), Qt::Key_A);
-    EXPECT_EQ(m().state.keys[4], 0x40) << "with the panels closed the keys reach the machine again";
 }
 
 TEST_F(PanelKeysTest, AKeyHeldWhenAPanelOpensIsStillLetGo) {

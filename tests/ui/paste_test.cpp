@@ -6,10 +6,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTest>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "ui/main_window.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui_fixture.h"
 
@@ -71,13 +74,84 @@ TEST_F(PasteTest, TheClipboardsLinesAreTypedKeyByKeyAndTheSkippedCountedOnce) {
     EXPECT_EQ(box.text, "1 character has no TVC key and was skipped.");
 }
 
-TEST_F(PasteTest, ASecondTextIsTypedAfterTheFirst) {
+TEST_F(PasteTest, ASecondTextIsTypedAfterTheFirstAndTheScreenSaysSo) {
     MainWindow& window = emulator().mainWindow();
     window.typeText("A");
+    EXPECT_TRUE(window.screenMessage().message().isEmpty());
     window.typeText("B");
+    EXPECT_EQ(window.screenMessage().message(),
+              "paste: typed after the text still being typed (Escape stops both)");
+    EXPECT_TRUE(m().notices.queue.empty()) << "no box";
     const Rows none{0, 0, 0, 0};
     const std::vector<Rows> expected = {none, {0, 0x40, 0, 0}, none, {0, 0, 0, 0x01}, none};
     EXPECT_EQ(typedStates(), expected);
+}
+
+// The rows after each slice, as runs: each state and for how many slices it held.
+std::vector<std::pair<Rows, int>> runsOf(const std::vector<Rows>& slices) {
+    std::vector<std::pair<Rows, int>> runs;
+    for (const Rows& rows : slices) {
+        if (runs.empty() || runs.back().first != rows) {
+            runs.emplace_back(rows, 0);
+        }
+        runs.back().second += 1;
+    }
+    return runs;
+}
+
+TEST_F(PasteTest, ATextIsTypedAlikeAtEverySpeed) {
+    const Rows none{0, 0, 0, 0};
+    const Rows a{0, 0x40, 0, 0};
+    const Rows b{0, 0, 0, 0x01};
+    // Each key down for two slices, then up for two.
+    const std::vector<std::pair<Rows, int>> expected = {{a, 2}, {none, 2}, {b, 2}, {none, 3}};
+    for (const char* speed : {"Fast", "Normal", "Slow"}) {
+        SCOPED_TRACE(speed);
+        if (QString(speed) != "Normal") {
+            choose("Speed", speed);
+        }
+        emulator().mainWindow().typeText("AB");
+        std::vector<Rows> slices;
+        for (int slice = 0; slice < 40 && emulator().mainWindow().typing(); ++slice) {
+            ASSERT_TRUE(emulator().runSlice());
+            slices.push_back(rows());
+        }
+        EXPECT_EQ(runsOf(slices), expected);
+        if (QString(speed) != "Normal") {
+            choose("Speed", speed);  // off again
+        }
+    }
+}
+
+TEST_F(PasteTest, EscapeTheMenuItemAndReset2CancelAPaste) {
+    MainWindow& window = emulator().mainWindow();
+    QAction* cancel = window.menuItem("File", "Cancel paste");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled()) << "nothing to cancel";
+    const struct {
+        const char* how;
+        std::function<void()> cancel;
+    } ways[] = {
+        {"Escape", [&] { QTest::keyClick(&window.picture(), Qt::Key_Escape); }},
+        {"File / Cancel paste", [&] { cancel->trigger(); }},
+        {"Reset2", [&] { choose("Reset2"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        window.typeText("AAAAAAAA");
+        EXPECT_TRUE(cancel->isEnabled());
+        EXPECT_TRUE(emulator().runSlice());
+        EXPECT_EQ(rows()[1], 0x40) << "A is down";
+        way.cancel();
+        EXPECT_FALSE(window.typing());
+        EXPECT_EQ(window.screenMessage().message(), "paste cancelled");
+        EXPECT_FALSE(cancel->isEnabled());
+        runFromRam();
+        for (int slice = 0; slice < 6; ++slice) {
+            EXPECT_TRUE(emulator().runSlice());
+            EXPECT_EQ(rows()[1], 0) << "no A after the cancel, slice " << slice;
+        }
+    }
 }
 
 TEST_F(PasteTest, NothingToTypeSaysHowManyWereSkipped) {

@@ -17,6 +17,7 @@
 #include "core/session/state_image.h"
 #include "ui/main_window.h"
 #include "ui/rewind_control.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui/session_actions.h"
 #include "ui_fixture.h"
@@ -29,8 +30,7 @@ class RewindUiTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        m().settings.normal = false;
-        m().settings.fast = true;  // unpaced: the tests do not wait for real time
+        m().settings.speed = Speed::Fast;  // unpaced: the tests do not wait for real time
         emulator().enterLoop();
     }
     RewindControl& rewind() { return emulator().rewindControl(); }
@@ -111,6 +111,36 @@ TEST_F(RewindUiTest, ARecordedSessionPlaysBackToTheRecordedMachine) {
     EXPECT_EQ(std::memcmp(stateBytes(m().state).data(), stateBytes(*end).data(), kStateBytes), 0);
     EXPECT_TRUE(m().settings.screenBW);
     EXPECT_TRUE(emulator().mainWindow().menuItem("Options", "Screen BW")->isChecked());
+}
+
+// The steady mark over the picture says what the machine is doing; the caption never does.
+TEST_F(RewindUiTest, AMarkOverThePictureWhileRecordingPlayingOrRewinding) {
+    MainWindow& window = emulator().mainWindow();
+    const auto markNow = [&] {
+        window.redraw();
+        return window.screenMessage().mark();
+    };
+    runFromRam();
+    EXPECT_EQ(markNow(), "");
+    EXPECT_TRUE(window.screenMessage().isHidden());
+    ASSERT_TRUE(sessions().record("marked"));
+    EXPECT_EQ(markNow(), "REC");
+    EXPECT_TRUE(window.screenMessage().isVisibleTo(&window));
+    run(3);
+    sessions().stopRecording();
+    EXPECT_EQ(markNow(), "");
+    ASSERT_TRUE(sessions().play("marked.k8r"));
+    EXPECT_EQ(markNow(), "PLAY");
+    for (int k = 0; k < 20 && playing(m()); ++k) {
+        emulator().runSlice();
+    }
+    EXPECT_EQ(markNow(), "");
+    run(10);
+    QTest::keyPress(&picture(), Qt::Key_PageUp);
+    EXPECT_EQ(markNow(), "REWIND");
+    QTest::keyRelease(&picture(), Qt::Key_PageUp);
+    EXPECT_EQ(markNow(), "");
+    EXPECT_EQ(window.windowTitle(), "KESTREL8");
 }
 
 TEST_F(RewindUiTest, PlayingASessionRunsAMachineTheDebuggerStopped) {

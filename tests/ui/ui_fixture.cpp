@@ -1,5 +1,9 @@
 #include "ui_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
@@ -50,6 +54,25 @@ BoxSeen closeNextBox(const std::function<void()>& action) {
     closer.start();
     action();
     return seen;
+}
+
+WatchedFifo::WatchedFifo(std::filesystem::path path) : path_(std::move(path)) {
+    ::mkfifo(path_.c_str(), 0600);
+    watcher_ = std::thread([this] {
+        while (!stop_) {
+            const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                opened_ = true;
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+}
+
+WatchedFifo::~WatchedFifo() {
+    stop_ = true;
+    watcher_.join();
 }
 
 }  // namespace k8::ui::test

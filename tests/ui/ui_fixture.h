@@ -7,7 +7,9 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "core/machine.h"
 #include "support/test_support.h"
@@ -41,5 +43,24 @@ struct BoxSeen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 BoxSeen closeNextBox(const std::function<void()>& action);
+
+// A FIFO that says whether anything opened it for reading: a watcher keeps trying to open its
+// writing end without waiting, which only succeeds while a reader has it open (and lets a reader
+// that waits in open() go on, so that a fault fails the test instead of freezing it).
+class WatchedFifo {
+public:
+    explicit WatchedFifo(std::filesystem::path path);
+    ~WatchedFifo();
+    WatchedFifo(const WatchedFifo&) = delete;
+    WatchedFifo& operator=(const WatchedFifo&) = delete;
+    bool opened() const { return opened_; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> opened_{false};
+    std::thread watcher_;
+};
 
 }  // namespace k8::ui::test

@@ -2,6 +2,7 @@
 // screen (the largest whole scale that fits, centred on black, menu bar hidden; F11 and Escape),
 // the screenshot file, and the keys F10 and Pause.
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QImageReader>
@@ -15,6 +16,7 @@
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
 #include "ui/main_window.h"
+#include "ui/screen_message.h"
 #include "ui/screen_picture.h"
 #include "ui/screenshot.h"
 #include "ui_fixture.h"
@@ -62,7 +64,8 @@ TEST_F(ViewTest, EachScaleMultipliesTheWholeClientArea) {
     };
     const QFont baseFont = window().filePanel().nameBox().font();
     for (const auto& row : rows) {
-        choose("View", QString("Scale %1×").arg(row.scale));
+        // (The offscreen screen is too small for the menu to offer scales 2 to 4.)
+        window().setScale(row.scale);
         EXPECT_EQ(window().scale(), row.scale);
         EXPECT_EQ(window().clientArea().size(), row.client) << row.scale;
         EXPECT_EQ(window().stage().size(), row.client) << row.scale;
@@ -75,7 +78,11 @@ TEST_F(ViewTest, EachScaleMultipliesTheWholeClientArea) {
         EXPECT_DOUBLE_EQ(window().filePanel().nameBox().font().pointSizeF(),
                          baseFont.pointSizeF() * row.scale)
             << row.scale;
-        EXPECT_TRUE(window().menuItem("View", QString("Scale %1×").arg(row.scale))->isChecked());
+        EXPECT_TRUE(window()
+                        .menuItem("View", "Scale 1×")
+                        ->actionGroup()
+                        ->actions()[row.scale - 1]
+                        ->isChecked());
     }
 }
 
@@ -163,14 +170,18 @@ TEST_F(ViewTest, TheScreenshotIsThePictureWithItsBorderAsPng) {
     const QString name = shots.front();
     EXPECT_TRUE(QRegularExpression("^kestrel8-\\d{8}-\\d{6}\\.png$").match(name).hasMatch())
         << name.toStdString();
-    EXPECT_TRUE(window().windowTitle().endsWith("screenshot " + name))
-        << window().windowTitle().toStdString();
+    EXPECT_EQ(window().screenMessage().message(), "screenshot " + name);
+    EXPECT_TRUE(window().screenMessage().isVisible());
+    EXPECT_EQ(window().windowTitle(), "KESTREL8") << "the caption names nothing else";
     QImageReader reader(QDir(QString::fromStdString(m().directory)).filePath(name));
     EXPECT_EQ(reader.format(), "png");
     const QImage image = reader.read();
-    ASSERT_EQ(image.size(), QSize(575, 544));
-    const QColor border = kFullBuild ? QColor(0, 128, 0) : QColor(128, 128, 128);
-    EXPECT_EQ(image.pixelColor(2, 2), border);
+    // The runner's `screenshot FILE border` picture: 512 x 480 in a 32-pixel frame of the border
+    // colour on every side, in both programs.
+    ASSERT_EQ(image.size(), QSize(576, 544));
+    for (const QPoint at : {QPoint(2, 2), QPoint(575, 543), QPoint(560, 300), QPoint(300, 520)}) {
+        EXPECT_EQ(image.pixelColor(at), QColor(0, 128, 0)) << at.x() << "," << at.y();
+    }
     EXPECT_EQ(image.pixelColor(20, 100), QColor(0, 128, 0)) << "left of the picture";
     EXPECT_EQ(image.pixelColor(32, 32), window().picture().image().pixelColor(0, 0));
     EXPECT_EQ(image.pixelColor(33, 32), window().picture().image().pixelColor(1, 0));
@@ -204,12 +215,11 @@ TEST_F(ViewTest, ScreenshotNamesTakeANumberWhileTheNameIsTaken) {
 TEST_F(ViewTest, ThePauseKeyIsSpeedPause) {
     showActive();
     QTest::keyClick(&window().picture(), Qt::Key_Pause);
-    EXPECT_TRUE(m().settings.pause);
-    EXPECT_TRUE(m().settings.normal);
+    EXPECT_EQ(m().settings.speed, Speed::Paused);
     EXPECT_TRUE(window().menuItem("Speed", "Pause")->isChecked());
+    EXPECT_TRUE(window().menuItem("Speed", "Normal")->isChecked());
     QTest::keyClick(&window().picture(), Qt::Key_Pause);
-    EXPECT_FALSE(m().settings.pause);
-    EXPECT_TRUE(m().settings.normal);
+    EXPECT_EQ(m().settings.speed, Speed::Normal);
 }
 
 TEST_F(ViewTest, F10OpensTheMenuBarsEntriesAsAMenu) {

@@ -1,6 +1,6 @@
-// Every window on the available screen: the rule for one frame, and the three windows on the
-// offscreen platform's small screen (800 x 600), where the debug window does not fit right of the
-// main window and the monitor not below it.
+// Every window on the available screen: the rule for one frame, the main window centred at
+// start, and the three windows on the offscreen platform's small screen (800 x 600), where the
+// debug window does not fit right of the main window and the monitor not below it.
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -62,17 +62,32 @@ TEST_F(WindowPlacesTest, OnASmallScreenTheDebugWindowsAreMovedInside) {
     expectOnScreen(emulator().monitorWindow(), "monitor window");
 }
 
-TEST_F(WindowPlacesTest, RememberedPlacesOffTheScreenComeBackOnIt) {
-    DesktopSettings remembered;
-    remembered.mainPosition = QPoint(-3000, 4000);
-    remembered.debugPosition = QPoint(9000, 10);
-    remembered.monitorPosition = QPoint(20, 20);
-    emulator().useDesktopSettings(remembered);
-    ASSERT_TRUE(emulator().startUp());
-    expectOnScreen(emulator().mainWindow(), "main window");
+// The main window opens centred on the available screen at every start, at any scale; the
+// debug and monitor windows open beside it, not where they were.
+TEST_F(WindowPlacesTest, TheMainWindowStartsCentredAtEveryScale) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        DesktopSettings settings;
+        settings.scale = scale;
+        emulator().useDesktopSettings(settings);
+        if (scale == 1) {
+            ASSERT_TRUE(emulator().startUp());
+        }
+        const QRect frame = emulator().mainWindow().frameGeometry();
+        const QPoint centre = available().center();
+        if (frame.width() <= available().width()) {
+            EXPECT_LE(std::abs(frame.center().x() - centre.x()), 1);
+        }
+        if (frame.height() <= available().height()) {
+            EXPECT_LE(std::abs(frame.center().y() - centre.y()), 1);
+        }
+        expectOnScreen(emulator().mainWindow(), "main window");
+    }
+    emulator().debugWindow().move(5, 5);
+    emulator().monitorWindow().move(5, 5);
     choose("Options", "Debug");
     expectOnScreen(emulator().debugWindow(), "debug window");
-    EXPECT_EQ(emulator().monitorWindow().pos(), QPoint(20, 20)) << "a place on the screen is kept";
+    EXPECT_NE(emulator().debugWindow().pos(), QPoint(5, 5));
 }
 
 TEST_F(WindowPlacesTest, AScaleTooLargeForTheScreenKeepsTheWindowsCornerOnIt) {

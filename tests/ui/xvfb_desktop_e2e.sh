@@ -3,7 +3,8 @@
 #   PROGRAM --scale 2 demo.cas
 # check the window is twice its size, type RUN and see the demo's picture, take a screenshot with
 # F12, enter full screen with F11 and leave it with Escape, move the window, close it, and start
-# again without options: the scale and the place come back.
+# again without options: the window opens at scale 1 (--scale holds for its run only) and
+# centred, not where it was left.
 #   xvfb_desktop_e2e.sh BIN_DIR PROGRAM SEND_CLOSE
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or the close helper is missing.
 set -u
@@ -30,14 +31,6 @@ start() {
   await_window
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
-press() {
-  for key in "$@"; do
-    xdotool keydown "$key"
-    sleep 0.12
-    xdotool keyup "$key"
-    sleep 0.12
-  done
-}
 
 start --scale 2 demo.cas
 [ "$WIDTH" -ge 1150 ] || fail "the window at scale 2 is $WIDTH pixels wide"
@@ -57,8 +50,8 @@ sleep 0.5
 shot=$(cd "$work/run" && ls kestrel8-*.png 2>/dev/null | head -n1)
 [ -n "$shot" ] || fail "F12 wrote no screenshot"
 size=$(identify -format "%m %wx%h" "$work/run/$shot")
-[ "$size" = "PNG 575x544" ] || fail "the screenshot is $size"
-xdotool getwindowname "$window" | grep -q "screenshot $shot" || fail "the title does not name $shot"
+[ "$size" = "PNG 576x544" ] || fail "the screenshot is $size"
+xdotool getwindowname "$window" | grep -q "screenshot" && fail "the title names the screenshot"
 
 xdotool key F11
 sleep 1
@@ -75,10 +68,12 @@ sleep 0.5
 close_and_wait
 
 start
-[ "$WIDTH" -ge 1150 ] || fail "the second start is $WIDTH pixels wide, not at scale 2"
-[ "$X,$Y" = "100,60" ] || fail "the second start is at $X,$Y, not where the first was left"
+[ "$WIDTH" -lt 1150 ] || fail "the second start is $WIDTH pixels wide: --scale 2 was remembered"
+centre_x=$(((screen_width - WIDTH) / 2))
+[ "$X" -ge $((centre_x - 1)) ] && [ "$X" -le $((centre_x + 1)) ] && [ "$Y" -ne 60 ] ||
+  fail "the second start is at $X,$Y, not centred"
 close_and_wait
 
 grep -v "^QStandardPaths" "$work/stderr" > "$work/errors" || true
 [ -s "$work/errors" ] && fail "error output"
-echo "ok: $program at scale 2 ran the demo, took $shot, filled the screen and came back at 100,60"
+echo "ok: $program at scale 2 ran the demo, took $shot, filled the screen and came back centred"

@@ -81,3 +81,18 @@ close_and_wait() {
   program_pid=""
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
+
+# press KEY...: each key held long enough for the TVC's keyboard scan, one after the other.
+press() {
+  for key in "$@"; do
+    xdotool keydown "$key"
+    sleep 0.12
+    xdotool keyup "$key"
+    sleep 0.12
+  done
+}
+
+# pixel NAME X Y: the colour "r,g,b" of a pixel of $work/NAME.png.
+pixel() {
+  convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}

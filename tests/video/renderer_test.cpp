@@ -206,8 +206,13 @@ TEST_F(Renderer, PaletteReadAtEachFrame) {
     EXPECT_EQ(pixelAt(*bits, 0, 0), (Rgb{0, 112, 0}));
 }
 
+// The build a row holds for: the full build shows four banks and runs on past a bank's end, the
+// small one shows VID0 only and wraps a line back to its start.
+enum class InBuild { Both, Full, Small };
+
 struct PlacementCase {
     const char* what;
+    InBuild in;
     uint8_t bankLatch;  // port 0x0F
     int32_t r12;
     int32_t r13;
@@ -216,45 +221,45 @@ struct PlacementCase {
     int y;
 };
 
+constexpr InBuild kThisBuild = kFullBuild ? InBuild::Full : InBuild::Small;
+
 TEST_F(Renderer, StartAddressAndBank) {
+    using B = InBuild;
+    const PlacementCase table[] = {
+        {"VID0 first byte", B::Both, 0x00, 0, 0, 0x10000, 0, 0},
+        {"last shown byte", B::Both, 0x00, 0, 0, 0x13BFF, 63, 239},
+        {"last KB of VID0 not shown", B::Both, 0x00, 0, 0, 0x13C00, -1, 0},
+        {"second line", B::Both, 0x00, 0, 0, 0x10040, 0, 1},
+        {"bank 1", B::Full, 0x10, 0, 0, 0x20000, 0, 0},
+        {"bank 2", B::Full, 0x20, 0, 0, 0x24000, 0, 0},
+        {"bank 3", B::Full, 0x30, 0, 0, 0x28000, 0, 0},
+        {"bank bits 0-3 ignored", B::Full, 0x3F, 0, 0, 0x28000, 0, 0},
+        {"bank 3 hides bank 0", B::Full, 0x30, 0, 0, 0x10000, -1, 0},
+        {"bank latch ignored", B::Small, 0x30, 0, 0, 0x10000, 0, 0},
+        {"R12 and R13", B::Full, 0x00, 0x12, 0x34, 0x11234, 0, 0},
+        {"R12 and R13 whatever the bank latch", B::Small, 0x30, 0x12, 0x34, 0x11234, 0, 0},
+        {"past the bank end, first line", B::Full, 0x00, 0x3F, 0xC0, 0x13FC0, 0, 0},
+        {"past the bank end, runs on", B::Full, 0x00, 0x3F, 0xC0, 0x14000, 0, 1},
+        {"largest start, last byte", B::Full, 0x30, 255, 255, 0x3BBFE, 63, 239},
+        {"R12 unmasked", B::Full, 0x00, 0x100, 0, 0x20000, 0, 0},
+        {"R13 unmasked", B::Full, 0x00, 0, 0x140, 0x10140, 0, 0},
+        {"negative R12 reads below the bank", B::Full, 0x00, -0x100, 0, 0x00000, 0, 0},
+        {"first line at 0x13F00", B::Small, 0x00, 0x3F, 0x00, 0x13F00, 0, 0},
+        {"then from 0x10000", B::Small, 0x00, 0x3F, 0x00, 0x10000, 0, 1},
+        {"then on", B::Small, 0x00, 0x3F, 0x00, 0x10040, 0, 2},
+        {"first line ends at the bank end", B::Small, 0x00, 0x3F, 0xC0, 0x13FFF, 63, 0},
+        {"no line past the bank", B::Small, 0x00, 0x3F, 0xC0, 0x14000, -1, 0},
+        {"second line from 0x10000", B::Small, 0x00, 0x3F, 0xC0, 0x10000, 0, 1},
+        {"wrap before 0x13C00", B::Small, 0x00, 0x3B, 0xC0, 0x10000, 0, 1},
+        {"line reaching 0x13C00", B::Small, 0x00, 0x3B, 0xC1, 0x13C00, 63, 0},
+        {"after it, VID0 again", B::Small, 0x00, 0x3B, 0xC1, 0x10000, 0, 1},
+        {"wrap at line 239", B::Small, 0x00, 0, 0x40, 0x10000, 0, 239},
+    };
     std::vector<PlacementCase> cases;
-    if constexpr (kFullBuild) {
-        cases = {
-            {"bank 0 first byte", 0x00, 0, 0, 0x10000, 0, 0},
-            {"bank 0 last shown byte", 0x00, 0, 0, 0x13BFF, 63, 239},
-            {"last KB of bank 0 not shown", 0x00, 0, 0, 0x13C00, -1, 0},
-            {"second line", 0x00, 0, 0, 0x10040, 0, 1},
-            {"bank 1", 0x10, 0, 0, 0x20000, 0, 0},
-            {"bank 2", 0x20, 0, 0, 0x24000, 0, 0},
-            {"bank 3", 0x30, 0, 0, 0x28000, 0, 0},
-            {"bank bits 0-3 ignored", 0x3F, 0, 0, 0x28000, 0, 0},
-            {"bank 3 hides bank 0", 0x30, 0, 0, 0x10000, -1, 0},
-            {"R12 and R13", 0x00, 0x12, 0x34, 0x11234, 0, 0},
-            {"past the bank end, first line", 0x00, 0x3F, 0xC0, 0x13FC0, 0, 0},
-            {"past the bank end, runs on", 0x00, 0x3F, 0xC0, 0x14000, 0, 1},
-            {"largest start, last byte", 0x30, 255, 255, 0x3BBFE, 63, 239},
-            {"R12 unmasked", 0x00, 0x100, 0, 0x20000, 0, 0},
-            {"R13 unmasked", 0x00, 0, 0x140, 0x10140, 0, 0},
-            {"negative R12 reads below the bank", 0x00, -0x100, 0, 0x00000, 0, 0},
-        };
-    } else {
-        cases = {
-            {"VID0 first byte", 0x00, 0, 0, 0x10000, 0, 0},
-            {"last shown byte", 0x00, 0, 0, 0x13BFF, 63, 239},
-            {"last KB of VID0 not shown", 0x00, 0, 0, 0x13C00, -1, 0},
-            {"bank latch ignored", 0x30, 0, 0, 0x10000, 0, 0},
-            {"R12 and R13", 0x30, 0x12, 0x34, 0x11234, 0, 0},
-            {"first line at 0x13F00", 0x00, 0x3F, 0x00, 0x13F00, 0, 0},
-            {"then from 0x10000", 0x00, 0x3F, 0x00, 0x10000, 0, 1},
-            {"then on", 0x00, 0x3F, 0x00, 0x10040, 0, 2},
-            {"first line ends at the bank end", 0x00, 0x3F, 0xC0, 0x13FFF, 63, 0},
-            {"no line past the bank", 0x00, 0x3F, 0xC0, 0x14000, -1, 0},
-            {"second line from 0x10000", 0x00, 0x3F, 0xC0, 0x10000, 0, 1},
-            {"wrap before 0x13C00", 0x00, 0x3B, 0xC0, 0x10000, 0, 1},
-            {"line reaching 0x13C00", 0x00, 0x3B, 0xC1, 0x13C00, 63, 0},
-            {"after it, VID0 again", 0x00, 0x3B, 0xC1, 0x10000, 0, 1},
-            {"wrap at line 239", 0x00, 0, 0x40, 0x10000, 0, 239},
-        };
+    for (const PlacementCase& c : table) {
+        if (c.in == InBuild::Both || c.in == kThisBuild) {
+            cases.push_back(c);
+        }
     }
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.what);

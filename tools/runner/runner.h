@@ -95,13 +95,20 @@ bool splitWords(const std::string& line, Words& words);
 // blanks, or "" for no name); any other word is the name as it stands.
 std::string fileName(const std::string& word);
 
-// Registration, one function per concern.
-void registerMachineCommands(Runner& runner);  // cold warm set poke pokei print mnemonic log expect
-void registerRunCommands(Runner& runner);      // run step out in key type, loop variables
-void registerMediaCommands(
-    Runner& runner);  // load-snap save-snap load-cas save-cas load-crt unload
-void registerPictureCommands(Runner& runner);  // screenshot, the --wav sink
-void registerSessionCommands(Runner& runner);  // record replay rewind; enables the rewind ring
+// Registration, one function per concern; the comment above each lists what it registers (a new
+// command joins the list of its concern).
+// Commands cold warm set poke pokei print mnemonic log expect; the registers, mem, img, latch,
+// crtc, keys, the floppy and tvc64plus options.
+void registerMachineCommands(Runner& runner);
+// Commands run step out in key type; the loop's values and the run options.
+void registerRunCommands(Runner& runner);
+// Commands load-snap save-snap load-cas save-cas load-crt unload.
+void registerMediaCommands(Runner& runner);
+// Command screenshot; the sound options and the --wav sink.
+void registerPictureCommands(Runner& runner);
+// Commands record replay rewind; rewindreach and rewindbytes. Registered last: it wraps the
+// commands of kEditCommands (runner_session.cpp) so that a recording keeps them as edits.
+void registerSessionCommands(Runner& runner);
 
 // One slice as the run commands run it: unpaced, its sound to the audio sink, then the
 // after-slice hooks.

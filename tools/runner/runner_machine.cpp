@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "core/hardware/io_map.h"
 #include "core/hardware/memory.h"
 #include "core/hardware/reset.h"
 #include "core/log/mnemonics.h"
@@ -105,7 +106,7 @@ void addRegisters(Runner& runner) {
         {},
     };
     runner.variables["floppy"] = option(&Settings::floppy);
-    runner.variables["tvc64plus"] = option(&Settings::tvc64plus);
+    runner.variables["tvc64plus"] = option(&Settings::tvc64Plus);
 }
 
 bool isByte(int64_t value) {
@@ -146,10 +147,10 @@ void addIndexed(Runner& runner) {
     };
     runner.indexed["crtc"] = {
         [](Runner& r, int64_t index) { return std::to_string(r.machine->state.crtc[index]); },
-        // R0..R17 are bytes; the selected number is five bits, as a write to port 0x70 leaves
-        // it. Anything larger would reach the frame period's 17 x (R14 x 256 + R15).
+        // Only what the entry can hold after a port write: anything larger would reach the
+        // frame period's 17 x (R14 x 256 + R15).
         [](Runner& r, int64_t index, int64_t value) {
-            const int64_t highest = index == kCrtcSelect ? 0x1F : 0xFF;
+            const int64_t highest = crtcEntryInRange(static_cast<int>(index), kByteMask);
             if (value < 0 || value > highest) return false;
             r.machine->state.crtc[index] = static_cast<int32_t>(value);
             return true;

@@ -3,22 +3,28 @@
 //   kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]
 //   kestrel8fd-run [--dir DIR] [--wav FILE] --replay FILE.k8r
 //   kestrel8fd-run --cpm FILE.COM [--full-z80]
+//   kestrel8fd-run --help | --version
 //
 // Exit status: 0 when the script ran to its end; 1 on a failed `expect`, or when a file the
 // machine loads cannot be read (a ROM file error, the --cpm program); 2 on a script error (the
 // message names the line), when the script cannot be read, and when an output file (--wav,
-// screenshot) cannot be written.
+// screenshot) cannot be written; 128 + the signal's number after SIGTERM or SIGINT, which end
+// the script at the next slice or line as its end would (a recording and the WAV file are
+// finished and written).
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "core/hardware/reset.h"
 #include "core/hardware/wave.h"
+#include "core/host/quit_signals.h"
 #include "core/run/emulation.h"
 #include "cpm_exerciser.h"
+#include "kestrel8/build_config.h"
 #include "runner.h"
 #include "wav_sink.h"
 
@@ -28,6 +34,7 @@ const char* kUsage =
     "usage: kestrel8fd-run [--dir DIR] [--wav FILE] [--full-z80] [SCRIPT]\n"
     "       kestrel8fd-run [--dir DIR] [--wav FILE] --replay FILE.k8r\n"
     "       kestrel8fd-run --cpm FILE.COM [--full-z80]\n"
+    "       kestrel8fd-run --help | --version\n"
     "Runs the machine headless: cold-starts it from the ROM files in DIR (default: the working\n"
     "directory), then runs SCRIPT (or standard input), one command per line, '#' starts a\n"
     "comment. See the README for the commands.\n";
@@ -40,6 +47,7 @@ struct CommandLine {
     std::string script;
     bool fullZ80 = false;
     bool help = false;
+    bool version = false;
 };
 
 bool parseCommandLine(int argc, char** argv, CommandLine& line) {
@@ -48,6 +56,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         const bool hasValue = k + 1 < argc;
         if (word == "--help" || word == "-h") {
             line.help = true;
+        } else if (word == "--version") {
+            line.version = true;
         } else if (word == "--full-z80") {
             line.fullZ80 = true;
         } else if (word == "--dir" && hasValue) {
@@ -86,7 +96,8 @@ LineRead readLine(std::FILE* script, std::string& line) {
         line += static_cast<char>(ch);
     }
     if (std::ferror(script)) {
-        return LineRead::Failed;
+        // A quit signal interrupts a read that waits for the next line.
+        return k8::quitSignal() != 0 ? LineRead::End : LineRead::Failed;
     }
     return line.empty() ? LineRead::End : LineRead::Line;
 }
@@ -134,6 +145,9 @@ int runScript(k8::runner::Runner& runner, std::FILE* script, const std::string& 
         if (result.status != Status::Ok) {
             return exitStatusOf(result);
         }
+        if (k8::quitSignal() != 0) {
+            return 0;
+        }
     }
 }
 
@@ -149,10 +163,22 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
+    if (line.version) {
+        std::cout << (k8::kFullBuild ? "kestrel8fd-run " : "kestrel8-run ") << k8::kVersion << "\n";
+        return 0;
+    }
     if (!line.cpmFile.empty()) {
         return k8::runner::runCpmExerciser(line.cpmFile, line.fullZ80, std::cout, std::cerr);
     }
 
+    std::error_code noDirectory;
+    if (!std::filesystem::is_directory(line.directory, noDirectory)) {
+        std::cerr << (k8::kFullBuild ? "kestrel8fd-run" : "kestrel8-run") << ": --dir "
+                  << line.directory << ": no such directory\n";
+        return 2;
+    }
+
+    k8::catchQuitSignals(k8::InterruptedCalls::Fail);
     k8::runner::Runner runner;
     runner.machine = k8::makeMachine();
     runner.out = &std::cout;
@@ -170,7 +196,11 @@ int main(int argc, char** argv) {
 
     const k8::RomLoadResult loaded = k8::coldStart(*runner.machine);
     if (!loaded.ok) {
-        std::cerr << k8::kRomFileError << loaded.failedFile << "\n";
+        std::error_code error;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        std::cerr << k8::romFileErrorLine(loaded.failedFile, line.directory,
+                                          error ? std::filesystem::path() : self.parent_path())
+                  << "\n";
         return 1;
     }
     k8::enterEmulation(*runner.machine);
@@ -203,6 +233,11 @@ int main(int argc, char** argv) {
                 status = exitStatusOf(result);
             }
         }
+    }
+    if (const int signal = k8::quitSignal(); signal != 0) {
+        std::cerr << "ended by signal " << signal << " (" << strsignal(signal)
+                  << "): the outputs are finished\n";
+        return 128 + signal;
     }
     return status;
 }

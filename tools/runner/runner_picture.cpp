@@ -85,7 +85,7 @@ Variable soundOption(bool Settings::*field) {
 void registerPictureCommands(Runner& runner) {
     runner.commands["screenshot"] = screenshot;
     runner.variables["sound"] = soundOption(&Settings::sound);
-    runner.variables["nobeep"] = soundOption(&Settings::nobeep);
+    runner.variables["nobeep"] = soundOption(&Settings::noBeep);
 }
 
 }  // namespace k8::runner

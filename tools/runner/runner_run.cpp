@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/hardware/io_map.h"
 #include "core/hardware/keyboard.h"
 #include "core/hardware/ports.h"
+#include "core/host/outside_text.h"
+#include "core/host/quit_signals.h"
 #include "core/host/typing.h"
 #include "core/run/emulation.h"
 #include "core/run/slice.h"
@@ -74,6 +77,9 @@ bool runSlices(Runner& runner, LoopState& loop, int64_t slices) {
             reportStop(runner, loop);
             return false;
         }
+        if (quitSignal() != 0) {
+            return false;
+        }
     }
     return true;
 }
@@ -117,6 +123,9 @@ Result runUntilCommand(Runner& runner, LoopState& loop, const Words& args) {
         RunnerSliceHost host(runner);
         const SliceResult result = runSliceUntilPc(m, host, static_cast<int32_t>(address));
         if (result == SliceResult::ReachedPc) {
+            return ok();
+        }
+        if (quitSignal() != 0) {
             return ok();
         }
         if (result == SliceResult::Stopped) {
@@ -190,35 +199,37 @@ Result keyCommand(Runner& runner, const Words& args) {
     return ok();
 }
 
-// The text of a `type` argument: within the double quotes \r is Enter, \\ a backslash and \xNN
-// the character with that hex code (so \x22 is a double quote and \x23 the comment sign).
+// The text of a `type` argument, UTF-8: within the double quotes \r is Enter, \\ a backslash and
+// \xNN the character with that hex code (so \x22 is a double quote and \x23 the comment sign).
 bool textOfWord(const std::string& word, std::u32string& text, std::string& problem) {
     if (word.size() < 2 || word.front() != '"' || word.back() != '"') {
         problem = "type needs a text in double quotes";
         return false;
     }
     const std::string quoted = word.substr(1, word.size() - 2);
+    std::string unescaped;
     for (std::size_t k = 0; k < quoted.size(); ++k) {
         if (quoted[k] != '\\') {
-            text += static_cast<unsigned char>(quoted[k]);
+            unescaped += quoted[k];
             continue;
         }
         int64_t code = 0;
         if (quoted.compare(k, 2, "\\r") == 0) {
-            text += U'\r';
+            unescaped += '\r';
             k += 1;
         } else if (quoted.compare(k, 2, "\\\\") == 0) {
-            text += U'\\';
+            unescaped += '\\';
             k += 1;
         } else if (quoted.compare(k, 2, "\\x") == 0 && k + 4 <= quoted.size() &&
                    parseNumber("0x" + quoted.substr(k + 2, 2), code)) {
-            text += static_cast<char32_t>(code);
+            unescaped += encodeUtf8(static_cast<char32_t>(code));
             k += 3;
         } else {
             problem = "type knows the escapes \\r, \\\\ and \\xNN";
             return false;
         }
     }
+    text = decodeUtf8(unescaped);
     return true;
 }
 
@@ -227,9 +238,7 @@ bool keysOfText(const std::u32string& text, std::vector<TypedKey>& keys, std::st
     for (const char32_t c : text) {
         const std::optional<TypedKey> key = typedKeyOf(c);
         if (!key) {
-            problem = c >= 0x20 && c < 0x7F
-                          ? std::string("type has no key for '") + static_cast<char>(c) + "'"
-                          : "type has no key for the character " + std::to_string(c);
+            problem = "type has no key for " + characterName(c);
             return false;
         }
         keys.push_back(*key);
@@ -306,9 +315,8 @@ Variable numberOption(int32_t Settings::*field, int64_t high) {
 
 void addVariables(Runner& runner) {
     constexpr int64_t kInt32Max = 0x7FFFFFFF;
-    // The longest frame period the machine can set: 17 x the highest cursor address R14:R15.
-    // Larger values would let the next instruction's count overflow.
-    constexpr int64_t kLongestFramePeriod = 17 * 0xFFFF;
+    // Frame periods beyond the longest the machine can set would let the next instruction's
+    // count overflow.
     runner.variables["intrequest"] = loopValue(&LoopValues::intRequest, 0, 1);
     runner.variables["forcedintrequest"] = loopValue(&LoopValues::forcedIntRequest, 0, 1);
     runner.variables["frameperiod"] = loopValue(&LoopValues::framePeriod, 0, kLongestFramePeriod);
@@ -320,11 +328,11 @@ void addVariables(Runner& runner) {
         {},
     };
     runner.variables["crtit"] = flagOption(&Settings::crtIt);
-    runner.variables["nohalt"] = flagOption(&Settings::nohalt);
+    runner.variables["nohalt"] = flagOption(&Settings::noHalt);
     runner.variables["stepbystep"] = flagOption(&Settings::stepByStep);
     runner.variables["breakpoint"] = flagOption(&Settings::breakpoint);
     runner.variables["screenbw"] = flagOption(&Settings::screenBW);
-    runner.variables["bpaddr"] = numberOption(&Settings::bpAddress, 0xFFFF);
+    runner.variables["bpaddr"] = numberOption(&Settings::breakpointAddress, 0xFFFF);
     runner.variables["speed"] = numberOption(&Settings::speedValue, 1000000);
 }
 

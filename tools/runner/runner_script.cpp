@@ -94,6 +94,10 @@ void reportNotices(Runner& runner) {
     if (notices.dropped > 0) {
         *runner.err << droppedNoticesText(notices.dropped) << "\n";
     }
+    for (const std::string& line : notices.told.lines) {
+        *runner.err << line << "\n";
+    }
+    clearLog(notices.told);
     notices.queue.clear();
     notices.dropped = 0;
 }

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/host/quit_signals.h"
 #include "core/media/media_files.h"
 #include "core/session/recording.h"
 #include "core/session/replay.h"
@@ -87,7 +88,7 @@ Result replay(Runner& runner, const std::string& path) {
     settings.stepByStep = false;
     settings.breakpoint = false;
     startReplay(m, std::move(decoded.session));
-    while (runnerSlice(runner) != SliceResult::ReplayEnded) {
+    while (runnerSlice(runner) != SliceResult::ReplayEnded && quitSignal() == 0) {
     }
     const std::string problem = endReplay(m);
     settings.stepByStep = stepByStep;

@@ -1,11 +1,12 @@
 #include "core/buses/tvc_bus.h"
 
+#include "core/hardware/io_map.h"
 #include "core/log/missing_op.h"
 
 namespace k8 {
 
 void storeOutiLatch(Machine& m, int port, int value) {
-    m.state.latches[port & 0xFF] = static_cast<uint8_t>(value);
+    m.state.latches[port & kPortMask] = static_cast<uint8_t>(value);
     refreshPaging(m);
 }
 

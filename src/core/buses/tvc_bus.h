@@ -32,7 +32,7 @@ struct TvcBus {
     void reportUnemulated() const { reportUnemulatedOpcode(m); }
     void wrapPc() const { wrapOverflowingPc(m); }
     bool fullZ80() const { return m.settings.fullZ80; }
-    bool noHalt() const { return m.settings.nohalt; }
+    bool noHalt() const { return m.settings.noHalt; }
     bool interruptRequested() const { return m.state.loop.intRequest != 0; }
 };
 static_assert(CpuBus<TvcBus>);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/hardware/io_map.h"
 #include "core/host/notices.h"
 #include "core/log/logs.h"
 
@@ -92,25 +93,25 @@ uint8_t readSectorByte(const Machine& m, int slot) {
 
 void selectDrive(Machine& m, int value) {
     FloppyState& floppy = m.state.floppy;
-    switch (value & 0x0F) {
-        case 0x0: floppy.currentDrive = kNoDrive; return;
-        case 0x1: floppy.currentDrive = 0; break;
-        case 0x2: floppy.currentDrive = 1; break;
-        case 0x4: floppy.currentDrive = 2; break;
-        case 0x8: floppy.currentDrive = 3; break;
+    switch (value & kDriveSelectBits) {
+        case 0: floppy.currentDrive = kNoDrive; return;
+        case kDriveSelectA: floppy.currentDrive = 0; break;
+        case kDriveSelectB: floppy.currentDrive = 1; break;
+        case kDriveSelectC: floppy.currentDrive = 2; break;
+        case kDriveSelectD: floppy.currentDrive = 3; break;
         default:
             // Several select bits at once: the selection stays, and the side bit still goes to
             // the drive that stays selected.
             postProgramNotice(m.notices, NoticeKind::InfoBox, "KESTREL8FD", "Multiple FDD select");
             break;
     }
-    floppy.side[slotOf(floppy)] = (value & 0x40) != 0 ? 1 : 0;
+    floppy.side[slotOf(floppy)] = (value & kSideBit) != 0 ? 1 : 0;
 }
 
 void writeCommandReg(Machine& m, int value) {
     FloppyState& floppy = m.state.floppy;
     const int slot = slotOf(floppy);
-    const CommandRow& row = commandOf(value & 0xFF);
+    const CommandRow& row = commandOf(value & kByteMask);
     switch (row.command) {
         case Command::Restore: floppy.track[slot] = 0; break;
         case Command::ReadSector: floppy.data[slot] = readSectorByte(m, slot); break;

@@ -3,67 +3,71 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/hardware/io_map.h"
+
 namespace k8 {
 
 namespace {
 
+// The CPU address space in four pages of 16 KB, and the EXT ROM's half of page 3.
+constexpr int kPage1Start = 0x4000;
+constexpr int kPage2Start = 0x8000;
+constexpr int kPage3Start = 0xC000;
+constexpr int kExtStart = 0xE000;
+constexpr int kHbfRamStart = 0xD000;
+constexpr int kPageOffsetMask = 0x3FFF;
+
+constexpr std::array<int, 4> kSlotWindows = {0, kIom1, kIom2, kIom3};
+
 // Where a CPU read of `address` lands, by the paging latches. Every latch combination selects a
 // memory; the small build knows only VID0 and none of the slot windows.
 uint32_t decodeRead(const Machine& m, int address) {
-    const int p2 = m.state.latches[0x02];
-    const int p3 = m.state.latches[0x03];
-    const int p15 = m.state.latches[0x0F];
-    const int p24 = m.state.latches[0x18];
+    const PortLatches& latches = m.state.latches;
+    const int paging = latches[kPortPaging];
+    const int videoBanks = latches[kPortVideoBanks];
     const int a = address;
+    const int inPage = a & kPageOffsetMask;
 
-    if (a < 0x4000) {
-        switch (p2 & 0x18) {
-            case 0x00: return a + 0x18000;  // SYS
-            case 0x08: return a + 0x14000;  // CART
-            case 0x10: return a;            // U0
-            default: return a + 0xC000;     // U3
+    if (a < kPage1Start) {
+        switch (page0Memory(paging)) {
+            case Page0::Sys: return kSys + inPage;
+            case Page0::Cart: return kCart + inPage;
+            case Page0::U0: return kU0 + inPage;
+            case Page0::U3: return kU3 + inPage;
         }
     }
-    if (a < 0x8000) {
-        if ((p2 & 0x04) == 0) {
-            return a;  // U1
+    if (a < kPage2Start) {
+        if (!page1ShowsVideo(paging)) {
+            return kU1 + inPage;
         }
-        if constexpr (kFullBuild) {
-            static constexpr uint32_t bankBase[4] = {0xC000, 0x1C000, 0x20000, 0x24000};
-            return a + bankBase[p15 & 0x03];
+        const int bank = kFullBuild ? page1VideoBank(videoBanks) : 0;
+        return kVideoBankOffsets[bank] + inPage;
+    }
+    if (a < kPage3Start) {
+        if (page2ShowsU2(paging)) {
+            return kU2 + inPage;
         }
-        return a + 0xC000;  // VID0
+        const int bank = kFullBuild ? page2VideoBank(videoBanks) : 0;
+        return kVideoBankOffsets[bank] + inPage;
     }
-    if (a < 0xC000) {
-        if (p2 & 0x20) {
-            return a;  // U2
-        }
-        if constexpr (kFullBuild) {
-            static constexpr uint32_t bankBase[4] = {0x8000, 0x18000, 0x1C000, 0x20000};
-            return a + bankBase[(p15 & 0x0C) >> 2];
-        }
-        return a + 0x8000;  // VID0
+    switch (page3Memory(paging)) {
+        case Page3::Cart: return kCart + inPage;
+        case Page3::Sys: return kSys + inPage;
+        case Page3::U3: return kU3 + inPage;
+        case Page3::Ext: break;  // EXT and the expansion-slot windows
     }
-    switch (p2 & 0xC0) {
-        case 0x00: return a + 0x8000;  // CART
-        case 0x40: return a + 0xC000;  // SYS
-        case 0x80: return a;           // U3
-        default: break;                // EXT and the expansion-slot windows
+    if (a >= kExtStart || !kFullBuild) {
+        return kExt + (a - kExtStart);  // small build: 0xC000-0xDFFF never mapped
     }
-    if (a >= 0xE000 || !kFullBuild) {
-        return a + 0x10000;  // EXT ROM (small build: 0xC000-0xDFFF never mapped)
+    const int slot = expansionSlot(latches[kPortRowAndSlot]);
+    if (slot != 0) {
+        return kSlotWindows[slot] + (a - kPage3Start);
     }
-    switch (p3 & 0xC0) {
-        case 0x40: return a + 0x22000;  // IOM1
-        case 0x80: return a + 0x24000;  // IOM2
-        case 0xC0: return a + 0x26000;  // IOM3
-        default: break;                 // slot 0: the HBF interface
+    // Slot 0, the HBF interface: its RAM is the first 4 KB of IOM1.
+    if (a >= kHbfRamStart) {
+        return kIom1 + (a - kHbfRamStart);
     }
-    if (a >= 0xD000) {
-        return a + 0x21000;  // HBF RAM, the first 4 KB of IOM1
-    }
-    static constexpr uint32_t hbfPage[4] = {0x2C000, 0x2D000, 0x2E000, 0x2F000};
-    return a + hbfPage[(p24 & 0x30) >> 4];
+    return kHbfRom + hbfRomPage(latches[kPortHbfRomPage]) * kHbfRomPageSize + (a - kPage3Start);
 }
 
 // The small build drops writes through page 0 while it shows SYS or CART and through page 3
@@ -72,12 +76,14 @@ bool writeDropped(const Machine& m, int address) {
     if constexpr (kFullBuild) {
         return false;
     }
-    const int p2 = m.state.latches[0x02];
-    if (address < 0x4000) {
-        return (p2 & 0x18) == 0x00 || (p2 & 0x18) == 0x08;
+    const int paging = m.state.latches[kPortPaging];
+    if (address < kPage1Start) {
+        const Page0 page = page0Memory(paging);
+        return page == Page0::Sys || page == Page0::Cart;
     }
-    if (address >= 0xC000) {
-        return (p2 & 0xC0) == 0x00 || (p2 & 0xC0) == 0xC0;
+    if (address >= kPage3Start) {
+        const Page3 page = page3Memory(paging);
+        return page == Page3::Cart || page == Page3::Ext;
     }
     return false;
 }
@@ -96,7 +102,7 @@ uint32_t writeOffset(const Machine& m, int address) {
 void readBlock(const Machine& m, int32_t address, std::size_t count, uint8_t* into) {
     address &= 0xFFFF;
     while (count > 0) {
-        const std::size_t inPage = std::min<std::size_t>(count, 0x1000 - (address & 0xFFF));
+        const std::size_t inPage = std::min<std::size_t>(count, kPageSize - (address & 0xFFF));
         const uint8_t* from =
             m.state.memory.bytes.data() + m.state.pages.read[address >> 12] + (address & 0xFFF);
         std::memcpy(into, from, inPage);

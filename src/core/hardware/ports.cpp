@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/floppy/hbf.h"
+#include "core/hardware/io_map.h"
 #include "core/hardware/memory.h"
 #include "core/hardware/wave.h"
 #include "core/log/logs.h"
@@ -27,67 +28,68 @@ void latch(Machine& m, int port, int value) {
 // is how the TVC's cursor interrupt is modelled; it is recomputed on every data write, whichever
 // register was written.
 void writeCrtcData(Machine& m, int value) {
-    const int32_t selected = m.state.crtc[kCrtcSelect];
-    if (selected >= 0 && selected <= 17) {
-        m.state.crtc[selected] = value;
+    CrtcRegisters& crtc = m.state.crtc;
+    const int32_t selected = crtc[kCrtcSelect];
+    if (selected >= 0 && selected < kCrtcRegisters) {
+        crtc[selected] = value;
     }
-    m.state.loop.framePeriod = 17 * (m.state.crtc[14] * 256 + m.state.crtc[15]);
+    m.state.loop.framePeriod = framePeriodOf(crtc[kCrtcCursorHigh], crtc[kCrtcCursorLow]);
 }
 
 // The ports that both builds handle alike. Returns false for a port that is not among them.
 bool commonOut(Machine& m, int port, int value) {
     switch (port) {
-        case 0x02:
-        case 0x03:
+        case kPortPaging:
+        case kPortRowAndSlot:
             latch(m, port, value);
             refreshPaging(m);
             return true;
-        case 0x04:
-        case 0x05:
-        case 0x60:
-        case 0x61:
-        case 0x62:
-        case 0x63: latch(m, port, value); return true;
-        case 0x06:
+        case kPortPitchLow:
+        case kPortToneControl:
+        case kPortPalette0:
+        case kPortPalette1:
+        case kPortPalette2:
+        case kPortPalette3: latch(m, port, value); return true;
+        case kPortModeVolume:
             // The volume samples and every later reader see the new video mode and volume.
             latch(m, port, value);
             writeVolumeSamples(m, value);
             return true;
-        case 0x70:
+        case kPortCrtcSelect:
             latch(m, port, value);
-            m.state.crtc[kCrtcSelect] = value & 0x1F;
+            m.state.crtc[kCrtcSelect] = value & kCrtcSelectMask;
             return true;
-        case 0x71: writeCrtcData(m, value); return true;
+        case kPortCrtcData: writeCrtcData(m, value); return true;
         default: return false;
     }
 }
 
 void fullOut(Machine& m, int port, int value) {
     switch (port) {
-        case 0x00:
+        case kPortBorder:
             latch(m, port, value);
             m.notices.borderChanged = true;
             return;
-        case 0x07:
-        case 0x58:
-        case 0x59:
-        case 0x5B: latch(m, port, value); return;
-        case 0x0F:
-        case 0x18:
+        case kPortInterruptClear:
+        case kPortKeyboard:
+        case kPortDisplayType:
+        case kPortSoundIntClear: latch(m, port, value); return;
+        case kPortVideoBanks:
+        case kPortHbfRomPage:
             latch(m, port, value);
             refreshPaging(m);
             return;
-        case 0x50: m.notices.tapeBlinks++; return;
-        case 0x5A: return;
+        case kPortTapeOut: m.notices.tapeBlinks++; return;
+        case kPortFloppyPresent: return;
         default: break;
     }
     if constexpr (kFullBuild) {
         switch (port) {
-            case 0x10: writeCommandReg(m, value); return;
-            case 0x11: writeTrackReg(m, value); return;
-            case 0x12: writeSectorReg(m, value); return;
-            case 0x13: writeDataReg(m, value); return;
-            case 0x14: selectDrive(m, value); return;
+            case kPortFloppyCommand: writeCommandReg(m, value); return;
+            case kPortFloppyTrack: writeTrackReg(m, value); return;
+            case kPortFloppySector: writeSectorReg(m, value); return;
+            case kPortFloppyData: writeDataReg(m, value); return;
+            case kPortFloppyControl: selectDrive(m, value); return;
             default: break;
         }
     }
@@ -98,17 +100,17 @@ void fullOut(Machine& m, int port, int value) {
 // The small build handles the ports of the plain 64 KB machine and latches every other one
 // without a log line. The border follows port 0x00 at the next frame, not at once.
 void smallOut(Machine& m, int port, int value) {
-    if (port == 0x0F) {
+    if (port == kPortVideoBanks) {
         addLine(m.logs.message, "64k+ Lapozas!");
     }
     latch(m, port, value);
 }
 
-// Port 0x59 bit 6 tells the TVC program which display it drives: 0 for black and white. A read
-// stores the forced bit in the latch (portIn).
+// The display type with its colour bit forced by the "Screen BW" option. A read stores the forced
+// bit in the latch (portIn).
 int displayType(const Machine& m) {
-    const int latch = m.state.latches[0x59];
-    return m.settings.screenBW ? (latch & ~0x40) : (latch | 0x40);
+    const int latch = m.state.latches[kPortDisplayType];
+    return m.settings.screenBW ? (latch & ~kColourDisplayBit) : (latch | kColourDisplayBit);
 }
 
 // What a read of a port (0..255) answers. The full build logs the read of a port it does not
@@ -120,30 +122,32 @@ struct ReadAnswer {
 
 ReadAnswer answerRead(const Machine& m, int port) {
     switch (port) {
-        case 0x58: return {255 - m.state.keys[m.state.latches[0x03] & 0x0F]};
-        case 0x59: return {displayType(m)};
-        case 0x5B: return {0};
+        case kPortKeyboard:
+            return {keyboardAnswer(m.state.keys[keyboardRow(m.state.latches[kPortRowAndSlot])])};
+        case kPortDisplayType: return {displayType(m)};
+        case kPortSoundIntClear: return {0};
         default: break;
     }
     if constexpr (!kFullBuild) {
-        return {hasLatch(port) ? m.state.latches[port] : 0xFF};
+        return {hasLatch(port) ? m.state.latches[port] : kNoDeviceAnswer};
     }
     if constexpr (kFullBuild) {
         switch (port) {
-            case 0x10: return {readStatusReg(m)};
-            case 0x13: return {readDataReg(m)};
-            case 0x14: return {readInterfaceStatus(m)};
+            case kPortFloppyCommand: return {readStatusReg(m)};
+            case kPortFloppyData: return {readDataReg(m)};
+            case kPortFloppyControl: return {readInterfaceStatus(m)};
             default: break;
         }
     }
     switch (port) {
-        case 0x5A: return {m.settings.floppy ? 0xFE : 0xFF};
-        case 0x15:
-        case 0x16:
-        case 0x78: return {0xFF};
-        case 0x02:
-        case 0x07:
-        case 0x18: return {m.state.latches[port]};
+        case kPortFloppyPresent:
+            return {m.settings.floppy ? kFloppyPresentAnswer : kNoFloppyAnswer};
+        case kPortNoDevice15:
+        case kPortNoDevice16:
+        case kPortNoDevice78: return {kNoDeviceAnswer};
+        case kPortPaging:
+        case kPortInterruptClear:
+        case kPortHbfRomPage: return {m.state.latches[port]};
         default: return {m.state.latches[port], true};
     }
 }
@@ -151,8 +155,8 @@ ReadAnswer answerRead(const Machine& m, int port) {
 }  // namespace
 
 void portOut(Machine& m, int port, int value) {
-    port &= 0xFF;
-    value &= 0xFF;
+    port &= kPortMask;
+    value &= kByteMask;
     if (commonOut(m, port, value)) {
         return;
     }
@@ -164,15 +168,17 @@ void portOut(Machine& m, int port, int value) {
 }
 
 int peekPort(const Machine& m, int port) {
-    return answerRead(m, port & 0xFF).value;
+    return answerRead(m, port & kPortMask).value;
 }
 
 int portIn(Machine& m, int port) {
-    port &= 0xFF;
+    port &= kPortMask;
     const ReadAnswer answer = answerRead(m, port);
     switch (port) {
-        case 0x59: m.state.latches[0x59] = static_cast<uint8_t>(answer.value); break;
-        case 0x5B: m.state.loop.soundIntCounter = 0; break;
+        case kPortDisplayType:
+            m.state.latches[kPortDisplayType] = static_cast<uint8_t>(answer.value);
+            break;
+        case kPortSoundIntClear: m.state.loop.soundIntCounter = 0; break;
         default: break;
     }
     if (answer.unhandled) {

@@ -1,6 +1,7 @@
 #pragma once
 // The TVC's I/O map: every OUT and IN instruction ends here.
 
+#include "core/hardware/io_map.h"  // the ports by name, for every caller
 #include "core/machine.h"
 
 namespace k8 {

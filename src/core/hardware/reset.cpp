@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/floppy/hbf.h"
+#include "core/hardware/io_map.h"
 #include "core/hardware/memory.h"
 #include "core/host/files.h"
 #include "core/host/notices.h"
@@ -11,6 +12,23 @@
 #include "core/session/recording.h"
 
 namespace k8 {
+
+std::string romFileErrorLine(const std::string& file, const std::string& directory,
+                             const std::filesystem::path& programDirectory) {
+    std::error_code error;
+    const std::filesystem::path looked = std::filesystem::absolute(directory, error);
+    std::string line = kRomFileError + file + " (looked in " +
+                       (error ? directory : looked.lexically_normal().string()) + "; ";
+    const RomFiles roms = romFilesFor(false);
+    const std::filesystem::path places[] = {
+        programDirectory, (programDirectory / ".." / "share" / "kestrel8").lexically_normal()};
+    for (const std::filesystem::path& place : places) {
+        if (!programDirectory.empty() && std::filesystem::exists(place / roms.sysLow, error)) {
+            return line + "the free ROM set is in " + place.string() + ")";
+        }
+    }
+    return line + "the free ROM set is built into build/bin and installed into share/kestrel8)";
+}
 
 namespace {
 
@@ -48,7 +66,7 @@ RomLoadResult loadRomSet(Machine& m) {
     std::memset(m.state.memory.bytes.data(), 0, m.state.memory.bytes.size());
     m.state.keys.fill(0);
     if constexpr (kFullBuild) {
-        m.state.latches[0x5A] = 0xFF;
+        m.state.latches[kPortFloppyPresent] = kFloppyPresentColdLatch;
     }
     m.state.cpu = CpuState{};
     m.state.reservedA = 0;
@@ -64,12 +82,12 @@ RomLoadResult loadRomSet(Machine& m) {
         uint8_t* destination;
         std::size_t size;
     };
-    const RomFiles rom = romFilesFor(m.settings.tvc64plus);
+    const RomFiles rom = romFilesFor(m.settings.tvc64Plus);
     uint8_t* image = m.state.memory.bytes.data();
     const std::vector<Source> roms = {
-        {rom.sysLow, image + kSys, 0x2000},
-        {rom.sysHigh, image + kSys + 0x2000, 0x2000},
-        {rom.ext, image + kExt, 0x2000},
+        {rom.sysLow, image + kSys, kRomHalfSize},
+        {rom.sysHigh, image + kSys + kRomHalfSize, kRomHalfSize},
+        {rom.ext, image + kExt, kRomHalfSize},
     };
     for (const Source& source : roms) {
         if (readFilePrefix(pathIn(m.directory, source.name), source.destination, source.size)) {
@@ -85,7 +103,7 @@ RomLoadResult loadRomSet(Machine& m) {
             std::vector<uint8_t>& driveA = m.disks[0];
             std::memset(driveA.data(), 0, kDiskImageBytes);
             const Source floppy[] = {
-                {"hbf.rom", image + kHbfRom, 0x4000},
+                {"hbf.rom", image + kHbfRom, kHbfRomSize},
                 {"proba.dsk", driveA.data(), kDiskImageBytes},
             };
             for (const Source& source : floppy) {
@@ -102,7 +120,7 @@ RomLoadResult loadRomSet(Machine& m) {
 RomLoadResult coldStart(Machine& m) {
     // The machine starts a new history: nothing before the cold start can be gone back to.
     m.rewind.clear();
-    forgetShownNotices(m.notices, m.logs.message);
+    forgetShownNotices(m.notices);
     if (!recording(m)) {
         return loadRomSet(m);
     }
@@ -120,13 +138,13 @@ RomLoadResult coldStart(Machine& m) {
 }
 
 void warmReset(Machine& m) {
-    m.state.latches[0x02] = 0;
+    m.state.latches[kPortPaging] = 0;
     m.state.cpu.iff1 = 0;
     m.state.cpu.iff2 = 0;
     m.state.cpu.pc = 0;
     m.state.cpu.halted = false;
     refreshPaging(m);
-    forgetShownNotices(m.notices, m.logs.message);
+    forgetShownNotices(m.notices);
     noteInput(m, SessionEventKind::WarmReset);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/hardware/io_map.h"
 #include "resources/resources.h"
 
 namespace k8 {
@@ -19,7 +20,6 @@ constexpr int kLastClearedSample = kLastToneSample - 1;
 // Sample indices that fit into WaveBuffer at all (some operations run past the data chunk).
 constexpr int kAddressableSamples = kWaveBufferSize - kWaveDataOffset;
 constexpr uint8_t kSilence = 0x80;
-constexpr int kMaxPitch = 4095;
 
 // numerator / denominator (denominator > 0) to the nearest integer, ties to even.
 int64_t roundHalfEven(int64_t numerator, int64_t denominator) {
@@ -60,6 +60,11 @@ void synthesiseTone(Machine& m, int frequency, int amplitude) {
     }
 }
 
+// 8 V: the tone's amplitude, and the height above silence of the level a port 0x06 write draws.
+int volumeAmplitude(int modeVolume) {
+    return 8 * toneVolume(modeVolume);
+}
+
 }  // namespace
 
 void loadWaveTemplate(Machine& m) {
@@ -70,7 +75,7 @@ void loadWaveTemplate(Machine& m) {
 }
 
 void writeVolumeSamples(Machine& m, int value) {
-    const int level = 128 + 2 * (value & 0x3C);
+    const int level = 128 + volumeAmplitude(value);
     const int64_t first = roundHalfEven(m.state.loop.sliceCycles, kSamplePeriod);
     // loop.sliceCycles comes from the machine values (and so from snapshots): keep to the buffer.
     const int64_t begin = std::max<int64_t>(first, 0);
@@ -84,16 +89,18 @@ bool soundSlice(Machine& m) {
     if (!m.settings.sound) {
         return false;
     }
-    const int pitch = (m.state.latches[5] & 0x0F) * 256 + m.state.latches[4];
-    const int volumeBits = m.state.latches[6] & 0x3C;
-    const bool toneOn = (m.state.latches[5] & 0x10) != 0 && pitch != kMaxPitch && volumeBits != 0;
+    const PortLatches& latches = m.state.latches;
+    const int pitch = tonePitch(latches);
+    const int amplitude = volumeAmplitude(latches[kPortModeVolume]);
+    const bool toneOn =
+        toneEnabled(latches[kPortToneControl]) && pitch != kMaxPitch && amplitude != 0;
     if (toneOn) {
         clearWave(m);
-        synthesiseTone(m, toneFrequency(pitch), 2 * volumeBits);
+        synthesiseTone(m, toneFrequency(pitch), amplitude);
         return true;
     }
     // Tone off: the block carries silence plus the volume samples the slice drew.
-    return !m.settings.nobeep;
+    return !m.settings.noBeep;
 }
 
 void clearWave(Machine& m) {

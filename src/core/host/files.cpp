@@ -19,6 +19,8 @@ public:
         switch (static_cast<FileError>(code)) {
             case FileError::NotRegularFile: return "not a regular file";
             case FileError::SymbolicLink: return "a symbolic link";
+            case FileError::LinkToNothing: return "a symbolic link to no file";
+            case FileError::OtherUsersFile: return "a symbolic link to another user's file";
         }
         return "unknown file error";
     }
@@ -71,6 +73,24 @@ std::optional<ReadableFile> ReadableFile::open(const std::filesystem::path& path
                                                std::error_code& error) {
     // O_NONBLOCK: opening a FIFO for reading does not wait for a writer; the check below then
     // refuses it. On a regular file the flag changes nothing.
+    // A name that is no regular file now is not opened at all: opening some devices does
+    // something (a tape rewinds, a terminal becomes the controlling one). The open file is
+    // checked again below, as the name may change in between.
+    struct stat named {};
+    const int looked =
+        links == Links::Refuse ? ::lstat(path.c_str(), &named) : ::stat(path.c_str(), &named);
+    if (looked != 0) {
+        error = lastError();
+        return std::nullopt;
+    }
+    if (S_ISLNK(named.st_mode)) {
+        error = FileError::SymbolicLink;
+        return std::nullopt;
+    }
+    if (!S_ISREG(named.st_mode)) {
+        error = FileError::NotRegularFile;
+        return std::nullopt;
+    }
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (links == Links::Refuse) {
         flags |= O_NOFOLLOW;
@@ -246,6 +266,86 @@ bool ReplacementFile::commit(const std::filesystem::path& target, std::error_cod
         ::close(directoryDescriptor);
     }
     return true;
+}
+
+std::optional<std::filesystem::path> replacementTarget(const std::filesystem::path& path,
+                                                       LinkedTarget links, std::error_code& error) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) {
+            error.clear();
+            return path;
+        }
+        error = lastError();
+        return std::nullopt;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        error = std::make_error_code(std::errc::is_a_directory);
+        return std::nullopt;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+        if (!S_ISREG(status.st_mode)) {
+            error = FileError::NotRegularFile;
+            return std::nullopt;
+        }
+        error.clear();
+        return path;
+    }
+    struct stat linked {};
+    const bool leads = ::stat(path.c_str(), &linked) == 0;
+    if (leads && !S_ISREG(linked.st_mode)) {
+        // A link to a device or a FIFO is left alone as well: the save is refused.
+        error = S_ISDIR(linked.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                        : make_error_code(FileError::NotRegularFile);
+        return std::nullopt;
+    }
+    if (links == LinkedTarget::ReplaceLink) {
+        error.clear();
+        return path;
+    }
+    if (!leads) {
+        error = FileError::LinkToNothing;
+        return std::nullopt;
+    }
+    if (linked.st_uid != ::geteuid()) {
+        error = FileError::OtherUsersFile;
+        return std::nullopt;
+    }
+    std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return resolved;
+}
+
+namespace {
+
+std::filesystem::path directoryOf(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+}  // namespace
+
+std::error_code checkReplaceable(const std::filesystem::path& path, LinkedTarget links) {
+    std::error_code error;
+    const std::optional<std::filesystem::path> target = replacementTarget(path, links, error);
+    if (target) {
+        ReplacementFile::create(directoryOf(*target), error);
+    }
+    return error;
+}
+
+bool replaceWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                      LinkedTarget links, std::error_code& error) {
+    const std::optional<std::filesystem::path> target = replacementTarget(path, links, error);
+    if (!target) {
+        return false;
+    }
+    std::optional<ReplacementFile> file = ReplacementFile::create(directoryOf(*target), error);
+    const std::optional<unsigned> permissions = permissionsOfOwnFile(*target);
+    return file && file->write(bytes.data(), bytes.size(), error) &&
+           (!permissions || file->setPermissions(*permissions, error)) &&
+           file->commit(*target, error);
 }
 
 std::error_code readFilePrefix(const std::filesystem::path& path, uint8_t* destination,

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -28,6 +29,8 @@ std::filesystem::path pathIn(const std::string& directory, const std::string& na
 enum class FileError {
     NotRegularFile = 1,  // a directory, a FIFO, a device, a socket
     SymbolicLink,        // a link, where links are refused
+    LinkToNothing,       // a link that leads to no file
+    OtherUsersFile,      // a link to a file of another user
 };
 std::error_code make_error_code(FileError error);
 
@@ -97,6 +100,31 @@ private:
     int descriptor_ = -1;
     std::filesystem::path path_;
 };
+
+// What a new content written to a name does with a symbolic link there. A save into a directory
+// other programs share replaces the link by a new file (a planted link never leads the save
+// elsewhere); a file of the program's own, such as its settings kept in a dotfile folder, is
+// written through its link to the file the link leads to, so the link stays a link.
+enum class LinkedTarget { ReplaceLink, WriteThrough };
+
+// The name a new content of `path` is renamed to: `path` itself when nothing is there or a
+// regular file is; with WriteThrough, the regular file of this user that a link at `path` leads
+// to. Nothing (and `error` says why) when `path` is, or its link leads to, anything but a regular
+// file: a directory, a FIFO, a socket or a device is never replaced; with WriteThrough also for
+// a link that leads nowhere or to another user's file.
+std::optional<std::filesystem::path> replacementTarget(const std::filesystem::path& path,
+                                                       LinkedTarget links, std::error_code& error);
+
+// Whether a new content of `path` could be written now: its name is one replacementTarget
+// accepts and a new file can be made in the target's directory (it is made and removed again).
+// The error says why not; none when it could.
+std::error_code checkReplaceable(const std::filesystem::path& path, LinkedTarget links);
+
+// `bytes` as the whole new content of `path`, through a ReplacementFile beside the target that
+// replacementTarget names; a regular file of this user keeps its permissions. On failure the old
+// file is as it was and `error` says why.
+bool replaceWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                      LinkedTarget links, std::error_code& error);
 
 // Copies the first bytes of a regular file, at most `capacity`, to `destination`; the rest of
 // the destination is left as it is. A file shorter than the capacity is no error; a file that

@@ -69,10 +69,10 @@ void logNoticesNotShown(Notices& notices, LogList& log) {
     }
 }
 
-void forgetShownNotices(Notices& notices, LogList& log) {
+void forgetShownNotices(Notices& notices) {
     for (const ShownNotice& shown : notices.shown) {
         if (shown.notShown > shown.logged) {
-            addLine(log, notShownText(shown));
+            addLine(notices.told, notShownText(shown));
         }
     }
     notices.shown.clear();

@@ -11,9 +11,10 @@
 //
 // That is still a box every slice for a program that never stops writing the port. So a notice
 // the running program posts (postProgramNotice) is shown as a box once: after the front end has
-// taken it, the same notice is only counted until the next reset or snapshot load, and the message
-// log tells the count. Notices of the user's own actions (a file that cannot be read) are always
-// shown: each answers a click.
+// taken it, the same notice is only counted until the next reset or snapshot load. The counts are
+// lines in Notices::told, which the front end writes to stderr: the box keeps the notice's text
+// and the message log gets none of them. Notices of the user's own actions (a file that cannot be
+// read) are always shown: each answers a click.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,8 @@ struct Notices {
     int tapeBlinks = 0;          // writes to port 0x50 since the front end last looked
     // The program notices shown since the last reset or snapshot load.
     std::vector<ShownNotice> shown;
+    // How often shown program notices came again, for the front end's stderr.
+    LogList told;
 };
 
 void postNotice(Notices& notices, NoticeKind kind, std::string title, std::string text);
@@ -66,19 +69,20 @@ void postProgramNotice(Notices& notices, NoticeKind kind, std::string title, std
 // notices among them are remembered as shown.
 std::vector<Notice> takeNotices(Notices& notices);
 
-// Tells the message log how often shown program notices came again: a line whenever a count has
-// at least doubled since its last line, so that a notice posted thousands of times a slice for
+// Tells `log` (Notices::told) how often shown program notices came again: a line whenever a count
+// has at least doubled since its last line, so that a notice posted thousands of times a slice for
 // an hour leaves a few dozen lines. The front end calls it after each slice.
 void logNoticesNotShown(Notices& notices, LogList& log);
 
-// A reset or snapshot load: the counts not yet told go to the log, and every program notice
-// shows its box again the next time it comes.
-void forgetShownNotices(Notices& notices, LogList& log);
+// A reset or snapshot load: the counts not yet told go to Notices::told, and every program
+// notice shows its box again the next time it comes.
+void forgetShownNotices(Notices& notices);
 
-// The text a box shows: the notice's text, and how many times it came when more than once.
+// The notice's text and how many times it came when more than once: the line on stderr (the
+// box itself shows the text alone).
 std::string noticeText(const Notice& notice);
 
-// The message log's line for a shown program notice ("Multiple FDD select: 4167 more times, not
+// The line on stderr for a shown program notice ("Multiple FDD select: 4167 more times, not
 // shown as boxes").
 std::string notShownText(const ShownNotice& shown);
 

@@ -35,6 +35,12 @@ void postError(Machine& m, const std::string& text) {
     postNotice(m.notices, NoticeKind::ErrorBox, "Error", text);
 }
 
+// "Cannot read PATH: the reason."
+void postCannotRead(Machine& m, const std::filesystem::path& path) {
+    const std::error_code error = readFileBytes(path, 0).error;
+    postError(m, "Cannot read " + quoted(path) + (error ? ": " + error.message() : "") + ".");
+}
+
 // The machine's own "alap.tvs": what the panel's Load Snap of that name does applies to it.
 bool isTheDefaultSnapshotFile(const Machine& m, const std::filesystem::path& path) {
     if (path.filename() != kDefaultSnapshotName) {
@@ -69,7 +75,7 @@ ChosenMedia openChosenMedia(Machine& m, const std::filesystem::path& path) {
         return ChosenMedia::Failed;
     }
     if (!readFileBytes(path, 0).readable) {
-        postError(m, "Cannot read " + quoted(path) + ".");
+        postCannotRead(m, path);
         return ChosenMedia::Failed;
     }
     switch (kind) {
@@ -77,7 +83,12 @@ ChosenMedia openChosenMedia(Machine& m, const std::filesystem::path& path) {
             if constexpr (!kFullBuild) {
                 restoreDefaultSnapshot(m);  // as the small program's Load cas starts
             }
-            return loadCasPath(m, path) ? ChosenMedia::Loaded : ChosenMedia::Failed;
+            // The file may have gone or changed since the look above.
+            if (!loadCasPath(m, path)) {
+                postCannotRead(m, path);
+                return ChosenMedia::Failed;
+            }
+            return ChosenMedia::Loaded;
         case MediaKind::Snapshot:
             if (isTheDefaultSnapshotFile(m, path)) {
                 return loadSnapshot(m, kDefaultSnapshotName) ? ChosenMedia::Loaded
@@ -89,7 +100,11 @@ ChosenMedia openChosenMedia(Machine& m, const std::filesystem::path& path) {
             }
             return ChosenMedia::Loaded;
         case MediaKind::Cartridge:
-            return plugCartridgePath(m, path) ? ChosenMedia::CartridgePlugged : ChosenMedia::Failed;
+            if (!plugCartridgePath(m, path)) {
+                postCannotRead(m, path);
+                return ChosenMedia::Failed;
+            }
+            return ChosenMedia::CartridgePlugged;
         case MediaKind::Unknown: break;
     }
     return ChosenMedia::Failed;

@@ -11,11 +11,13 @@ std::optional<std::vector<uint8_t>> buildDefaultSnapshot(const Machine& live) {
     scratch->directory = live.directory;
     scratch->settings = live.settings;
     Settings& settings = scratch->settings;
-    settings.tvc64plus = false;
+    settings.tvc64Plus = false;
     settings.crtIt = true;
     settings.stepByStep = false;
     settings.breakpoint = false;
-    settings.pause = false;
+    if (settings.speed == Speed::Paused) {
+        settings.speed = Speed::Normal;
+    }
     if (!coldStart(*scratch).ok) {
         return std::nullopt;
     }

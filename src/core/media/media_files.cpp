@@ -123,8 +123,9 @@ bool replaceFile(Machine& m, const std::string& name, std::span<const uint8_t> b
         return false;
     }
     std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(*target, error))) {
-        postWriteError(m, name, std::make_error_code(std::errc::is_a_directory));
+    // A directory, a FIFO, a socket or a device there, or a link to one, stays as it is.
+    if (!replacementTarget(*target, LinkedTarget::ReplaceLink, error)) {
+        postWriteError(m, name, error);
         return false;
     }
     std::optional<ReplacementFile> replacement = ReplacementFile::create(m.directory, error);

@@ -6,8 +6,10 @@
 // error box and nothing changes. Saving never destroys the old file when the new one cannot be
 // written: the new content goes to a new file in the same directory (core/files.h), which is
 // then renamed over the old one; a write error is an error box with the system's reason, and the
-// program goes on. Loads read regular files only, judged by the opened file (a FIFO or device
-// put there is refused, never waited on).
+// program goes on. A directory, a FIFO, a socket or a device at the name, or behind a link there,
+// is never replaced; a link to a regular file is replaced by the new file (never written
+// through: the directory may be shared). Loads read regular files only, judged by the opened file
+// (a FIFO or device put there is refused, never waited on).
 
 #include <cstddef>
 #include <cstdint>

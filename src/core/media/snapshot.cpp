@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/hardware/io_map.h"
 #include "core/hardware/memory.h"
 #include "core/hardware/reset.h"
 #include "core/host/notices.h"
@@ -77,11 +78,6 @@ auto wordFields(MachineRef& m) {
         {411, &m.state.loop.forcedIntRequest, kForcedIntRange},
         {415, &m.state.reservedB, Range::Any},
     }};
-}
-
-// R0..R17 are bytes; the selected number is kept as a port 0x70 write leaves it.
-int32_t crtcInRange(int32_t value, int index) {
-    return index == kCrtcSelect ? (value & 0x1F) : (value & 0xFF);
 }
 
 void putWord(std::vector<uint8_t>& bytes, int offset, int32_t value) {
@@ -171,7 +167,7 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
     }
     for (int k = 0; k < static_cast<int>(m.state.crtc.size()); ++k) {
         if (file.has(kCrtcOffset + 4 * k, 4)) {
-            m.state.crtc[k] = crtcInRange(wordAt(bytes, kCrtcOffset + 4 * k), k);
+            m.state.crtc[k] = crtcEntryInRange(k, wordAt(bytes, kCrtcOffset + 4 * k));
         }
     }
     if (bytes.size() > static_cast<std::size_t>(kSnapshotHeaderSize)) {
@@ -189,7 +185,7 @@ bool applySnapshot(Machine& m, std::span<const uint8_t> bytes) {
     // A loaded snapshot starts a new history for the rewind ring, and a program that posts a
     // notice shows its box again.
     m.rewind.clear();
-    forgetShownNotices(m.notices, m.logs.message);
+    forgetShownNotices(m.notices);
     noteInput(m, SessionEventKind::LoadSnapshot, bytes);
     return true;
 }

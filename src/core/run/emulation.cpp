@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/buses/tvc_bus.h"
+#include "core/hardware/io_map.h"
 #include "core/run/interrupts.h"
 #include "core/session/recording.h"
 #include "cpu/run_instructions.h"
@@ -39,7 +40,7 @@ bool waitsAtHalt(const Machine& m) {
     if constexpr (kFullZ80) {
         return true;
     }
-    return !m.settings.nohalt && m.state.loop.intRequest == 0 && readWrapped(m, c.pc) == 0x76;
+    return !m.settings.noHalt && m.state.loop.intRequest == 0 && readWrapped(m, c.pc) == 0x76;
 }
 
 // From one instruction boundary to the next event: the slice end, the end of the frame period,
@@ -112,7 +113,7 @@ struct StopTest {
 // The small build has neither box: its loop never returns.
 StopTest stopTestOf(const Settings& settings) {
     if constexpr (kFullBuild) {
-        return {settings.stepByStep, settings.breakpoint, settings.bpAddress};
+        return {settings.stepByStep, settings.breakpoint, settings.breakpointAddress};
     }
     return {false, false, 0};
 }
@@ -151,8 +152,8 @@ PassResult pass(Machine& m, int32_t watchedPc) {
 }  // namespace
 
 void enterEmulation(Machine& m) {
-    m.state.crtc[14] = 0;
-    m.state.crtc[15] = 0;
+    m.state.crtc[kCrtcCursorHigh] = 0;
+    m.state.crtc[kCrtcCursorLow] = 0;
     m.state.loop.framePeriod = kDefaultFramePeriod;
     m.state.loop.frameCounter = 0;
     noteInput(m, SessionEventKind::EnterLoop);

@@ -5,16 +5,16 @@
 namespace k8 {
 
 PacingPlan pacingPlan(const Settings& settings) {
-    const double s = settings.speedValue;
+    const double speedValue = settings.speedValue;
     PacingPlan plan;
-    if (settings.slow) {
-        plan.sleepUntilUs = std::max(plan.sleepUntilUs, 8.0 * s - kSleepPhaseOffsetUs);
+    if (settings.speed == Speed::Slow) {
+        plan.sleepUntilUs = std::max(plan.sleepUntilUs, 8.0 * speedValue - kSleepPhaseOffsetUs);
     }
-    if (settings.normal) {
-        plan.sleepUntilUs = std::max(plan.sleepUntilUs, 4.0 * s - kSleepPhaseOffsetUs);
+    if (settings.speed == Speed::Normal || settings.speed == Speed::Paused) {
+        plan.sleepUntilUs = std::max(plan.sleepUntilUs, 4.0 * speedValue - kSleepPhaseOffsetUs);
     }
-    if (!settings.fast) {
-        plan.spinUntilUs = std::max(0.0, 4.0 * s);
+    if (settings.speed != Speed::Fast) {
+        plan.spinUntilUs = std::max(0.0, 4.0 * speedValue);
     }
     return plan;
 }

@@ -11,11 +11,11 @@
 // the rest; Slow sleeps to 8 * s - offset (62,600 us) and then has nothing left to spin for; Fast
 // runs unpaced; with none of them on the busy phase alone spins to 4 * s.
 //
-// The rule is a pure function of the measured time. `paceSlice` runs the wait exactly as written
-// (1 ms sleeps, then a spin) over a clock and a sleep that the caller supplies; `pacingPlan` gives
-// the same two deadlines, and `waitForPlan` waits for them with the host idle instead: it sleeps
-// with a precise timer to shortly before `spinUntilUs` and spins only the last stretch, since
-// waking earlier than the sleep phase would have changes nothing the machine can see.
+// The rule is a pure function of the measured time. `pacingPlan` gives its two deadlines, and
+// `waitForPlan` waits for them with the host idle: it sleeps with a precise timer to shortly
+// before `spinUntilUs` and spins only the last stretch, since waking earlier than the sleep phase
+// would have changes nothing the machine can see. (The tests hold the wait exactly as written,
+// 1 ms sleeps and then a spin, and check the plan against it.)
 
 #include <algorithm>
 #include <cstdint>
@@ -43,50 +43,27 @@ PacingPlan pacingPlan(const Settings& settings);
 // The driver's wait for a plan, with the host idle: it sleeps to `marginUs` before the later of
 // the two deadlines (again when a sleep ends early), then spins only what is left to
 // `spinUntilUs`. The sleep phase ends at the first 1 ms step past its deadline and the busy phase
-// then spins to 4 x s, so the wait ends when paceSlice's would. `elapsedUs()` gives the
+// then spins to 4 x s, so the wait ends when the wait as written would. `elapsedUs()` gives the
 // microseconds since the slice start time; `sleepUntilUs(us)` sleeps until about that time since
-// the slice start, maybe later, maybe earlier. Returns the figure paceSlice returns: the last
-// measured time, with the offset added when there is no busy phase.
+// the slice start, maybe later, maybe earlier. Returns the last
+// measured time, with the offset added when there is no busy phase: the figure of the debug
+// window's slice-time field.
 template <typename ElapsedUs, typename SleepUntilUs>
 double waitForPlan(const PacingPlan& plan, double marginUs, ElapsedUs&& elapsedUs,
                    SleepUntilUs&& sleepUntilUs) {
     const double wakeUs = std::max(plan.sleepUntilUs, plan.spinUntilUs - marginUs);
-    double e = elapsedUs();
-    while (e < wakeUs) {
+    double elapsed = elapsedUs();
+    while (elapsed < wakeUs) {
         sleepUntilUs(wakeUs);
-        e = elapsedUs();
+        elapsed = elapsedUs();
     }
     if (plan.spinUntilUs <= 0) {
-        return e + kSleepPhaseOffsetUs;
+        return elapsed + kSleepPhaseOffsetUs;
     }
-    while (e < plan.spinUntilUs) {
-        e = elapsedUs();
+    while (elapsed < plan.spinUntilUs) {
+        elapsed = elapsedUs();
     }
-    return e;
-}
-
-// Runs the wait of one slice. `elapsedUs()` gives the microseconds since the slice start time
-// (a double); `sleepUs(us)` sleeps about that long and is called with kSleepStepUs. Returns the
-// last measured e, the figure of the debug window's slice-time field.
-template <typename ElapsedUs, typename SleepUs>
-float paceSlice(const Settings& settings, ElapsedUs&& elapsedUs, SleepUs&& sleepUs) {
-    const int32_t s = settings.speedValue;
-    float e = 0;
-    for (;;) {
-        e = static_cast<float>(elapsedUs() + kSleepPhaseOffsetUs);
-        const bool sleepSlow = settings.slow && 8.0f * s > e;
-        const bool sleepNormal = settings.normal && 4.0f * s > e;
-        if (!sleepSlow && !sleepNormal) {
-            break;
-        }
-        sleepUs(kSleepStepUs);
-    }
-    if (!settings.fast) {
-        do {
-            e = static_cast<float>(elapsedUs());
-        } while (e < 4.0f * s);
-    }
-    return e;
+    return elapsed;
 }
 
 }  // namespace k8

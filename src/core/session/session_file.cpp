@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/host/outside_text.h"
 #include "core/session/state_image.h"
 
 namespace k8 {
@@ -28,11 +29,11 @@ constexpr std::array kOptions = {
     RecordedOption{1, "screenbw", &Settings::screenBW},
     RecordedOption{2, "sound", &Settings::sound},
     RecordedOption{3, "floppy", &Settings::floppy},
-    RecordedOption{4, "tvc64plus", &Settings::tvc64plus},
+    RecordedOption{4, "tvc64plus", &Settings::tvc64Plus},
     RecordedOption{5, "crtit", &Settings::crtIt},
-    RecordedOption{6, "nohalt", &Settings::nohalt},
-    RecordedOption{7, "nobeep", &Settings::nobeep},
-    RecordedOption{8, "nosoundit", &Settings::nosoundit},
+    RecordedOption{6, "nohalt", &Settings::noHalt},
+    RecordedOption{7, "nobeep", &Settings::noBeep},
+    RecordedOption{8, "nosoundit", &Settings::noSoundIt},
     RecordedOption{9, "fullz80", &Settings::fullZ80},
 };
 
@@ -304,14 +305,16 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
     const uint16_t version = in.u16();
     SessionFile& session = result.session;
     session.program = in.text();
+    // The name is the file's: shown, never interpreted.
+    const std::string shownProgram = printableText(session.program);
     if (!in.failed() && version > kSessionVersion) {
-        result.problem = "This session was recorded by a later version of " + session.program +
+        result.problem = "This session was recorded by a later version of " + shownProgram +
                          " (file version " + std::to_string(version) +
                          "); this program reads version " + std::to_string(kSessionVersion) + ".";
         return result;
     }
     if (!in.failed() && session.program != kProgramName) {
-        result.problem = "This session was recorded by " + session.program + "; " + kProgramName +
+        result.problem = "This session was recorded by " + shownProgram + "; " + kProgramName +
                          " cannot play it.";
         return result;
     }
@@ -320,7 +323,7 @@ SessionReadResult decodeSession(std::span<const uint8_t> bytes) {
     }
     const uint32_t stateSize = in.u32();
     if (!in.failed() && stateSize != kStateBytes) {
-        result.problem = "This session was recorded by another build of " + session.program +
+        result.problem = "This session was recorded by another build of " + shownProgram +
                          ": its machine state does not fit this one.";
         return result;
     }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/hardware/io_map.h"
 #include "core/hardware/memory.h"
 
 namespace k8 {
@@ -20,7 +21,6 @@ constexpr std::size_t kPrefixAt = kCpuAt + offsetof(CpuState, prefix);
 constexpr std::size_t kSliceCountAt =
     offsetof(MachineState, loop) + offsetof(LoopValues, sliceCount);
 
-constexpr int32_t kLongestFramePeriod = 17 * 0xFFFF;
 constexpr int32_t kLongestInstruction = 1000;  // the T-states a step may hold, generously
 constexpr int64_t kLongestRun = int64_t{1} << 62;
 
@@ -134,7 +134,7 @@ void bringIntoRange(Machine& m) {
     boundCpu(s.cpu);
     boundLoop(s.loop);
     for (std::size_t k = 0; k < s.crtc.size(); ++k) {
-        s.crtc[k] &= k == kCrtcSelect ? 0x1F : 0xFF;
+        s.crtc[k] = crtcEntryInRange(static_cast<int>(k), s.crtc[k]);
     }
     refreshPaging(m);
 }

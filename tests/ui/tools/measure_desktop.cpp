@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (fast) {
-        machine->settings.normal = false;
-        machine->settings.fast = true;
+        machine->settings.speed = k8::Speed::Fast;
     }
     if (debugShown) {
         machine->settings.debug = true;

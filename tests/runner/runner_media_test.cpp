@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media_test_support.h"
+#include "media/media_test_support.h"
 #include "support/runner_session.h"
 
 namespace k8 {
