@@ -1,7 +1,8 @@
 // CPU speed, in both CPU modes (faithful and full Z80):
 //  - Exerciser: the long CP/M workload (cpm_workload.asm: ALU work, loads, 16-bit arithmetic,
-//    block moves, jumps, calls, returns) run once per iteration on a bare machine, in runs of
-//    instructions as the exerciser mode (kestrel8fd-run --cpm) runs it;
+//    block moves, jumps, calls, returns) and the broad instruction mix (instruction_mix.asm:
+//    every group of documented instructions), each run once per iteration on a bare machine, in
+//    runs of instructions as the exerciser mode (kestrel8fd-run --cpm) runs it;
 //  - WholeMachineSlice: the same workload on the whole TVC machine through the emulation pass
 //    (paging, frame counter, slice ends), unpaced and with nothing drawn, a slice per iteration;
 //  - IdleAtPrompt: the free firmware at its prompt after the cold start, the CPU waiting in HALT
@@ -36,9 +37,13 @@ constexpr int kProgramStart = 0x0100;
 constexpr int kBdosEntry = 0x0005;
 constexpr int kMemoryTop = 0xFE00;
 
-std::vector<uint8_t> workload() {
-    std::ifstream file(K8_BENCH_WORKLOAD, std::ios::binary);
+std::vector<uint8_t> programFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<uint8_t> workload() {
+    return programFile(K8_BENCH_WORKLOAD);
 }
 
 // The workload at 0x0100 with a RET at 0x0005 (the BDOS calls print nothing here) and, at
@@ -79,8 +84,8 @@ void report(benchmark::State& state, int64_t instructions, int64_t tStates) {
 // exerciser mode also stops at the BDOS entry to serve the call; here the BDOS is the RET alone.)
 struct WorkloadWatch {
     int64_t instructions = 0;
-    void before(const k8::CpuState&) { ++instructions; }
-    bool stops(const k8::CpuState& c) const { return c.pc == 0; }
+    void before(int64_t) { ++instructions; }
+    bool stops(int64_t pc) const { return pc == 0; }
 };
 
 // A run's T-states are counted up to this between two looks at PC (no overflow).
@@ -93,7 +98,7 @@ int64_t runWorkload(Bus bus, WorkloadWatch& watch) {
     k8::CpuState& c = bus.cpu();
     int64_t tStates = 0;
     do {
-        k8::foldPc(c);
+        k8::foldPc(c.pc);
         c.cycles = 0;
         c.runLimit = kLongestRun;
         k8::runInstructions(bus, watch);
@@ -102,10 +107,10 @@ int64_t runWorkload(Bus bus, WorkloadWatch& watch) {
     return tStates;
 }
 
-void BM_Exerciser(benchmark::State& state, bool fullZ80) {
-    const std::vector<uint8_t> program = workload();
+void BM_Exerciser(benchmark::State& state, bool fullZ80, const char* path) {
+    const std::vector<uint8_t> program = programFile(path);
     if (program.empty()) {
-        state.SkipWithError("the workload is not in the build directory");
+        state.SkipWithError("the program is not in the build directory");
         return;
     }
     auto machine = std::make_unique<k8::BareMachine>();
@@ -195,8 +200,12 @@ void BM_UnemulatedOpcodes(benchmark::State& state) {
     runSlices(state, m, 1);
 }
 
-BENCHMARK_CAPTURE(BM_Exerciser, Faithful, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Exerciser, FullZ80, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exerciser, Faithful, false, K8_BENCH_WORKLOAD)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exerciser, FullZ80, true, K8_BENCH_WORKLOAD)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exerciser, MixFaithful, false, K8_BENCH_INSTRUCTION_MIX)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exerciser, MixFullZ80, true, K8_BENCH_INSTRUCTION_MIX)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeMachineSlice, Faithful, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeMachineSlice, FullZ80, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdleAtPrompt, Faithful, false)->Unit(benchmark::kMillisecond);

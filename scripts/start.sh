@@ -17,7 +17,7 @@ if [ "${1:-}" = "small" ]; then
 fi
 "$top/scripts/install-deps.sh"
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL8_PGO=OFF >/dev/null
+  cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build_dir" --target "$program"
 cd "$build_dir/bin"

@@ -1,10 +1,15 @@
 #pragma once
 // What the CPU knows of the machine around it. The executors and the shared operations are
 // templates over a bus type that satisfies CpuBus; they reach the machine through nothing else.
-// Two machines implement it: the TVC (TvcBus, core/tvc_bus.h) and the flat 64 KB machine of the
-// CPU exerciser and the instruction tests (BareBus, core/bare_machine.h). Each executor is
-// compiled once per bus (explicit instantiations at the end of its file), so that a memory access
-// is an inlined page-table lookup or array index, not a call.
+// Two machines implement it: the TVC (TvcBus, core/buses/tvc_bus.h) and the flat 64 KB machine of
+// the CPU exerciser and the instruction tests (BareBus, core/buses/bare_machine.h). Each executor
+// is compiled once per bus (cpu_for_bus.h: one line in one source file of the bus's machine), so
+// that a memory access is an inlined page-table lookup or array index, not a call. cpu/ itself
+// includes nothing of any machine.
+//
+// During a run of instructions PC and the T-state count live in the run's locals: cpu().pc and
+// cpu().cycles are brought up to date before every in() and out() (the port layer places a write
+// by the T-state), not before a read() or write().
 //
 // A bus is a small handle passed by value; its operations are const because they act on the
 // machine it points at, not on the handle.

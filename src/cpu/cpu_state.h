@@ -64,16 +64,54 @@ struct CpuState {
     uint8_t marks = 0;  // what the last instruction left (kMarkFlagsWritten ...)
 };
 
+// The two counters that every instruction moves, PC and the T-states of the run (cpu.cycles), as
+// the executors carry them: in the locals of the loop that runs instructions, handed from
+// executor to executor by value, and written back into the CpuState when the run ends (and
+// before every port access, so that the port layer and the bus see them).
+// Each is a 64-bit word so that the pair goes in and out of an executor as two plain registers
+// (two 32-bit halves would be packed into one, and the loop would hold them as a vector).
+struct Counters {
+    int64_t pc = 0;
+    int64_t cycles = 0;
+};
+
+// The counters of the loop that runs instructions: also the opcode fetches of its unprefixed
+// instructions, added to the CpuState's count (fetches) before a prefixed executor runs (LD A,R
+// reads R) and when the run ends.
+struct RunCounters : Counters {
+    uint32_t fetches = 0;
+
+    // PC and the T-states back from an executor.
+    void take(Counters from) {
+        pc = from.pc;
+        cycles = from.cycles;
+    }
+    // The fetches counted here, into the CpuState's count.
+    void handFetchesTo(CpuState& c) {
+        c.fetches += fetches;
+        fetches = 0;
+    }
+};
+
 // What an instruction leaves behind for the next one and for the interrupt boundary after it
 // (CpuState::marks): every instruction stores its whole set as it completes, most of them none.
-// Only the full Z80 reads them: SCF and CCF the Q latch, its interrupt boundary the other two.
+// Only the full Z80 reads them (SCF and CCF the Q latch, its interrupt boundary the other two);
+// the faithful CPU stores them all the same, so that its state is the same byte for byte as the
+// one a recording made by an earlier version ends on.
 inline constexpr uint8_t kMarkFlagsWritten = 0x01;       // it wrote F: the Q latch holds F
 inline constexpr uint8_t kMarkEnabledInterrupts = 0x02;  // EI: no interrupt at the next boundary
-inline constexpr uint8_t kMarkLoadedIOrR = 0x04;         // LD A,I or LD A,R: see interrupts.h
+inline constexpr uint8_t kMarkLoadedIOrR = 0x04;  // LD A,I or LD A,R: see core/run/interrupts.h
 
-// One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays.
+// One opcode fetch: the low seven bits of R count and wrap from 127 to 0; bit 7 stays. Counted
+// in the CpuState, or in the loop's own count (RunCounters) by the unprefixed instructions.
 inline void countFetch(CpuState& c) {
     ++c.fetches;
+}
+inline void countFetch(CpuState& c, Counters&) {
+    ++c.fetches;
+}
+inline void countFetch(CpuState&, RunCounters& run) {
+    ++run.fetches;
 }
 
 // R as the CPU reads it (LD A,R).

@@ -11,8 +11,9 @@
 // In the full Z80 mode (bus.fullZ80()) case 3 never happens: every opcode is a Zilog
 // instruction.
 //
-// Each is compiled for the two buses (TvcBus, BareBus) in each CPU mode (FixedModeBus) at the end
-// of its file.
+// Each takes PC and the T-state count (Counters, cpu_state.h) by value and returns them: in two
+// registers, not through the CpuState, whose pc and cycles they leave alone (but before a port
+// access).
 
 #include "cpu/bus.h"
 
@@ -20,27 +21,27 @@ namespace k8 {
 
 // unprefixed.h, prefix state None: the main instruction set and the four prefix bytes, inlined
 // into the loop that runs instructions (run_instructions.h). executeUnprefixedOpcode is the same
-// out of line (execute.cpp), for the opcode that runs after a DD or FD with no indexed form.
+// out of line (prefixed_bytes.h), for the opcode that runs after a DD or FD with no indexed form.
 template <CpuBus Bus>
-void executeUnprefixedOpcode(Bus bus, int op);
-// execute.cpp: the bytes after a prefix byte, called by the unprefixed executor once it has
+Counters executeUnprefixedOpcode(Bus bus, Counters run, int op);
+// prefixed_bytes.h: the bytes after a prefix byte, called by the unprefixed executor once it has
 // consumed one (execute.h).
 template <CpuBus Bus>
-void executePrefixedBytes(Bus bus);
-// bit_instructions.cpp: CB op, DD CB d op, FD CB d op.
+Counters executePrefixedBytes(Bus bus, Counters run);
+// bit_instructions.h: CB op, DD CB d op, FD CB d op.
 template <CpuBus Bus>
-void executeBitInstruction(Bus bus);
+Counters executeBitInstruction(Bus bus, Counters run);
 template <CpuBus Bus>
-void executeIxBitInstruction(Bus bus);
+Counters executeIxBitInstruction(Bus bus, Counters run);
 template <CpuBus Bus>
-void executeIyBitInstruction(Bus bus);
-// extended_instructions.cpp: ED op.
+Counters executeIyBitInstruction(Bus bus, Counters run);
+// extended_instructions.h: ED op.
 template <CpuBus Bus>
-void executeExtendedInstruction(Bus bus);
-// index_instructions.cpp: DD op (IX in place of HL) and FD op (IY).
+Counters executeExtendedInstruction(Bus bus, Counters run);
+// index_instructions.h: DD op (IX in place of HL) and FD op (IY).
 template <CpuBus Bus>
-void executeIxInstruction(Bus bus);
+Counters executeIxInstruction(Bus bus, Counters run);
 template <CpuBus Bus>
-void executeIyInstruction(Bus bus);
+Counters executeIyInstruction(Bus bus, Counters run);
 
 }  // namespace k8

@@ -8,8 +8,8 @@
 //     the opcode's entry by its index, in constant time;
 //   - the CPU tests, which run every opcode in both CPU modes and compare the executors with the
 //     facts.
-// The executors keep their own T-states as constants in their code; the tests hold the two
-// together.
+// The lengths and T-states are those of the timing table (opcode_timing.h), which the executors
+// read at compile time: the facts copy them, so each is written once.
 //
 // An entry of group G and opcode op stands for the bytes of G's prefix state followed by op: for
 // DDCB and FDCB, DD or FD, CB, the displacement, then op.
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "cpu/cpu_state.h"
+#include "cpu/opcode_timing.h"
 
 namespace k8 {
 
@@ -54,9 +55,7 @@ struct OpcodeFact {
 // The entry of a prefix state and an opcode byte (0..255).
 const OpcodeFact& opcodeFact(Prefix group, int opcode);
 
-// Every entry, the groups in the order of Prefix (None, CB, ED, DD, FD, DDCB, FDCB), each by
-// opcode 0..255: entry 256 * group + opcode.
-inline constexpr int kOpcodeFactCount = 7 * 256;
+// Every entry, in the order of kOpcodeTimings (opcode_timing.h).
 const OpcodeFact* allOpcodeFacts();
 
 }  // namespace k8

@@ -15,6 +15,7 @@
 #include <bit>
 
 #include "cpu/bus.h"
+#include "cpu/opcode_timing.h"
 #include "cpu/parity_table.h"
 
 namespace k8 {
@@ -52,41 +53,101 @@ inline int32_t& reg8(CpuState& c, int code) {
     return c.*kRegisterByCode[code];
 }
 
-// Ends an instruction: its T-states, one R count, the prefix state emptied, and the marks it
-// leaves (cpu_state.h): kMarkFlagsWritten for every instruction that wrote F, none for most.
-inline void complete(CpuState& c, int tStates, uint8_t marks = 0) {
-    c.cycles += tStates;
-    countFetch(c);
-    c.prefix = Prefix::None;
-    c.marks = marks;
+// What an instruction leaves for the next one (cpu_state.h), stored as it completes, in both
+// modes: the marks are part of the machine's state, which recordings and rewinds compare.
+template <CpuBus Bus>
+inline void leaveMarks(Bus bus, uint8_t marks) {
+    bus.cpu().marks = marks;
 }
 
-// Ends a sequential instruction: PC past its `length` bytes from the opcode, then complete.
-inline void completeAfter(CpuState& c, int length, int tStates, uint8_t marks = 0) {
-    c.pc += length;
-    complete(c, tStates, marks);
+// Ends an instruction: its T-states, one R count, the prefix state emptied, and the marks it
+// leaves: kMarkFlagsWritten for every instruction that wrote F, none for most.
+// The unprefixed executor leaves the prefix state alone: it is empty there already (or was
+// emptied by the DD/FD executor that handed the opcode over), and the commonest path of the CPU
+// saves the store.
+template <Prefix kGroup, CpuBus Bus, class Run>
+inline void complete(Bus bus, Run& run, int tStates, uint8_t marks = 0) {
+    CpuState& c = bus.cpu();
+    run.cycles += tStates;
+    countFetch(c, run);
+    if constexpr (kGroup != Prefix::None) {
+        c.prefix = Prefix::None;
+    }
+    leaveMarks(bus, marks);
+}
+
+// The bytes of an instruction that PC has passed when the executor of its group takes the
+// opcode: the prefixes, and for DDCB and FDCB the CB as well (PC stands on the displacement).
+constexpr int bytesBeforeOpcode(Prefix group) {
+    switch (group) {
+        case Prefix::None: return 0;
+        case Prefix::DDCB:
+        case Prefix::FDCB: return 2;
+        default: return 1;
+    }
+}
+
+// Ends a sequential instruction, group kGroup's opcode `op`: PC past it and its T-states, both
+// from the timing table (with op a constant of the caller's switch, both are constants here).
+template <Prefix kGroup, CpuBus Bus, class Run>
+inline void completeOpcode(Bus bus, Run& run, int op, uint8_t marks = 0) {
+    const OpcodeTiming& t = timingOf(kGroup, op);
+    run.pc += t.length - bytesBeforeOpcode(kGroup);
+    complete<kGroup>(bus, run, t.tStates, marks);
+}
+
+// Ends an instruction whose jump, call, return or repeat happened: PC is where the instruction
+// put it; the T-states of the taken case.
+template <Prefix kGroup, CpuBus Bus, class Run>
+inline void completeTaken(Bus bus, Run& run, int op, uint8_t marks = 0) {
+    complete<kGroup>(bus, run, timingOf(kGroup, op).tStates, marks);
+}
+
+// Ends a conditional instruction whose jump, call, return or repeat did not happen: PC past it,
+// the T-states of that case.
+template <Prefix kGroup, CpuBus Bus, class Run>
+inline void completeNotTaken(Bus bus, Run& run, int op, uint8_t marks = 0) {
+    const OpcodeTiming& t = timingOf(kGroup, op);
+    run.pc += t.length - bytesBeforeOpcode(kGroup);
+    complete<kGroup>(bus, run, t.notTaken(), marks);
 }
 
 // An opcode that the faithful CPU does not emulate: reported through the bus, then completed as
 // a one-byte, 2 T-state no-operation (PC + 1, one R count, the prefix state emptied), so that the
 // next byte starts a new instruction. Plain addition like every executor: a PC left at 0x10000
 // is folded and reported by the emulation pass.
-template <CpuBus Bus>
-inline void passOverUnemulated(Bus bus) {
+template <Prefix kGroup, CpuBus Bus>
+inline void passOverUnemulated(Bus bus, Counters& run) {
     bus.reportUnemulated();
-    CpuState& c = bus.cpu();
-    c.pc += 1;
-    complete(c, 2);
+    run.pc += 1;
+    complete<kGroup>(bus, run, 2);
 }
 
-// The byte and the word that follow the opcode.
-template <CpuBus Bus>
-inline int operandByte(Bus bus) {
-    return bus.read(bus.cpu().pc + 1);
+// A port access: the counters are written into the CpuState first, so that the port layer (the
+// T-state of a write) and the bus see them.
+inline void showCounters(CpuState& c, const Counters& run) {
+    c.pc = static_cast<int32_t>(run.pc);
+    c.cycles = static_cast<int32_t>(run.cycles);
 }
 template <CpuBus Bus>
-inline int operandWord(Bus bus) {
-    return bus.read(bus.cpu().pc + 1) | (bus.read(bus.cpu().pc + 2) << 8);
+inline int readPort(Bus bus, const Counters& run, int port) {
+    showCounters(bus.cpu(), run);
+    return bus.in(port);
+}
+template <CpuBus Bus>
+inline void writePort(Bus bus, const Counters& run, int port, int value) {
+    showCounters(bus.cpu(), run);
+    bus.out(port, value);
+}
+
+// The byte and the word that follow the opcode at pc.
+template <CpuBus Bus>
+inline int operandByte(Bus bus, int64_t pc) {
+    return bus.read(pc + 1);
+}
+template <CpuBus Bus>
+inline int operandWord(Bus bus, int64_t pc) {
+    return bus.read(pc + 1) | (bus.read(pc + 2) << 8);
 }
 
 // Bits 5 and 3 of F from v, in the full Z80 mode only.
@@ -125,6 +186,13 @@ struct FlagWordTables {
     uint64_t signZero[256];        // S and Z of a result
     uint64_t signZeroParity[256];  // S, Z and P/V = parity
     uint64_t bits5And3[256];       // F5 and F3 from bits 5 and 3 of a value
+    // H, P/V = overflow and C of an 8-bit addition or subtraction, by bits 8-4 of
+    // a ^ v ^ result (result with its carry or borrow in bit 8): H is bit 4, C bit 8, and the
+    // overflow the carry into bit 7 (bit 7) unlike the carry out of it (bit 8).
+    uint64_t carries[32];
+    // S, Z, H and P/V of INC and DEC by their result (N = 0 and N = 1).
+    uint64_t incremented[256];
+    uint64_t decremented[256];
 };
 
 inline constexpr FlagWordTables kFlagWords = [] {
@@ -134,6 +202,15 @@ inline constexpr FlagWordTables kFlagWords = [] {
         t.signZero[v] = sz;
         t.signZeroParity[v] = sz | cell(kCellPV, parityTable[v]);
         t.bits5And3[v] = cell(kCellF5, (v >> 5) & 1) | cell(kCellF3, (v >> 3) & 1);
+        t.incremented[v] =
+            sz | cell(kCellH, (v & 0x0F) == 0 ? 1 : 0) | cell(kCellPV, v == 0x80 ? 1 : 0);
+        t.decremented[v] = sz | cell(kCellH, (v & 0x0F) == 0x0F ? 1 : 0) |
+                           cell(kCellPV, v == 0x7F ? 1 : 0) | cell(kCellN, 1);
+    }
+    for (int x = 0; x < 32; ++x) {
+        const uint64_t carry = (x >> 4) & 1;
+        t.carries[x] =
+            cell(kCellH, x & 1) | cell(kCellPV, ((x >> 3) & 1) ^ carry) | cell(kCellC, carry);
     }
     return t;
 }();
@@ -147,23 +224,21 @@ inline void storeFlagWord(Flags& f, uint64_t w) {
     f = std::bit_cast<Flags>(w);
 }
 
-// F5 and F3 of the word: from v on the full Z80, kept from `old` on the faithful CPU.
+// F5 and F3 of the word: from v on the full Z80, kept from F on the faithful CPU.
 template <CpuBus Bus>
-inline uint64_t bits5And3Of(Bus bus, uint64_t old, int v) {
+inline uint64_t bits5And3Of(Bus bus, int v) {
     if (bus.fullZ80()) {
         return kFlagWords.bits5And3[v & 0xFF];
     }
-    return old & kCellsF5F3;
+    return flagWord(bus.cpu().f) & kCellsF5F3;
 }
 
 // S, Z, P/V = parity, H, N = 0 and C (and bits 5 and 3): the logic, shift and rotate pattern.
 template <CpuBus Bus>
 inline void setLogicFlagsAndCarry(Bus bus, int r, int halfCarry, int carry) {
-    Flags& f = bus.cpu().f;
-    const uint64_t old = flagWord(f);
-    storeFlagWord(f, kFlagWords.signZeroParity[r] | bits5And3Of(bus, old, r) |
-                         cell(kCellH, static_cast<uint64_t>(halfCarry)) |
-                         cell(kCellC, static_cast<uint64_t>(carry)));
+    storeFlagWord(bus.cpu().f, kFlagWords.signZeroParity[r] | bits5And3Of(bus, r) |
+                                   cell(kCellH, static_cast<uint64_t>(halfCarry)) |
+                                   cell(kCellC, static_cast<uint64_t>(carry)));
 }
 
 // The same with C kept.
@@ -177,15 +252,11 @@ inline void setLogicFlags(Bus bus, int r, int halfCarry) {
 // A + v + carry with all the addition flags; returns the result, A unchanged.
 template <CpuBus Bus>
 inline int addFlags(Bus bus, int v, int carry) {
-    Flags& f = bus.cpu().f;
     const int a = bus.cpu().a;
     const int sum = a + v + carry;
     const int r = sum & 0xFF;
-    const uint64_t halfCarry = ((a ^ v ^ sum) >> 4) & 1;
-    const uint64_t overflow = ((~(a ^ v) & (a ^ r)) >> 7) & 1;
-    storeFlagWord(f, kFlagWords.signZero[r] | bits5And3Of(bus, flagWord(f), r) |
-                         cell(kCellH, halfCarry) | cell(kCellPV, overflow) |
-                         cell(kCellC, static_cast<uint64_t>(sum >> 8)));
+    storeFlagWord(bus.cpu().f, kFlagWords.signZero[r] | bits5And3Of(bus, r) |
+                                   kFlagWords.carries[(a ^ v ^ sum) >> 4]);
     return r;
 }
 
@@ -193,16 +264,11 @@ inline int addFlags(Bus bus, int v, int carry) {
 // from the result; returns the result.
 template <CpuBus Bus>
 inline int subFlags(Bus bus, int v, int borrow, bool bitsFromOperand) {
-    Flags& f = bus.cpu().f;
     const int a = bus.cpu().a;
-    const int diff = a - v - borrow;
+    const int diff = (a - v - borrow) & 0x1FF;
     const int r = diff & 0xFF;
-    const uint64_t halfBorrow = ((a ^ v ^ diff) >> 4) & 1;
-    const uint64_t overflow = (((a ^ v) & (a ^ r)) >> 7) & 1;
-    storeFlagWord(f, kFlagWords.signZero[r] |
-                         bits5And3Of(bus, flagWord(f), bitsFromOperand ? v : r) |
-                         cell(kCellH, halfBorrow) | cell(kCellPV, overflow) | cell(kCellN, 1) |
-                         cell(kCellC, static_cast<uint64_t>((diff >> 8) & 1)));
+    storeFlagWord(bus.cpu().f, kFlagWords.signZero[r] | bits5And3Of(bus, bitsFromOperand ? v : r) |
+                                   kFlagWords.carries[(a ^ v ^ diff) >> 4] | cell(kCellN, 1));
     return r;
 }
 
@@ -253,22 +319,16 @@ inline void or8(Bus bus, int v) {
 template <CpuBus Bus>
 inline int inc8(Bus bus, int v) {
     Flags& f = bus.cpu().f;
-    const uint64_t old = flagWord(f);
     const int r = (v + 1) & 0xFF;
-    storeFlagWord(f, kFlagWords.signZero[r] | bits5And3Of(bus, old, r) |
-                         cell(kCellH, (r & 0x0F) == 0 ? 1 : 0) | cell(kCellPV, v == 0x7F ? 1 : 0) |
-                         (old & kCellCarry));
+    storeFlagWord(f, kFlagWords.incremented[r] | bits5And3Of(bus, r) | (flagWord(f) & kCellCarry));
     return r;
 }
 
 template <CpuBus Bus>
 inline int dec8(Bus bus, int v) {
     Flags& f = bus.cpu().f;
-    const uint64_t old = flagWord(f);
     const int r = (v - 1) & 0xFF;
-    storeFlagWord(f, kFlagWords.signZero[r] | bits5And3Of(bus, old, r) |
-                         cell(kCellH, (r & 0x0F) == 0x0F ? 1 : 0) |
-                         cell(kCellPV, v == 0x80 ? 1 : 0) | cell(kCellN, 1) | (old & kCellCarry));
+    storeFlagWord(f, kFlagWords.decremented[r] | bits5And3Of(bus, r) | (flagWord(f) & kCellCarry));
     return r;
 }
 
@@ -529,8 +589,8 @@ inline int portOfC(Bus bus) {
 }
 
 template <CpuBus Bus>
-inline int inPortC(Bus bus) {
-    const int v = bus.in(portOfC(bus)) & 0xFF;
+inline int inPortC(Bus bus, const Counters& run) {
+    const int v = readPort(bus, run, portOfC(bus)) & 0xFF;
     setLogicFlags(bus, v, 0);
     bus.cpu().memptr = (pairBC(bus.cpu()) + 1) & 0xFFFF;
     return v;
@@ -557,37 +617,37 @@ inline int popWord(Bus bus) {
     return (high << 8) | low;
 }
 
+// CALL: the address after the 3-byte instruction pushed, PC = target.
 template <CpuBus Bus>
-inline void callTo(Bus bus, int target) {
-    pushWord(bus, (bus.cpu().pc + 3) & 0xFFFF);
-    bus.cpu().pc = target;
+inline void callTo(Bus bus, Counters& run, int target) {
+    pushWord(bus, (run.pc + 3) & 0xFFFF);
+    run.pc = target;
     bus.cpu().memptr = target;
 }
 
 template <CpuBus Bus>
-inline void restartTo(Bus bus, int p) {
-    pushWord(bus, (bus.cpu().pc + 1) & 0xFFFF);
-    bus.cpu().pc = p;
+inline void restartTo(Bus bus, Counters& run, int p) {
+    pushWord(bus, (run.pc + 1) & 0xFFFF);
+    run.pc = p;
     bus.cpu().memptr = p;
 }
 
 template <CpuBus Bus>
-inline void returnFrom(Bus bus) {
-    bus.cpu().pc = popWord(bus);
-    bus.cpu().memptr = bus.cpu().pc;
+inline void returnFrom(Bus bus, Counters& run) {
+    run.pc = popWord(bus);
+    bus.cpu().memptr = run.pc;
 }
 
 // PC = PC + 2 + d. A target below 0 is taken modulo 65536; one above 0xFFFF is left for the
 // emulation loop to fold and report.
 template <CpuBus Bus>
-inline void jumpRelative(Bus bus) {
-    CpuState& c = bus.cpu();
-    const int d = static_cast<int8_t>(bus.read(c.pc + 1));
-    c.pc = c.pc + 2 + d;
-    if (c.pc < 0) {
-        c.pc += 0x10000;
+inline void jumpRelative(Bus bus, Counters& run) {
+    const int d = static_cast<int8_t>(bus.read(run.pc + 1));
+    run.pc = run.pc + 2 + d;
+    if (run.pc < 0) {
+        run.pc += 0x10000;
     }
-    c.memptr = c.pc & 0xFFFF;
+    bus.cpu().memptr = run.pc & 0xFFFF;
 }
 
 }  // namespace k8

@@ -8,8 +8,8 @@
 
 #include "core/log/logs.h"
 #include "core/machine.h"
+#include "core/run/interrupts.h"
 #include "core/session/recording.h"
-#include "cpu/interrupts.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
 

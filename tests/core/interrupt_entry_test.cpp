@@ -5,7 +5,7 @@
 
 #include "core/hardware/memory.h"
 #include "core/hardware/ports.h"
-#include "cpu/interrupts.h"
+#include "core/run/interrupts.h"
 #include "support/machines.h"
 
 namespace k8 {

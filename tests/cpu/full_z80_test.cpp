@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cpu/interrupts.h"
+#include "core/run/interrupts.h"
 #include "cpu/z80_ops.h"
 #include "support/machines.h"
 

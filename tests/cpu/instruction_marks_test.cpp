@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cpu/interrupts.h"
+#include "core/run/interrupts.h"
 #include "support/machines.h"
 
 namespace k8::test {

@@ -112,10 +112,10 @@ TEST(PrefixedInstructions, DdCbHandsOverWithoutTStatesOrR) {
     c.prefix = Prefix::DD;
     c.cycles = 0;
     c.opcode = 0xCB;
-    executeIxInstruction(FaithfulBareBus{{*m}});
+    const Counters after = executeIxInstruction(FaithfulBareBus{{*m}}, Counters{c.pc, c.cycles});
     EXPECT_EQ(c.prefix, Prefix::DDCB);
-    EXPECT_EQ(c.pc, kOrigin + 2) << "PC on d";
-    EXPECT_EQ(c.cycles, 0);
+    EXPECT_EQ(after.pc, kOrigin + 2) << "PC on d";
+    EXPECT_EQ(after.cycles, 0);
     EXPECT_EQ(c.r, 1) << "the CB after DD counts none";
 }
 

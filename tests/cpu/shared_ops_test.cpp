@@ -356,21 +356,21 @@ TEST(StackAndJumps, PushWordWrapsBelowZero) {
 TEST(StackAndJumps, RelativeJumpBackwardsPastZeroWraps) {
     auto m = bareMachine();
     poke(*m, 0x0005, {0x18, 0x80});
-    m->cpu.pc = 0x0005;
-    jumpRelative(BareBus{*m});
-    EXPECT_EQ(m->cpu.pc, 0xFF87);
+    Counters run{0x0005, 0};
+    jumpRelative(BareBus{*m}, run);
+    EXPECT_EQ(run.pc, 0xFF87);
 }
 
 TEST(StackAndJumps, CallAndRestartPushTheWrappedReturnAddress) {
     auto m = bareMachine();
     m->cpu.sp = 0x8000;
-    m->cpu.pc = 0xFFFE;
-    callTo(BareBus{*m}, 0x1234);
-    EXPECT_EQ(m->cpu.pc, 0x1234);
+    Counters run{0xFFFE, 0};
+    callTo(BareBus{*m}, run, 0x1234);
+    EXPECT_EQ(run.pc, 0x1234);
     EXPECT_EQ(popWord(BareBus{*m}), 0x0001);
-    m->cpu.pc = 0xFFFF;
-    restartTo(BareBus{*m}, 0x28);
-    EXPECT_EQ(m->cpu.pc, 0x28);
+    run.pc = 0xFFFF;
+    restartTo(BareBus{*m}, run, 0x28);
+    EXPECT_EQ(run.pc, 0x28);
     EXPECT_EQ(popWord(BareBus{*m}), 0x0000);
 }
 

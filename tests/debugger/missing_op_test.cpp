@@ -15,6 +15,14 @@
 namespace k8 {
 namespace {
 
+// A prefixed executor passing over the opcode in the machine's CPU record (any prefix state but
+// None empties the state alike).
+void passOver(Machine& m) {
+    Counters run{m.state.cpu.pc, m.state.cpu.cycles};
+    passOverUnemulated<Prefix::ED>(TvcBus{m}, run);
+    showCounters(m.state.cpu, run);
+}
+
 struct MissingCase {
     Prefix prefix;
     uint8_t opcode;
@@ -39,7 +47,7 @@ TEST_F(MissingOp, ReportsPrefixOpcodeDecimalAndMnemonic) {
     for (const MissingCase& c : cases) {
         m->state.cpu.prefix = c.prefix;
         m->state.cpu.opcode = c.opcode;
-        passOverUnemulated(TvcBus{*m});
+        passOver(*m);
         ASSERT_FALSE(m->logs.message.lines.empty());
         EXPECT_EQ(m->logs.message.lines.back(), c.line);
     }
@@ -103,7 +111,7 @@ TEST_F(MissingOp, CompletesAsATwoStateNoOperation) {
     m->state.cpu.r = 0x10;
     m->state.cpu.a = 0x42;
     m->state.cpu.sp = 0x8000;
-    passOverUnemulated(TvcBus{*m});
+    passOver(*m);
     EXPECT_EQ(m->state.cpu.pc, 0x1236);
     EXPECT_EQ(m->state.cpu.cycles, 6);
     EXPECT_EQ(registerR(m->state.cpu), 0x11);
@@ -119,7 +127,7 @@ TEST_F(MissingOp, RefreshCountWrapsInSevenBitsAndKeepsBit7) {
         m->state.cpu.r = before;
         m->state.cpu.fetches = 0;
         m->state.cpu.prefix = Prefix::ED;
-        passOverUnemulated(TvcBus{*m});
+        passOver(*m);
         EXPECT_EQ(registerR(m->state.cpu), after) << "R before " << before;
     }
 }
@@ -127,7 +135,7 @@ TEST_F(MissingOp, RefreshCountWrapsInSevenBitsAndKeepsBit7) {
 TEST_F(MissingOp, ProgramCounterAtTheTopOfMemoryIsLeftForThePassToFold) {
     m->state.cpu.pc = 0xFFFF;
     m->state.cpu.prefix = Prefix::ED;
-    passOverUnemulated(TvcBus{*m});
+    passOver(*m);
     EXPECT_EQ(m->state.cpu.pc, 0x10000) << "plain addition, as every executor moves PC";
 }
 

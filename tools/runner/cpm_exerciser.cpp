@@ -48,8 +48,8 @@ bool serveBdos(const BareMachine& m, std::ostream& out) {
 // the top of memory, ends the run anyway). It counts the instructions too.
 struct CpmCalls {
     int64_t instructions = 0;
-    void before(const CpuState&) { ++instructions; }
-    bool stops(const CpuState& c) const { return c.pc <= kBdosEntry; }
+    void before(int64_t) { ++instructions; }
+    bool stops(int64_t pc) const { return pc <= kBdosEntry; }
 };
 
 // A run's T-states are counted up to this between two looks at the program (no overflow).
@@ -70,7 +70,7 @@ CpmRun runProgram(Bus bus, std::ostream& out) {
         if (c.pc == kBdosEntry && !serveBdos(bus.m, out)) [[unlikely]] {
             break;
         }
-        foldPc(c);
+        foldPc(c.pc);
         c.cycles = 0;
         c.runLimit = kLongestRun;
         runInstructions(bus, calls);

@@ -10,8 +10,8 @@
 #include "core/host/notices.h"
 #include "core/media/default_snapshot.h"
 #include "core/media/media_files.h"
+#include "core/run/interrupts.h"
 #include "core/session/recording.h"
-#include "cpu/interrupts.h"
 
 namespace k8 {
 

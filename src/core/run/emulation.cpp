@@ -7,8 +7,8 @@
 #include "core/debug/debugger.h"
 #include "core/hardware/io_map.h"
 #include "core/run/pass_steps.h"
+#include "core/run/interrupts.h"
 #include "core/session/recording.h"
-#include "cpu/interrupts.h"
 #include "cpu/run_instructions.h"
 
 namespace k8 {

@@ -9,7 +9,7 @@
 #include "core/buses/tvc_bus.h"
 #include "core/machine.h"
 #include "core/run/emulation.h"
-#include "cpu/interrupts.h"
+#include "core/run/interrupts.h"
 #include "cpu/run_instructions.h"
 
 namespace k8 {

@@ -1,6 +1,6 @@
 #pragma once
-// Interrupts of both CPU modes: what the emulation pass takes at an instruction boundary, the
-// wait at a HALT, and the non-maskable interrupt of the debug window's NMI button.
+// Interrupts of both CPU modes on the TVC: what the emulation pass takes at an instruction
+// boundary, and the non-maskable interrupt of the debug window's NMI button.
 //
 // Requests. loop.intRequest is set by the frame counter, the debug window's INT button and a
 // restored snapshot; loop.forcedIntRequest by a restored snapshot only (full build). No port
@@ -28,14 +28,7 @@
 //   past it already. Every entry leaves no marks: the first instruction of the routine follows no
 //   instruction that wrote F.
 //
-// HALT (executeHalt, run by the unprefixed executor): 4 T-states and one R count each time; a
-// HALT that waits ends the run of instructions, so that the pass can wait at it in one step
-// (waitAtHalt).
-//   faithful CPU: PC moves past the HALT when NOHALT is on or a request is pending (enabled or
-//     not); otherwise PC stays on it, so the next step runs it again, and the CPU marks itself
-//     as waiting there.
-//   full Z80: PC moves past the HALT and the CPU halts: until an interrupt or NMI, every step is
-//     an internal no-operation (execute.h) of 4 T-states and one R count, PC unchanged.
+// HALT and the wait at it: cpu/halt.h.
 //
 // NMI (nonMaskableInterrupt, between two passes):
 //   faithful CPU: PC pushed and PC = 0x0066, nothing else: no T-states, IFF1 and IFF2 untouched.
@@ -44,7 +37,7 @@
 //     the 11 T-states are counted into the slice, the frame and the running total here.
 
 #include "core/machine.h"
-#include "cpu/bus.h"
+#include "cpu/halt.h"
 
 namespace k8 {
 
@@ -74,37 +67,6 @@ inline void takeInterruptsAtBoundary(Machine& m) {
     if (due) [[unlikely]] {
         acceptFaithfulInterrupts(m);
     }
-}
-
-// HALT, as the unprefixed executor runs it.
-template <CpuBus Bus>
-inline void executeHalt(Bus bus) {
-    CpuState& c = bus.cpu();
-    c.cycles += 4;
-    countFetch(c);
-    c.marks = 0;
-    if (bus.fullZ80()) {
-        c.pc += 1;
-        c.halted = true;
-    } else if (bus.noHalt() || bus.interruptRequested()) {
-        c.pc += 1;
-        c.halted = false;
-        return;
-    } else {
-        c.halted = true;
-    }
-    endRun(c);  // the caller waits at the HALT without running instructions
-}
-
-// The CPU waiting at a HALT for `steps` steps at once: the T-states, R and marks that as many
-// steps one by one would leave (4 T-states and one R count each, no marks). The opcode is the
-// HALT's. R is brought up to date.
-inline void waitAtHalt(CpuState& c, int32_t steps) {
-    c.cycles += 4 * steps;
-    c.fetches += static_cast<uint32_t>(steps);
-    c.opcode = 0x76;
-    c.marks = 0;
-    refreshR(c);
 }
 
 // The PC from which the CPU, started afresh without its halted state (a snapshot load), goes on

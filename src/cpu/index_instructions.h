@@ -1,3 +1,4 @@
+#pragma once
 // The instructions after a DD or FD prefix (executeIxInstruction with XY = IX,
 // executeIyInstruction with XY = IY): the official forms that use XY in place of HL and
 // (XY + d) in place of (HL), and the CB byte that leads on to the indexed bit group.
@@ -8,18 +9,15 @@
 // and, for an opcode without an indexed form, the prefix as a 4 T-state no-operation after which
 // the opcode runs unprefixed (in the same step, unless it is a prefix itself).
 
-#include "core/buses/bare_machine.h"
-#include "core/buses/tvc_bus.h"
-#include "core/debug/watching_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
 
 namespace k8 {
 
-namespace {
+namespace index_group {
 
 // Register code 4 and 5 name XY's high and low byte here; the other codes the usual registers.
-int readHalf(CpuState& c, int32_t xy, int code) {
+inline int readHalf(CpuState& c, int32_t xy, int code) {
     if (code == 4) {
         return xy >> 8;
     }
@@ -29,7 +27,7 @@ int readHalf(CpuState& c, int32_t xy, int code) {
     return reg8(c, code);
 }
 
-void writeHalf(CpuState& c, int32_t& xy, int code, int v) {
+inline void writeHalf(CpuState& c, int32_t& xy, int code, int v) {
     if (code == 4) {
         xy = (v << 8) | (xy & 0xFF);
     } else if (code == 5) {
@@ -39,14 +37,17 @@ void writeHalf(CpuState& c, int32_t& xy, int code, int v) {
     }
 }
 
-bool namesHalf(int code) {
+inline bool namesHalf(int code) {
     return code == 4 || code == 5;
 }
 
+// The full Z80's DD or FD before an opcode with no indexed form: a no-operation of its own.
+constexpr int kPrefixAloneTStates = 4;
+
 // The full Z80's opcodes after DD or FD beyond the official indexed forms. Out of line: the
 // faithful CPU never comes here.
-template <CpuBus Bus>
-[[gnu::noinline]] void indexedFullZ80(Bus bus, int32_t& xy) {
+template <Prefix kGroup, CpuBus Bus>
+[[gnu::noinline]] Counters indexedFullZ80(Bus bus, Counters run, int32_t& xy) {
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     const int src = op & 7;
@@ -56,31 +57,31 @@ template <CpuBus Bus>
         case 0x24:
         case 0x2C:
             writeHalf(c, xy, dst, inc8(bus, readHalf(c, xy, dst)));
-            completeAfter(c, 1, 8, kMarkFlagsWritten);
-            return;
+            completeOpcode<kGroup>(bus, run, op, kMarkFlagsWritten);
+            return run;
         case 0x25:
         case 0x2D:
             writeHalf(c, xy, dst, dec8(bus, readHalf(c, xy, dst)));
-            completeAfter(c, 1, 8, kMarkFlagsWritten);
-            return;
+            completeOpcode<kGroup>(bus, run, op, kMarkFlagsWritten);
+            return run;
         case 0x26:
         case 0x2E:
-            writeHalf(c, xy, dst, operandByte(bus));
-            completeAfter(c, 2, 11);
-            return;
+            writeHalf(c, xy, dst, operandByte(bus, run.pc));
+            completeOpcode<kGroup>(bus, run, op);
+            return run;
         default: break;
     }
     // LD r,r' with XYH or XYL on either side (the memory forms were handled as indexed ones).
     if (op >= 0x40 && op < 0x80 && op != 0x76 && (namesHalf(src) || namesHalf(dst))) {
         writeHalf(c, xy, dst, readHalf(c, xy, src));
-        completeAfter(c, 1, 8);
-        return;
+        completeOpcode<kGroup>(bus, run, op);
+        return run;
     }
     // ADD ... CP with XYH or XYL.
     if (op >= 0x80 && op < 0xC0 && namesHalf(src)) {
         aluRow(bus, dst, readHalf(c, xy, src));
-        completeAfter(c, 1, 8, kMarkFlagsWritten);
-        return;
+        completeOpcode<kGroup>(bus, run, op, kMarkFlagsWritten);
+        return run;
     }
     // No indexed form: the prefix alone, then the opcode as an unprefixed instruction. The
     // prefix's 4 T-states are counted after it, so that a port it writes sees the count before
@@ -89,109 +90,116 @@ template <CpuBus Bus>
     if (op == 0xDD || op == 0xED || op == 0xFD) {
         // A further prefix byte starts the next step, so that a run of prefixes (memory full of
         // DD, say) still ends every step after a few T-states. The prefix alone wrote no F.
-        c.cycles += 4;
+        run.cycles += kPrefixAloneTStates;
         c.marks = 0;
-        return;
+        return run;
     }
-    executeUnprefixedOpcode(bus, op);
-    c.cycles += 4;
+    run = executeUnprefixedOpcode(bus, run, op);
+    run.cycles += kPrefixAloneTStates;
+    return run;
 }
 
-// The five unofficial forms that the faithful CPU runs after DD, each in a way of its own.
+// The five unofficial forms that the faithful CPU runs after DD, each in a way of its own: the
+// T-states and lengths are this CPU's, not those of the timing table.
 template <CpuBus Bus>
-inline void faithfulUnofficialDdForm(Bus bus) {
+inline void faithfulUnofficialDdForm(Bus bus, Counters& run) {
     CpuState& c = bus.cpu();
+    const auto completeAs = [&](int length, int tStates) {
+        run.pc += length;
+        complete<Prefix::DD>(bus, run, tStates);
+    };
     switch (c.opcode) {
         case 0x5C:
             c.e = c.ix >> 8;
-            completeAfter(c, 1, 19);
+            completeAs(1, 19);
             return;  // LD E,IXH
         case 0x7C:
             c.a = c.ix >> 8;
-            completeAfter(c, 1, 19);
+            completeAs(1, 19);
             return;  // LD A,IXH
         case 0x62:
             c.ix = (c.d << 8) | (c.ix & 0xFF);
-            completeAfter(c, 1, 19);
+            completeAs(1, 19);
             return;  // LD IXH,D
         // LD IXH,n: nothing is loaded, and the operand then runs as an instruction.
-        case 0x26: completeAfter(c, 1, 4); return;
+        case 0x26: completeAs(1, 4); return;
         // LD IXL,A: A goes to L, not to IXL.
         default:
             c.l = c.a;
-            completeAfter(c, 1, 7);
+            completeAs(1, 7);
             return;
     }
 }
 
-template <CpuBus Bus>
-inline void indexedInstruction(Bus bus, int32_t& xy, bool afterDD) {
+template <Prefix kGroup, CpuBus Bus>
+inline Counters indexedInstruction(Bus bus, Counters run, int32_t& xy) {
     CpuState& c = bus.cpu();
     const int op = c.opcode;
-    c.displacement = static_cast<int8_t>(bus.read(c.pc + 1));
+    c.displacement = static_cast<int8_t>(bus.read(run.pc + 1));
     // (XY + d): also the full Z80's MEMPTR.
     const auto indexedAddress = [&c, &xy] {
         c.memptr = (xy + c.displacement) & 0xFFFF;
         return c.memptr;
     };
+    const auto done = [&](uint8_t marks = 0) { completeOpcode<kGroup>(bus, run, op, marks); };
 
     // One instruction a line, so that the switch reads as the opcode map.
     // clang-format off
     switch (op) {
-        case 0x09: xy = add16(bus, xy, pairBC(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x19: xy = add16(bus, xy, pairDE(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x29: xy = add16(bus, xy, xy); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x39: xy = add16(bus, xy, c.sp); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x21: xy = operandWord(bus); completeAfter(c, 3, 14); return;
+        case 0x09: xy = add16(bus, xy, pairBC(c)); done(kMarkFlagsWritten); return run;
+        case 0x19: xy = add16(bus, xy, pairDE(c)); done(kMarkFlagsWritten); return run;
+        case 0x29: xy = add16(bus, xy, xy); done(kMarkFlagsWritten); return run;
+        case 0x39: xy = add16(bus, xy, c.sp); done(kMarkFlagsWritten); return run;
+        case 0x21: xy = operandWord(bus, run.pc); done(); return run;
         case 0x22: {
-            const int nn = operandWord(bus);
+            const int nn = operandWord(bus, run.pc);
             bus.write(nn, xy & 0xFF);
             bus.write(nn + 1, xy >> 8);
             c.memptr = (nn + 1) & 0xFFFF;
-            completeAfter(c, 3, 20);
-            return;
+            done();
+            return run;
         }
         case 0x2A: {
-            const int nn = operandWord(bus);
+            const int nn = operandWord(bus, run.pc);
             xy = bus.read(nn) | (bus.read(nn + 1) << 8);
             c.memptr = (nn + 1) & 0xFFFF;
-            completeAfter(c, 3, 20);
-            return;
+            done();
+            return run;
         }
-        case 0x23: xy = (xy + 1) & 0xFFFF; completeAfter(c, 1, 10); return;
-        case 0x2B: xy = (xy - 1) & 0xFFFF; completeAfter(c, 1, 10); return;
+        case 0x23: xy = (xy + 1) & 0xFFFF; done(); return run;
+        case 0x2B: xy = (xy - 1) & 0xFFFF; done(); return run;
         case 0x34: {
             const int address = indexedAddress();
             bus.write(address, inc8(bus, bus.read(address)));
-            completeAfter(c, 2, 23, kMarkFlagsWritten);
-            return;
+            done(kMarkFlagsWritten);
+            return run;
         }
         case 0x35: {
             const int address = indexedAddress();
             bus.write(address, dec8(bus, bus.read(address)));
-            completeAfter(c, 2, 23, kMarkFlagsWritten);
-            return;
+            done(kMarkFlagsWritten);
+            return run;
         }
         case 0x36: {
             const int address = indexedAddress();
-            bus.write(address, bus.read(c.pc + 2));
-            completeAfter(c, 3, 19);
-            return;
+            bus.write(address, bus.read(run.pc + 2));
+            done();
+            return run;
         }
         case 0x46: case 0x4E: case 0x56: case 0x5E: case 0x66: case 0x6E: case 0x7E:
             reg8(c, (op >> 3) & 7) = bus.read(indexedAddress());
-            completeAfter(c, 2, 19);
-            return;
+            done();
+            return run;
         case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x77:
             bus.write(indexedAddress(), reg8(c, op & 7));
-            completeAfter(c, 2, 19);
-            return;
+            done();
+            return run;
         case 0x86: case 0x8E: case 0x96: case 0x9E: case 0xA6: case 0xAE: case 0xB6: case 0xBE:
             aluRow(bus, (op >> 3) & 7, bus.read(indexedAddress()));
-            completeAfter(c, 2, 19, kMarkFlagsWritten);
-            return;
-        case 0xE1: xy = popWord(bus); completeAfter(c, 1, 14); return;
-        case 0xE5: pushWord(bus, xy); completeAfter(c, 1, 15); return;
+            done(kMarkFlagsWritten);
+            return run;
+        case 0xE1: xy = popWord(bus); done(); return run;
+        case 0xE5: pushWord(bus, xy); done(); return run;
         case 0xE3: {
             const int low = bus.read(c.sp);
             const int high = bus.read(c.sp + 1);
@@ -199,20 +207,20 @@ inline void indexedInstruction(Bus bus, int32_t& xy, bool afterDD) {
             bus.write(c.sp + 1, xy >> 8);
             xy = (high << 8) | low;
             c.memptr = xy;
-            completeAfter(c, 1, 23);
-            return;
+            done();
+            return run;
         }
-        case 0xE9: c.pc = xy; complete(c, 8); return;
-        case 0xF9: c.sp = xy; completeAfter(c, 1, 10); return;
+        case 0xE9: run.pc = xy; completeTaken<kGroup>(bus, run, op); return run;
+        case 0xF9: c.sp = xy; done(); return run;
         case 0xCB:
             // PC onto d; the indexed bit group counts the T-states and the second R fetch.
-            c.pc += 1;
-            c.prefix = afterDD ? Prefix::DDCB : Prefix::FDCB;
-            return;
+            run.pc += 1;
+            c.prefix = kGroup == Prefix::DD ? Prefix::DDCB : Prefix::FDCB;
+            return run;
         case 0x26: case 0x5C: case 0x62: case 0x6F: case 0x7C:
-            if (afterDD && !bus.fullZ80()) {
-                faithfulUnofficialDdForm(bus);
-                return;
+            if (kGroup == Prefix::DD && !bus.fullZ80()) {
+                faithfulUnofficialDdForm(bus, run);
+                return run;
             }
             break;
         default:
@@ -220,35 +228,24 @@ inline void indexedInstruction(Bus bus, int32_t& xy, bool afterDD) {
     }
     // clang-format on
     if (bus.fullZ80()) {
-        indexedFullZ80(bus, xy);
-    } else {
-        passOverUnemulated(bus);
+        return indexedFullZ80<kGroup>(bus, run, xy);
     }
+    passOverUnemulated<kGroup>(bus, run);
+    return run;
 }
 
-}  // namespace
+}  // namespace index_group
 
 template <CpuBus Bus>
-void executeIxInstruction(Bus bus) {
-    indexedInstruction(bus, bus.cpu().ix, true);
+Counters executeIxInstruction(Bus bus, Counters run) {
+    using namespace index_group;
+    return indexedInstruction<Prefix::DD>(bus, run, bus.cpu().ix);
 }
 
 template <CpuBus Bus>
-void executeIyInstruction(Bus bus) {
-    indexedInstruction(bus, bus.cpu().iy, false);
+Counters executeIyInstruction(Bus bus, Counters run) {
+    using namespace index_group;
+    return indexedInstruction<Prefix::FD>(bus, run, bus.cpu().iy);
 }
-
-template void executeIxInstruction(FaithfulTvcBus);
-template void executeIxInstruction(FullZ80TvcBus);
-template void executeIxInstruction(FaithfulBareBus);
-template void executeIxInstruction(FullZ80BareBus);
-template void executeIxInstruction(WatchingFaithfulTvcBus);
-template void executeIxInstruction(WatchingFullZ80TvcBus);
-template void executeIyInstruction(FaithfulTvcBus);
-template void executeIyInstruction(FullZ80TvcBus);
-template void executeIyInstruction(FaithfulBareBus);
-template void executeIyInstruction(FullZ80BareBus);
-template void executeIyInstruction(WatchingFaithfulTvcBus);
-template void executeIyInstruction(WatchingFullZ80TvcBus);
 
 }  // namespace k8

@@ -1,34 +1,31 @@
+#pragma once
 // The ED group: port instructions through C, 16-bit arithmetic with carry, 16-bit loads through
 // memory, NEG, the interrupt instructions, the I and R transfers, RRD and RLD, and the block
 // instructions (one iteration per loop step).
 
-#include "core/buses/bare_machine.h"
-#include "core/buses/tvc_bus.h"
-#include "core/debug/watching_bus.h"
 #include "cpu/executors.h"
 #include "cpu/z80_ops.h"
 
 namespace k8 {
 
-namespace {
+namespace ed_group {
 
 // A block instruction's end of iteration (every one writes F): when it repeats PC goes back onto
-// the ED byte (so the loop fetches the instruction again in its next step) with 21 T-states, else
-// past it with 16. An ED byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands
-// on 0xFFFF.
-// An iteration that repeats also leaves MEMPTR on the byte after the ED and, on the full Z80,
-// bits 5 and 3 of F from PC's high byte (bits 13 and 11 of the instruction's address) in place of
-// the single-step rule; the last iteration keeps that rule.
+// the ED byte (so the loop fetches the instruction again in its next step), else past it. An ED
+// byte at 0xFFFF has had PC folded to 0 for its opcode; going back lands on 0xFFFF. An iteration
+// that repeats also leaves MEMPTR on the byte after the ED and, on the full Z80, bits 5 and 3 of F
+// from PC's high byte (bits 13 and 11 of the instruction's address) in place of the single-step
+// rule; the last iteration keeps that rule.
 template <CpuBus Bus>
-inline void blockStep(Bus bus, bool repeats) {
+inline void blockStep(Bus bus, Counters& run, int op, bool repeats) {
     CpuState& c = bus.cpu();
     if (repeats) {
-        c.pc = (c.pc - 1) & 0xFFFF;
-        c.memptr = (c.pc + 1) & 0xFFFF;
-        setBits5And3(bus, c.pc >> 8);
-        complete(c, 21, kMarkFlagsWritten);
+        run.pc = (run.pc - 1) & 0xFFFF;
+        c.memptr = (run.pc + 1) & 0xFFFF;
+        setBits5And3(bus, run.pc >> 8);
+        completeTaken<Prefix::ED>(bus, run, op, kMarkFlagsWritten);
     } else {
-        completeAfter(c, 1, 16, kMarkFlagsWritten);
+        completeNotTaken<Prefix::ED>(bus, run, op, kMarkFlagsWritten);
     }
 }
 
@@ -42,7 +39,7 @@ inline void setBlockBits5And3(Bus bus, int n) {
 
 // LDI, LDD, LDIR, LDDR (step +1 or -1).
 template <CpuBus Bus>
-void blockLoad(Bus bus, int step, bool repeating) {
+void blockLoad(Bus bus, Counters& run, int op, int step, bool repeating) {
     CpuState& c = bus.cpu();
     const int hl = pairHL(c);
     const int de = pairDE(c);
@@ -56,12 +53,12 @@ void blockLoad(Bus bus, int step, bool repeating) {
     c.f.n = 0;
     c.f.pv = bc != 0;
     setBlockBits5And3(bus, v + c.a);
-    blockStep(bus, repeating && bc != 0);
+    blockStep(bus, run, op, repeating && bc != 0);
 }
 
 // CPI, CPD, CPIR, CPDR: S, Z and H of A - (HL), N = 1, C kept.
 template <CpuBus Bus>
-void blockCompare(Bus bus, int step, bool repeating) {
+void blockCompare(Bus bus, Counters& run, int op, int step, bool repeating) {
     CpuState& c = bus.cpu();
     const int hl = pairHL(c);
     const int bc = (pairBC(c) - 1) & 0xFFFF;
@@ -75,7 +72,7 @@ void blockCompare(Bus bus, int step, bool repeating) {
     setBC(c, bc);
     c.memptr = (c.memptr + step) & 0xFFFF;
     setBlockBits5And3(bus, r - c.f.h);
-    blockStep(bus, repeating && bc != 0 && r != 0);
+    blockStep(bus, run, op, repeating && bc != 0 && r != 0);
 }
 
 // The flags of the full Z80's block I/O: from the byte moved, the new B and the sum k of the
@@ -114,57 +111,57 @@ void repeatingIoFlags(Bus bus, int v) {
 
 // The end of a block I/O iteration: it repeats while B is not 0.
 template <CpuBus Bus>
-void blockIoStep(Bus bus, int v, bool repeating) {
+void blockIoStep(Bus bus, Counters& run, int op, int v, bool repeating) {
     const bool repeats = repeating && bus.cpu().b != 0;
     if (repeats) {
         repeatingIoFlags(bus, v);
     }
-    blockStep(bus, repeats);
+    blockStep(bus, run, op, repeats);
 }
 
 // INI, IND, INIR, INDR (full Z80 only).
 template <CpuBus Bus>
-void blockIn(Bus bus, int step, bool repeating) {
+void blockIn(Bus bus, Counters& run, int op, int step, bool repeating) {
     CpuState& c = bus.cpu();
     const int bc = pairBC(c);
-    const int v = bus.in(bc)&0xFF;
+    const int v = readPort(bus, run, bc) & 0xFF;
     c.memptr = (bc + step) & 0xFFFF;
     bus.write(pairHL(c), v);
     c.b = (c.b - 1) & 0xFF;
     setHL(c, pairHL(c) + step);
     blockIoFlags(bus, v, v + ((c.c + step) & 0xFF));
-    blockIoStep(bus, v, repeating);
+    blockIoStep(bus, run, op, v, repeating);
 }
 
 // OUTI, OUTD, OTIR, OTDR on the full Z80: through portOut, B decremented before the port
 // address is formed.
 template <CpuBus Bus>
-void blockOut(Bus bus, int step, bool repeating) {
+void blockOut(Bus bus, Counters& run, int op, int step, bool repeating) {
     CpuState& c = bus.cpu();
     const int v = bus.read(pairHL(c));
     c.b = (c.b - 1) & 0xFF;
     const int bc = pairBC(c);
     c.memptr = (bc + step) & 0xFFFF;
-    bus.out(bc, v);
+    writePort(bus, run, bc, v);
     setHL(c, pairHL(c) + step);
     blockIoFlags(bus, v, v + c.l);
-    blockIoStep(bus, v, repeating);
+    blockIoStep(bus, run, op, v, repeating);
 }
 
 // The faithful OUTI: the byte goes straight into the latch of port C, with none of the port's
 // effects; B is decremented by dec8.
 template <CpuBus Bus>
-void faithfulOuti(Bus bus) {
+void faithfulOuti(Bus bus, Counters& run) {
     CpuState& c = bus.cpu();
     const int hl = pairHL(c);
     bus.storeOutiLatch(c.c, bus.read(hl));
     c.b = dec8(bus, c.b);
     setHL(c, hl + 1);
-    completeAfter(c, 1, 16, kMarkFlagsWritten);
+    completeOpcode<Prefix::ED>(bus, run, 0xA3, kMarkFlagsWritten);
 }
 
 // LD A,I and LD A,R: S, Z of A, H = 0, N = 0, P/V = IFF2. Their marks: on the full Z80 an
-// interrupt accepted right after one clears P/V again (interrupts.h).
+// interrupt accepted right after one clears P/V again (core/run/interrupts.h).
 template <CpuBus Bus>
 void loadAWithFlags(Bus bus, int v) {
     CpuState& c = bus.cpu();
@@ -178,80 +175,82 @@ void loadAWithFlags(Bus bus, int v) {
 constexpr uint8_t kLoadAMarks = kMarkFlagsWritten | kMarkLoadedIOrR;
 
 template <CpuBus Bus>
-void storeWord(Bus bus, int value) {
-    const int nn = operandWord(bus);
+void storeWord(Bus bus, Counters& run, int op, int value) {
+    const int nn = operandWord(bus, run.pc);
     bus.write(nn, value & 0xFF);
     bus.write(nn + 1, (value >> 8) & 0xFF);
     bus.cpu().memptr = (nn + 1) & 0xFFFF;
-    completeAfter(bus.cpu(), 3, 20);
+    completeOpcode<Prefix::ED>(bus, run, op);
 }
 
 template <CpuBus Bus>
-int loadWord(Bus bus) {
-    const int nn = operandWord(bus);
+int loadWord(Bus bus, Counters& run, int op) {
+    const int nn = operandWord(bus, run.pc);
     bus.cpu().memptr = (nn + 1) & 0xFFFF;
     const int value = bus.read(nn) | (bus.read(nn + 1) << 8);
-    completeAfter(bus.cpu(), 3, 20);
+    completeOpcode<Prefix::ED>(bus, run, op);
     return value;
 }
 
 // The full Z80's RETN and RETI both copy IFF2 into IFF1; the faithful RETI leaves IFF1 alone.
 template <CpuBus Bus>
-void returnFromInterrupt(Bus bus, bool copyIff2) {
+void returnFromInterrupt(Bus bus, Counters& run, int op, bool copyIff2) {
     if (copyIff2) {
         bus.cpu().iff1 = bus.cpu().iff2;
     }
-    returnFrom(bus);
-    complete(bus.cpu(), 14);
+    returnFrom(bus, run);
+    completeTaken<Prefix::ED>(bus, run, op);
     endRun(bus.cpu());  // IFF1 may be set again: a pending request may be taken next
 }
 
-}  // namespace
+}  // namespace ed_group
 
 template <CpuBus Bus>
-void executeExtendedInstruction(Bus bus) {
+Counters executeExtendedInstruction(Bus bus, Counters run) {
+    using namespace ed_group;
     CpuState& c = bus.cpu();
     const int op = c.opcode;
     const bool full = bus.fullZ80();
+    const auto done = [&](uint8_t marks = 0) { completeOpcode<Prefix::ED>(bus, run, op, marks); };
     // One instruction a line, so that the switch reads as the opcode map.
     // clang-format off
     switch (op) {
         case 0x40: case 0x48: case 0x50: case 0x58: case 0x60: case 0x68: case 0x78:
-            reg8(c, (op >> 3) & 7) = inPortC(bus);
-            completeAfter(c, 1, 12, kMarkFlagsWritten);
-            return;
+            reg8(c, (op >> 3) & 7) = inPortC(bus, run);
+            done(kMarkFlagsWritten);
+            return run;
         case 0x41: case 0x49: case 0x51: case 0x59: case 0x61: case 0x69: case 0x79:
-            bus.out(portOfC(bus), reg8(c, (op >> 3) & 7));
+            writePort(bus, run, portOfC(bus), reg8(c, (op >> 3) & 7));
             c.memptr = (pairBC(c) + 1) & 0xFFFF;
-            completeAfter(c, 1, 12);
-            return;
+            done();
+            return run;
         case 0x70:   // IN F,(C): the flags only
             if (!full) break;
-            inPortC(bus);
-            completeAfter(c, 1, 12, kMarkFlagsWritten);
-            return;
+            inPortC(bus, run);
+            done(kMarkFlagsWritten);
+            return run;
         case 0x71:   // OUT (C),0
             if (!full) break;
-            bus.out(portOfC(bus), 0);
+            writePort(bus, run, portOfC(bus), 0);
             c.memptr = (pairBC(c) + 1) & 0xFFFF;
-            completeAfter(c, 1, 12);
-            return;
-        case 0x42: sbc16(bus, pairBC(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x52: sbc16(bus, pairDE(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x62: sbc16(bus, pairHL(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x72: sbc16(bus, c.sp); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x4A: adc16(bus, pairBC(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x5A: adc16(bus, pairDE(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x6A: adc16(bus, pairHL(c)); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x7A: adc16(bus, c.sp); completeAfter(c, 1, 15, kMarkFlagsWritten); return;
-        case 0x43: storeWord(bus, pairBC(c)); return;
-        case 0x53: storeWord(bus, pairDE(c)); return;
-        case 0x63: storeWord(bus, pairHL(c)); return;
-        case 0x73: storeWord(bus, c.sp); return;
-        case 0x4B: setBC(c, loadWord(bus)); return;
-        case 0x5B: setDE(c, loadWord(bus)); return;
-        case 0x6B: setHL(c, loadWord(bus)); return;
-        case 0x7B: c.sp = loadWord(bus); return;
+            done();
+            return run;
+        case 0x42: sbc16(bus, pairBC(c)); done(kMarkFlagsWritten); return run;
+        case 0x52: sbc16(bus, pairDE(c)); done(kMarkFlagsWritten); return run;
+        case 0x62: sbc16(bus, pairHL(c)); done(kMarkFlagsWritten); return run;
+        case 0x72: sbc16(bus, c.sp); done(kMarkFlagsWritten); return run;
+        case 0x4A: adc16(bus, pairBC(c)); done(kMarkFlagsWritten); return run;
+        case 0x5A: adc16(bus, pairDE(c)); done(kMarkFlagsWritten); return run;
+        case 0x6A: adc16(bus, pairHL(c)); done(kMarkFlagsWritten); return run;
+        case 0x7A: adc16(bus, c.sp); done(kMarkFlagsWritten); return run;
+        case 0x43: storeWord(bus, run, op, pairBC(c)); return run;
+        case 0x53: storeWord(bus, run, op, pairDE(c)); return run;
+        case 0x63: storeWord(bus, run, op, pairHL(c)); return run;
+        case 0x73: storeWord(bus, run, op, c.sp); return run;
+        case 0x4B: setBC(c, loadWord(bus, run, op)); return run;
+        case 0x5B: setDE(c, loadWord(bus, run, op)); return run;
+        case 0x6B: setHL(c, loadWord(bus, run, op)); return run;
+        case 0x7B: c.sp = loadWord(bus, run, op); return run;
         case 0x4C: case 0x54: case 0x5C: case 0x64: case 0x6C: case 0x74: case 0x7C:
             if (!full) break;
             [[fallthrough]];
@@ -259,76 +258,70 @@ void executeExtendedInstruction(Bus bus) {
             const int v = c.a;
             c.a = 0;
             sub8(bus, v);
-            completeAfter(c, 1, 8, kMarkFlagsWritten);
-            return;
+            done(kMarkFlagsWritten);
+            return run;
         }
         case 0x55: case 0x5D: case 0x65: case 0x6D: case 0x75: case 0x7D:
             if (!full) break;
             [[fallthrough]];
-        case 0x45: returnFromInterrupt(bus, true); return;   // RETN
-        case 0x4D: returnFromInterrupt(bus, full); return;   // RETI
+        case 0x45: returnFromInterrupt(bus, run, op, true); return run;   // RETN
+        case 0x4D: returnFromInterrupt(bus, run, op, full); return run;   // RETI
         case 0x4E: case 0x66: case 0x6E:
             if (!full) break;
             [[fallthrough]];
-        case 0x46: c.im = 0; completeAfter(c, 1, 8); return;
+        case 0x46: c.im = 0; done(); return run;
         case 0x76:
             if (!full) break;
             [[fallthrough]];
-        case 0x56: c.im = 1; completeAfter(c, 1, 8); return;
+        case 0x56: c.im = 1; done(); return run;
         case 0x7E:
             if (!full) break;
             [[fallthrough]];
-        case 0x5E: c.im = 2; completeAfter(c, 1, 8); return;
-        case 0x47: c.i = c.a; completeAfter(c, 1, 9); return;
+        case 0x5E: c.im = 2; done(); return run;
+        case 0x47: c.i = c.a; done(); return run;
         case 0x4F:
-            completeAfter(c, 1, 9);
+            done();
             c.r = c.a;   // all eight bits, after this instruction's own count
             c.fetches = 0;
-            return;
-        case 0x57: loadAWithFlags(bus, c.i); completeAfter(c, 1, 9, kLoadAMarks); return;
+            return run;
+        case 0x57: loadAWithFlags(bus, c.i); done(kLoadAMarks); return run;
         case 0x5F:
-            completeAfter(c, 1, 9, kLoadAMarks);   // A takes R as it is after both fetches
+            done(kLoadAMarks);   // A takes R as it is after both fetches
             loadAWithFlags(bus, registerR(c));
-            return;
-        case 0x67: digitRight(bus); completeAfter(c, 1, 18, kMarkFlagsWritten); return;
-        case 0x6F: digitLeft(bus); completeAfter(c, 1, 18, kMarkFlagsWritten); return;
-        case 0xA0: blockLoad(bus, 1, false); return;
-        case 0xA8: blockLoad(bus, -1, false); return;
-        case 0xB0: blockLoad(bus, 1, true); return;
-        case 0xB8: blockLoad(bus, -1, true); return;
-        case 0xA1: blockCompare(bus, 1, false); return;
-        case 0xB1: blockCompare(bus, 1, true); return;
-        case 0xA9: if (!full) break; blockCompare(bus, -1, false); return;
-        case 0xB9: if (!full) break; blockCompare(bus, -1, true); return;
-        case 0xA2: if (!full) break; blockIn(bus, 1, false); return;
-        case 0xAA: if (!full) break; blockIn(bus, -1, false); return;
-        case 0xB2: if (!full) break; blockIn(bus, 1, true); return;
-        case 0xBA: if (!full) break; blockIn(bus, -1, true); return;
+            return run;
+        case 0x67: digitRight(bus); done(kMarkFlagsWritten); return run;
+        case 0x6F: digitLeft(bus); done(kMarkFlagsWritten); return run;
+        case 0xA0: blockLoad(bus, run, op, 1, false); return run;
+        case 0xA8: blockLoad(bus, run, op, -1, false); return run;
+        case 0xB0: blockLoad(bus, run, op, 1, true); return run;
+        case 0xB8: blockLoad(bus, run, op, -1, true); return run;
+        case 0xA1: blockCompare(bus, run, op, 1, false); return run;
+        case 0xB1: blockCompare(bus, run, op, 1, true); return run;
+        case 0xA9: if (!full) break; blockCompare(bus, run, op, -1, false); return run;
+        case 0xB9: if (!full) break; blockCompare(bus, run, op, -1, true); return run;
+        case 0xA2: if (!full) break; blockIn(bus, run, op, 1, false); return run;
+        case 0xAA: if (!full) break; blockIn(bus, run, op, -1, false); return run;
+        case 0xB2: if (!full) break; blockIn(bus, run, op, 1, true); return run;
+        case 0xBA: if (!full) break; blockIn(bus, run, op, -1, true); return run;
         case 0xA3:
             if (full) {
-                blockOut(bus, 1, false);
+                blockOut(bus, run, op, 1, false);
             } else {
-                faithfulOuti(bus);
+                faithfulOuti(bus, run);
             }
-            return;
-        case 0xAB: if (!full) break; blockOut(bus, -1, false); return;
-        case 0xB3: if (!full) break; blockOut(bus, 1, true); return;
-        case 0xBB: if (!full) break; blockOut(bus, -1, true); return;
+            return run;
+        case 0xAB: if (!full) break; blockOut(bus, run, op, -1, false); return run;
+        case 0xB3: if (!full) break; blockOut(bus, run, op, 1, true); return run;
+        case 0xBB: if (!full) break; blockOut(bus, run, op, -1, true); return run;
         default: break;
     }
     // clang-format on
     if (full) {
-        completeAfter(c, 1, 8);  // an ED opcode with no instruction: a no-operation
+        done();  // an ED opcode with no instruction: a no-operation
     } else {
-        passOverUnemulated(bus);
+        passOverUnemulated<Prefix::ED>(bus, run);
     }
+    return run;
 }
-
-template void executeExtendedInstruction(FaithfulTvcBus);
-template void executeExtendedInstruction(FullZ80TvcBus);
-template void executeExtendedInstruction(FaithfulBareBus);
-template void executeExtendedInstruction(FullZ80BareBus);
-template void executeExtendedInstruction(WatchingFaithfulTvcBus);
-template void executeExtendedInstruction(WatchingFullZ80TvcBus);
 
 }  // namespace k8

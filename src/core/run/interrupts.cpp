@@ -1,4 +1,4 @@
-#include "cpu/interrupts.h"
+#include "core/run/interrupts.h"
 
 #include "core/buses/tvc_bus.h"
 #include "core/log/logs.h"
