@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev
   zlib1g-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data
+  libxcb1-dev
   xvfb xdotool imagemagick x11-utils libx11-dev x11-xkb-utils xclip openbox
   python3 libxtst6
 )

@@ -17,8 +17,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption fullScreen("fullscreen", "Starts in full screen.");
     parser.addOption(scale);
     parser.addOption(fullScreen);
-    parser.addPositionalArgument("FILE", "A .cas, .tvs or .crt file to load after the start.",
-                                 "[FILE]");
+    parser.addPositionalArgument(
+        "FILE", "A .cas, .tvs or .crt file to load, or a .k8r session to play, after the start.",
+        "[FILE]");
     CommandLine line;
     if (!parser.parse(arguments)) {
         line.error = parser.errorText();

@@ -3,7 +3,7 @@
 //   KESTREL8FD [--scale N] [--fullscreen] [FILE]
 //   KESTREL8FD --help | --version
 // FILE is a cassette (.cas), snapshot (.tvs) or cartridge (.crt) file anywhere, loaded after the
-// cold start as the file panel would load it.
+// cold start as the file panel would load it, or a session recording (.k8r), played.
 
 #include <QString>
 #include <QStringList>

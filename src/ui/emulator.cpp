@@ -275,7 +275,9 @@ double Emulator::elapsedUs() const {
 
 void Emulator::romFileError(const std::string& file) {
     const std::string text = kRomFileError + file;
-    std::cerr << text << std::endl;
+    std::cerr << romFileErrorLine(file, m_.directory,
+                                  QCoreApplication::applicationDirPath().toStdString())
+              << std::endl;
     showBox(main_.get(), QMessageBox::Critical, "Error", text);
     quit(1);
 }

@@ -66,6 +66,34 @@ int byLabelCode(const HostKey& key, const HostLayout& layout) {
     return label != 0 ? label : displacedCode(key.scanCode, layout);
 }
 
+// The Hungarian layout, the key table's own: 0 left of 1, ö right of 9, ő right of P. There
+// positions and labels agree, and "By label" stays by position for every key.
+bool isHungarianLayout(const HostLayout& layout) {
+    constexpr uint32_t kLeftOf1 = 49, kRightOf9 = 19, kRightOfP = 34;
+    return layout.labels(kLeftOf1).plain == U'0' && layout.labels(kRightOf9).plain == U'ö' &&
+           layout.labels(kRightOfP).plain == U'ő';
+}
+
+bool isAsciiLetter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// "By label": a main-block key that types a character other than a letter, one that a TVC key
+// gives, presses that TVC key with the TVC's Shift as the character needs it; letters, keys
+// without a character, keys held with Ctrl and characters no TVC key gives go by their label
+// (byLabelCode) with the Shift as held.
+TvcKey byLabelKey(const HostKey& key, const HostLayout& layout) {
+    const bool symbolic = key.scanCode != 0 && isMainBlockKey(key.scanCode) && layout.known() &&
+                          !key.ctrl && isPrintable(key.character) &&
+                          !isAsciiLetter(key.character) && !isHungarianLayout(layout);
+    if (symbolic) {
+        if (const std::optional<TypedKey> typed = typedKeyOf(key.character)) {
+            return {typed->code, typed->shift ? TvcShift::Down : TvcShift::Up};
+        }
+    }
+    return {byLabelCode(key, layout), TvcShift::AsHeld};
+}
+
 bool isCharacterKey(const HostKey& key) {
     if (key.scanCode != 0) {
         return isMainBlockKey(key.scanCode);
@@ -92,7 +120,7 @@ TvcKey typingKey(const HostKey& key, const HostLayout& layout) {
 
 TvcKey tvcKeyOf(const HostKey& key, const HostLayout& layout, KeyboardMode mode) {
     switch (mode) {
-        case KeyboardMode::ByLabel: return {byLabelCode(key, layout), TvcShift::AsHeld};
+        case KeyboardMode::ByLabel: return byLabelKey(key, layout);
         case KeyboardMode::HungarianPositions: return {positionCode(key), TvcShift::AsHeld};
         case KeyboardMode::Typing: return typingKey(key, layout);
     }

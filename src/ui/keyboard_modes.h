@@ -3,13 +3,19 @@
 // virtual-key code of the key table (and, when typing, whether the TVC's Shift goes with it); the
 // key table itself is the same for all three.
 //
-//  - By label: a letter or digit key gives the TVC key of the letter or digit the active host
-//    layout prints on it (its plain character; on the French digit row the digit under Shift).
-//    The other keys give the Hungarian layout's code for their position (key_map.h). A key whose
-//    Hungarian position is a letter or digit but that carries another label here (the key left
-//    of 1 on a US layout) takes the code of the key that carries its letter or digit (there the
-//    0 key, whose Hungarian code is the o with diaeresis), and so on while that is a letter or
-//    digit too: every TVC key keeps a host key.
+//  - By label: a main-block key that types a character other than a letter (a digit, a
+//    punctuation mark, with Shift or AltGr as held) presses the TVC key that gives that character
+//    (core/typing.h), with the TVC's Shift forced down or up while it is held, so that what the
+//    key shows is what the TVC types. A letter key gives the TVC key of the letter the active
+//    host layout prints on it, with the Shift as held (a game sees held keys and Shift). Keys
+//    without a character, keys held with Ctrl and characters that no TVC key gives go by label:
+//    a letter or digit key the TVC key of its letter or digit (its plain character; on the French
+//    digit row the digit under Shift), the other keys the Hungarian layout's code for their
+//    position (key_map.h); a key whose Hungarian position is a letter or digit but that carries
+//    another label here (the key left of 1 on a US layout) takes the code of the key that carries
+//    its letter or digit (there the 0 key, whose Hungarian code is the o with diaeresis), and so
+//    on while that is a letter or digit too: every TVC key keeps a host key. On the Hungarian
+//    layout, where positions and labels agree, every key goes by label with the Shift as held.
 //  - Hungarian positions: every key by its position on the Hungarian layout, whatever the host's
 //    layout (for a Hungarian keyboard, or games played by position).
 //  - Typing: the character the host types (with Shift or AltGr) goes to the TVC key that gives it

@@ -5,14 +5,26 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <string>
 
+#include "core/host/quit_signals.h"
 #include "core/machine.h"
 #include "ui/command_line.h"
 #include "ui/desktop_settings.h"
+#include "ui/display_check.h"
 #include "ui/emulator.h"
 #include "ui/settings_file.h"
 
 int main(int argc, char** argv) {
+    // First of all: a SIGTERM or SIGINT from now on is the program's own quit (the driver sees it
+    // once its loop runs), never the end of the process halfway through its start.
+    k8::catchQuitSignals(k8::InterruptedCalls::Restart);
+    const std::string noDisplay = k8::ui::missingDisplayMessage(
+        k8::ui::programName(), k8::kFullBuild ? "kestrel8fd-run" : "kestrel8-run");
+    if (!noDisplay.empty()) {
+        std::fprintf(stderr, "%s\n", noDisplay.c_str());
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(k8::ui::programName());
     const k8::ui::CommandLine line = k8::ui::parseCommandLine(QApplication::arguments());

@@ -141,7 +141,8 @@ public:
     bool muted() const { return mute_; }
 
     // A media file chosen by its path (command line, drop, Recent): loaded or plugged as the file
-    // panel would (a cartridge then cold-starts) and put at the top of Recent.
+    // panel would (a cartridge then cold-starts) and put at the top of Recent; a session
+    // recording (.k8r) plays.
     void openChosenFile(const QString& path);
     // The same by the bytes the host names the file with (a name from the command line need not
     // be UTF-8).

@@ -15,6 +15,7 @@
 #include "core/media/chosen_media.h"
 #include "ui/emulator.h"
 #include "ui/main_window.h"
+#include "ui/session_actions.h"
 
 namespace k8::ui {
 
@@ -40,6 +41,12 @@ QString droppedMediaFile(const QMimeData* data) {
 }  // namespace
 
 void MainWindow::openChosenFile(const QString& path) {
+    if (path.endsWith(".k8r", Qt::CaseInsensitive)) {
+        // A session recording (from the command line or the desktop's file manager) plays.
+        emulator_.sessionActions().play(path);
+        focusPicture();
+        return;
+    }
     openChosenLocalFile(QFile::encodeName(path).toStdString());
 }
 

@@ -69,6 +69,10 @@ int ScreenPicture::tvcCodeOf(const QKeyEvent& event) {
     return tvcKeyOf(hostKeyOf(event), layoutFor(event), mode_).code;
 }
 
+bool ScreenPicture::isHostShift(const TvcKey& tvc) {
+    return tvc.code == vk::Shift && tvc.shift == TvcShift::AsHeld;
+}
+
 void ScreenPicture::keyPressEvent(QKeyEvent* event) {
     event->accept();
     const HostKey key = hostKeyOf(*event);
@@ -76,18 +80,26 @@ void ScreenPicture::keyPressEvent(QKeyEvent* event) {
     if (const auto held = findHeld(identity); held != held_.end()) {
         // The host repeats a held key: the TVC key it pressed stays down (and is set again
         // after a cold start cleared the matrix).
-        m_.keyInput.press(m_.state, held->tvc.code, true);
+        if (!isHostShift(held->tvc)) {
+            m_.keyInput.press(m_.state, held->tvc.code, true);
+        } else if (shiftDown_) {
+            m_.keyInput.press(m_.state, vk::Shift, true);
+        }
         return;
     }
     const TvcKey tvc = tvcKeyOf(key, layoutFor(*event), mode_);
     if (tvc.code == 0) {
         return;
     }
+    held_.push_back({identity, tvc});
+    if (isHostShift(tvc)) {
+        putShift();
+        return;
+    }
     if (tvc.shift != TvcShift::AsHeld) {
-        putTypingShift(tvc.shift == TvcShift::Down);
+        putShift();
     }
     m_.keyInput.press(m_.state, tvc.code, event->isAutoRepeat());
-    held_.push_back({identity, tvc});
 }
 
 void ScreenPicture::keyReleaseEvent(QKeyEvent* event) {
@@ -108,17 +120,30 @@ void ScreenPicture::keyReleaseEvent(QKeyEvent* event) {
     }
     const TvcKey tvc = held->tvc;
     held_.erase(held);
-    m_.keyInput.release(m_.state, tvc.code);
-    if (tvc.shift != TvcShift::AsHeld) {
-        followTypingShift();
+    if (!isHostShift(tvc)) {
+        m_.keyInput.release(m_.state, tvc.code);
+    }
+    if (isHostShift(tvc) || tvc.shift != TvcShift::AsHeld) {
+        putShift();
     }
 }
 
-void ScreenPicture::putTypingShift(bool down) {
-    if (down == typingShiftDown_) {
+void ScreenPicture::putShift() {
+    // The newest held key that forces the Shift decides; without one the host's Shift does.
+    bool down = false;
+    for (const HeldKey& held : held_) {
+        down = down || isHostShift(held.tvc);
+    }
+    for (auto held = held_.rbegin(); held != held_.rend(); ++held) {
+        if (held->tvc.shift != TvcShift::AsHeld) {
+            down = held->tvc.shift == TvcShift::Down;
+            break;
+        }
+    }
+    if (down == shiftDown_) {
         return;
     }
-    typingShiftDown_ = down;
+    shiftDown_ = down;
     if (down) {
         m_.keyInput.press(m_.state, vk::Shift, false);
     } else {
@@ -126,22 +151,14 @@ void ScreenPicture::putTypingShift(bool down) {
     }
 }
 
-void ScreenPicture::followTypingShift() {
-    for (auto held = held_.rbegin(); held != held_.rend(); ++held) {
-        if (held->tvc.shift != TvcShift::AsHeld) {
-            putTypingShift(held->tvc.shift == TvcShift::Down);
-            return;
-        }
-    }
-    putTypingShift(false);
-}
-
 void ScreenPicture::releaseAll() {
     for (const HeldKey& held : held_) {
-        m_.keyInput.release(m_.state, held.tvc.code);
+        if (!isHostShift(held.tvc)) {
+            m_.keyInput.release(m_.state, held.tvc.code);
+        }
     }
     held_.clear();
-    putTypingShift(false);
+    putShift();
 }
 
 bool ScreenPicture::focusNextPrevChild(bool) {

@@ -5,8 +5,10 @@
 //
 // A host key becomes a TVC key by the keyboard mode (keyboard_modes.h). The picture remembers
 // which TVC key each held host key pressed and lets go of that one at the key's release, so a
-// modifier or the mode changing in between leaves no key down. In the Typing mode it also holds
-// the TVC's Shift as the newest typed character needs it.
+// modifier or the mode changing in between leaves no key down. It holds the TVC's Shift as the
+// newest held key that forces it needs it (a typed character, a character by label), and as the
+// host's Shift is held when none does: a forced Shift is put before its key goes down and the
+// host's state comes back when the key is let go.
 
 #include <QImage>
 #include <QWidget>
@@ -52,10 +54,11 @@ private:
     HostKey hostKeyOf(const QKeyEvent& event) const;
     const HostLayout& layoutFor(const QKeyEvent& event);
     std::vector<HeldKey>::iterator findHeld(uint64_t hostKey);
-    // The TVC's Shift as the Typing mode puts it: down or up, and as the newest typed key that
-    // is still held needs it (up when none is).
-    void putTypingShift(bool down);
-    void followTypingShift();
+    // The host's Shift key, which goes to the TVC through putShift.
+    static bool isHostShift(const TvcKey& tvc);
+    // The TVC's Shift as the newest held key that forces it needs it (a typed character, a
+    // character by label), and as the host's Shift is held when none does.
+    void putShift();
     void releaseAll();
 
     Machine& m_;
@@ -63,7 +66,7 @@ private:
     KeyboardMode mode_ = KeyboardMode::ByLabel;
     X11Layout layout_;
     std::vector<HeldKey> held_;  // oldest first
-    bool typingShiftDown_ = false;
+    bool shiftDown_ = false;     // the TVC's Shift as putShift left it
 };
 
 }  // namespace k8::ui

@@ -349,4 +349,34 @@ TEST(WarmReset, ExecutionResumesAtTheStartOfTheSystemRom) {
 }
 
 }  // namespace
+// The stderr line of a missing ROM file says where the program looked and where the free set
+// lies: beside the program (a build's bin folder), in share/kestrel8 beside an installed bin
+// folder, or, with neither, where a build and an install put it.
+TEST(RomFileErrorLine, NamesTheDirectoryAndWhereTheFreeSetIs) {
+    test::TempDir top;
+    const std::filesystem::path build = top.path() / "build" / "bin";
+    const std::filesystem::path installed = top.path() / "prefix" / "bin";
+    const std::filesystem::path share = top.path() / "prefix" / "share" / "kestrel8";
+    const std::filesystem::path bare = top.path() / "bare";
+    for (const auto& folder : {build, installed, share, bare}) {
+        std::filesystem::create_directories(folder);
+    }
+    test::writeFile(build / "TVC12_D4.rom", std::vector<uint8_t>(8192, 0));
+    test::writeFile(share / "TVC12_D4.rom", std::vector<uint8_t>(8192, 0));
+    const std::string looked = "Rom File error: TVC12_D3.rom (looked in " + bare.string() + "; ";
+    const struct {
+        std::filesystem::path program;
+        std::string tail;
+    } rows[] = {
+        {build, "the free ROM set is in " + build.string() + ")"},
+        {installed, "the free ROM set is in " + share.string() + ")"},
+        {bare, "the free ROM set is built into build/bin and installed into share/kestrel8)"},
+        {{}, "the free ROM set is built into build/bin and installed into share/kestrel8)"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(romFileErrorLine("TVC12_D3.rom", bare.string(), row.program), looked + row.tail)
+            << row.program;
+    }
+}
+
 }  // namespace k8

@@ -27,21 +27,23 @@ public:
     RunningRunner(const fs::path& dir, const std::string& firstLines) {
         int input[2];
         EXPECT_EQ(::pipe(input), 0);
+        // Made before the fork: between fork and exec the child only makes system calls.
+        const std::string romDir = test::firmwareDirectory().string();
+        const int null = ::open("/dev/null", O_WRONLY);
         child_ = ::fork();
         if (child_ == 0) {
             ::dup2(input[0], 0);
             ::close(input[0]);
             ::close(input[1]);
-            const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::dup2(null, 2);
             if (::chdir(dir.c_str()) != 0) {
                 ::_exit(99);
             }
-            const std::string romDir = test::firmwareDirectory().string();
             ::execl(K8_RUNNER, K8_RUNNER, "--dir", romDir.c_str(), static_cast<char*>(nullptr));
             ::_exit(98);
         }
+        ::close(null);
         ::close(input[0]);
         scriptEnd_ = input[1];
         EXPECT_EQ(::write(scriptEnd_, firstLines.data(), firstLines.size()),

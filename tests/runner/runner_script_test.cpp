@@ -220,7 +220,21 @@ TEST(RunnerCommandLine, MissingRomFilesEndWithRomFileError) {
     test::TempDir empty;
     const auto result = runRunner({"--dir", empty.str()}, "print a\n");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("Rom File error: TVC12_D4.rom"), std::string::npos) << result.err;
+    // The runner lies in build/bin beside the free ROM set.
+    EXPECT_NE(result.err.find("Rom File error: TVC12_D4.rom (looked in " + empty.str() +
+                              "; the free ROM set is in "),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(RunnerCommandLine, ADirThatIsNoDirectoryIsSaid) {
+    test::TempDir top;
+    const std::string missing = (top.path() / "nothere").string();
+    const auto result = runRunner({"--dir", missing}, "print a\n");
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, std::string(kFullBuild ? "kestrel8fd-run" : "kestrel8-run") + ": --dir " +
+                              missing + ": no such directory\n");
     EXPECT_EQ(result.out, "");
 }
 

@@ -34,8 +34,8 @@ inline std::unique_ptr<Machine> machineWithoutRoms() {
 // The registers and interrupt requests a test starts from; a field left out keeps what the
 // machine holds.
 struct StartState {
-    std::optional<int32_t> pc, sp, a, b, r, im, iff1, iff2, cycles;
-    std::optional<int32_t> intRequest, forcedIntRequest;
+    std::optional<int32_t> pc{}, sp{}, a{}, b{}, r{}, im{}, iff1{}, iff2{}, cycles{};
+    std::optional<int32_t> intRequest{}, forcedIntRequest{};
 };
 
 inline void setStart(Machine& m, const StartState& start) {

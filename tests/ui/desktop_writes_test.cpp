@@ -216,14 +216,18 @@ TEST_F(DesktopWrites, SigtermClosesABoxEndsTheLoopAndTheRecordingIsWritten) {
     ASSERT_TRUE(sessions.record("game"));
     postNotice(m().notices, NoticeKind::ErrorBox, "Error", "a box open when the signal comes");
     QTimer::singleShot(50, [] { ::raise(SIGTERM); });
-    // Were the box not closed by the signal, this one would close it after a while.
+    // Were the box not closed by the signal, this one would close it after a while. (A timer
+    // of this test's own: it goes with the test.)
     bool closedByHand = false;
-    QTimer::singleShot(5000, [&] {
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
             closedByHand = true;
             box->close();
         }
     });
+    fallback.start(5000);
     emulator().showNotices();
     EXPECT_FALSE(closedByHand) << "the box stayed open after the signal";
     EXPECT_TRUE(emulator().quitRequested());
@@ -238,21 +242,36 @@ TEST_F(DesktopWrites, SigtermAndSigintEndTheProgramNormally) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         fs::remove(file_);
+        // Everything the child needs is made before the fork: between fork and exec it only
+        // makes system calls (another thread may hold the allocator's lock).
         const std::string program = std::string(K8_BIN_DIR) + "/" + programName();
+        std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
+                                                "SDL_AUDIODRIVER=dummy"};
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string entry = *variable;
+            if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
+                entry.rfind("SDL_AUDIODRIVER=", 0) != 0) {
+                environment.push_back(entry);
+            }
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : environment) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        const int null = ::open("/dev/null", O_RDWR);
         const pid_t child = ::fork();
         if (child == 0) {
-            const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 0);
             ::dup2(null, 1);
             ::dup2(null, 2);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             if (::chdir(K8_BIN_DIR) != 0) {
                 ::_exit(99);
             }
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr), envp.data());
             ::_exit(98);
         }
+        ::close(null);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ::kill(child, signal);
         int status = 0;

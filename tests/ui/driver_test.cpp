@@ -208,7 +208,9 @@ TEST_F(DriverTest, RomFileErrorAtColdStartEndsTheProgram) {
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, "Error");
     EXPECT_EQ(seen.text.toStdString(), "Rom File error: TVC12_D3.rom");
-    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D3.rom\n"), std::string::npos) << errorOutput;
+    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D3.rom (looked in " + dir().string() + "; "),
+              std::string::npos)
+        << errorOutput;
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_TRUE(emulator().quitRequested());
 }
@@ -235,7 +237,9 @@ TEST_F(DriverTest, RomFileErrorAtStartUp) {
     EXPECT_FALSE(started);
     EXPECT_EQ(seen.title, "Error");
     EXPECT_EQ(seen.text.toStdString(), "Rom File error: TVC12_D4.rom");
-    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D4.rom\n"), std::string::npos) << errorOutput;
+    EXPECT_NE(errorOutput.find("Rom File error: TVC12_D4.rom (looked in " + empty.str() + "; "),
+              std::string::npos)
+        << errorOutput;
 }
 
 TEST_F(DriverTest, ClosingTheMainWindowEndsTheProgram) {

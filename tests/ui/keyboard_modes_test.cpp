@@ -178,13 +178,62 @@ TEST(KeyboardModes, EveryModeOverFiveHostLayouts) {
         key.character = typed;
         key.ctrl = c.held == Ctrl;
         key.keypad = c.keycode == 63 || c.keycode == 106;
-        EXPECT_EQ(tvcKeyOf(key, layout, KeyboardMode::ByLabel).code, c.byLabel) << describe(c);
-        EXPECT_EQ(tvcKeyOf(key, layout, KeyboardMode::ByLabel).shift, AsHeld) << describe(c);
+        // By label, a character other than a letter that a TVC key gives is that key with the
+        // Shift the Typing mode puts, but on the Hungarian layout; the rest is by label.
+        const bool letter = (typed >= U'a' && typed <= U'z') || (typed >= U'A' && typed <= U'Z');
+        const bool symbolic = std::string(c.layout) != "hu" && isMainBlockKey(c.keycode) &&
+                              c.held != Ctrl && typed >= 0x20 && !letter && c.typing != kNoKey;
+        const TvcKey byLabel = tvcKeyOf(key, layout, KeyboardMode::ByLabel);
+        EXPECT_EQ(byLabel.code, symbolic ? c.typing : c.byLabel) << describe(c);
+        EXPECT_EQ(byLabel.shift, symbolic ? c.typingShift : AsHeld) << describe(c);
         EXPECT_EQ(tvcKeyOf(key, layout, KeyboardMode::HungarianPositions).code, c.positions)
             << describe(c);
         const TvcKey typing = tvcKeyOf(key, layout, KeyboardMode::Typing);
         EXPECT_EQ(typing.code, c.typing) << describe(c);
         EXPECT_EQ(typing.shift, c.typingShift) << describe(c);
+    }
+}
+
+// What the issue reports: on a US layout ( gave ), ) gave #, " and : nothing; on a German one
+// = gave #, + gave =, ? - _ # / nothing. By label the key now types what it shows, the TVC's
+// Shift forced as the character needs it; the Hungarian layout keeps its positions.
+TEST(KeyboardModes, ByLabelTypesThePunctuationTheKeyShows) {
+    const struct {
+        const char* layout;
+        uint32_t keycode;
+        Held held;
+        int code;
+        TvcShift shift;
+    } rows[] = {
+        {"us", 18, Shift, digit('8'), Down},       // (
+        {"us", 19, Shift, digit('9'), Down},       // )
+        {"us", 48, Shift, digit('2'), Down},       // "
+        {"us", 47, Shift, vk::OemPeriod, Down},    // :
+        {"us", 21, Shift, digit('3'), Down},       // +
+        {"us", 19, None, digit('0'), Up},          // 0
+        {"de", 19, Shift, digit('7'), Down},       // =
+        {"de", 35, None, digit('3'), Down},        // +
+        {"de", 20, Shift, vk::OemComma, Down},     // ?
+        {"de", 61, None, vk::KeypadMinus, Up},     // -
+        {"de", 61, Shift, vk::KeypadMinus, Down},  // _
+        {"de", 51, None, digit('0'), Down},        // #
+        {"de", 16, Shift, digit('6'), Down},       // /
+        {"de", 16, None, digit('7'), Up},          // 7 stays 7, Shift let go
+        {"fr", 10, Shift, digit('1'), Up},         // 1 under Shift: the TVC's 1 without Shift
+        {"hu", 10, Shift, digit('1'), AsHeld},     // ' : by position as before
+        {"hu", 19, None, vk::Oem3, AsHeld},        // ö
+    };
+    for (const auto& row : rows) {
+        xkb_keymap* keymap = keymapOf(row.layout);
+        HostKey key;
+        key.scanCode = row.keycode;
+        key.character = typedCharacter(keymap, row.keycode, row.held);
+        const TvcKey tvc = tvcKeyOf(key, hostLayoutOf(keymap, 0), KeyboardMode::ByLabel);
+        const std::string what = std::string(row.layout) + " keycode " +
+                                 std::to_string(row.keycode) + " '" +
+                                 static_cast<char>(key.character) + "'";
+        EXPECT_EQ(tvc.code, row.code) << what;
+        EXPECT_EQ(tvc.shift, row.shift) << what;
     }
 }
 

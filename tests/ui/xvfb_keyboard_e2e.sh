@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # End-to-end test of the keyboard under Xvfb, the X server's layout set with setxkbmap, each
 # screen compared with the runner's screenshot after it typed the same characters:
-#  - US layout, By label: 'aA1!)' typed with 60 ms between the keys arrives as the TVC's own keys
-#    A, Shift+A, 1, Shift+1, Shift+0; "border 10" gives the border colour of the runner's BORDER 10, and
+#  - US layout, By label: 'aA1!)' typed with 60 ms between the keys arrives as the TVC's A,
+#    Shift+A (letters are matrix keys, the host's Shift as held; the firmware shows capitals
+#    without Shift), 1, and the keys that give ! and ); "border 10" gives the border colour of the runner's BORDER 10, and
 #    "joy" the JOY screen;
 #  - US layout, Typing: 'aA1!' arrives as typed, and a three-line text pasted with F2 shows as
 #    three console lines;
-#  - Hungarian layout, By label: "border 10" and "joy" as on the US layout.
+#  - Hungarian layout, By label: "border 10" and "joy" as on the US layout;
+#  - US, UK, German, French and Hungarian layouts, By label: every printable ASCII character that
+#    the layout types and the TVC has (the Hungarian layout's AltGr characters aside, which keep
+#    their Hungarian positions) shows on the TVC screen as itself.
 #   xvfb_keyboard_e2e.sh BIN_DIR PROGRAM RUNNER SEND_CLOSE
 # Exit 77 (skipped) when Xvfb, xdotool, setxkbmap, xclip, ImageMagick or the close helper is
 # missing.
@@ -45,9 +49,12 @@ close_and_check() {
 # shot NAME: F12 writes the picture with its border; it is kept as NAME.png.
 shot() {
   xdotool key F12
-  sleep 0.5
-  local file
-  file=$(cd "$work/run" && ls -t kestrel8-*.png 2>/dev/null | head -n1)
+  local file=""
+  for _ in $(seq 30); do
+    sleep 0.2
+    file=$(cd "$work/run" && ls -t kestrel8-*.png 2>/dev/null | head -n1)
+    [ -n "$file" ] && break
+  done
   [ -n "$file" ] || fail "F12 wrote no screenshot"
   mv "$work/run/$file" "$work/$1.png"
 }
@@ -82,16 +89,15 @@ expect_screen() {
 }
 
 reference ref_boot ""
-reference ref_label_border "type \"Aa1'\\\\x23\\\\r\"\ntype \"BORDER 10\\\\r\"\n"
-reference ref_label_joy "type \"Aa1'\\\\x23\\\\r\"\ntype \"BORDER 10\\\\r\"\ntype \"JOY\\\\r\"\n"
+reference ref_label_border "type \"Aa1!)\\\\r\"\ntype \"BORDER 10\\\\r\"\n"
+reference ref_label_joy "type \"Aa1!)\\\\r\"\ntype \"BORDER 10\\\\r\"\ntype \"JOY\\\\r\"\n"
 [ "$(border ref_boot)" != "$(border ref_label_border)" ] || fail "BORDER 10 left the border as it was"
 reference ref_typing "type \"aA1!\\\\r\"\ntype \"line one\\\\rLine 2!\\\\r\\\\x22third\\\\x22\\\\r\"\n"
 reference ref_hu_border "type \"BORDER 10\\\\r\"\n"
 reference ref_hu_joy "type \"BORDER 10\\\\r\"\ntype \"JOY\\\\r\"\n"
 
-# US layout, By label: the host's Shift goes to the TVC with each key. ) is Shift and the key
-# labelled 0, which the TVC's firmware shows as #; only the layout read from the X server tells
-# that key from the Hungarian layout's o with diaeresis there.
+# US layout, By label: the host's Shift goes to the TVC with each letter; ! and ) are the TVC
+# keys that give them (Shift and 4, Shift and 9), whatever key the layout has them on.
 start us label
 xdotool type --delay 60 'aA1!)'
 xdotool key Return
@@ -122,4 +128,40 @@ xdotool key Return
 expect_screen hu_label_joy ref_hu_joy 30
 close_and_check
 
-echo "ok: $program typed by label and by character on US and Hungarian layouts, and pasted"
+# Every printable ASCII character the layout types (through xdotool, which finds the key and its
+# Shift or AltGr in the X server's keymap) and the TVC has: by label it shows as itself, as the
+# runner's `type` of the same characters shows it. The letters are matrix keys (the firmware
+# shows a letter typed without Shift as a capital); the digits are typed too (the French layout
+# types them with Shift, which the TVC must not get). No TVC key gives $ & ; and `; \ and | are on F9, which the small build lacks;
+# the German and French ^ and the French ~ are dead keys.
+punctuation_of() {
+  local base="0123456789'\"+!%/=()#*@[{]}<>,?.:-_"
+  [ "$program" = KESTREL8FD ] && base="$base\\|"
+  case "$1" in
+    us | gb) printf '%s^~' "$base" ;;
+    de) printf '%s~' "$base" ;;
+    fr) printf '%s' "$base" ;;
+    # The Hungarian layout keeps its positions: what it types without AltGr, but for - and _,
+    # whose key is the TVC's u with diaeresis (the TVC's - is keypad -).
+    hu) printf '%s' "0123456789'\"+!%/=()?.:," ;;
+  esac
+}
+# The runner's `type` words for a text: every character as \xHH.
+runner_text() {
+  local text=$1 out="" k
+  for ((k = 0; k < ${#text}; ++k)); do
+    out+=$(printf '\\\\x%02X' "'${text:k:1}")
+  done
+  printf '%s' "$out"
+}
+for layout in us gb de fr hu; do
+  text=$(punctuation_of "$layout")
+  reference "ref_chars_$layout" "type \"$(runner_text "$text")\\\\r\"\n"
+  start "$layout" label
+  xdotool type --delay 80 "$text"
+  xdotool key Return
+  expect_screen "chars_$layout" "ref_chars_$layout" 6
+  close_and_check
+done
+
+echo "ok: $program typed by label and by character on five layouts, and pasted"

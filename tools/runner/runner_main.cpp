@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -170,6 +171,13 @@ int main(int argc, char** argv) {
         return k8::runner::runCpmExerciser(line.cpmFile, line.fullZ80, std::cout, std::cerr);
     }
 
+    std::error_code noDirectory;
+    if (!std::filesystem::is_directory(line.directory, noDirectory)) {
+        std::cerr << (k8::kFullBuild ? "kestrel8fd-run" : "kestrel8-run") << ": --dir "
+                  << line.directory << ": no such directory\n";
+        return 2;
+    }
+
     k8::catchQuitSignals(k8::InterruptedCalls::Fail);
     k8::runner::Runner runner;
     runner.machine = k8::makeMachine();
@@ -188,7 +196,11 @@ int main(int argc, char** argv) {
 
     const k8::RomLoadResult loaded = k8::coldStart(*runner.machine);
     if (!loaded.ok) {
-        std::cerr << k8::kRomFileError << loaded.failedFile << "\n";
+        std::error_code error;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        std::cerr << k8::romFileErrorLine(loaded.failedFile, line.directory,
+                                          error ? std::filesystem::path() : self.parent_path())
+                  << "\n";
         return 1;
     }
     k8::enterEmulation(*runner.machine);

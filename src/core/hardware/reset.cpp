@@ -13,6 +13,23 @@
 
 namespace k8 {
 
+std::string romFileErrorLine(const std::string& file, const std::string& directory,
+                             const std::filesystem::path& programDirectory) {
+    std::error_code error;
+    const std::filesystem::path looked = std::filesystem::absolute(directory, error);
+    std::string line = kRomFileError + file + " (looked in " +
+                       (error ? directory : looked.lexically_normal().string()) + "; ";
+    const RomFiles roms = romFilesFor(false);
+    const std::filesystem::path places[] = {
+        programDirectory, (programDirectory / ".." / "share" / "kestrel8").lexically_normal()};
+    for (const std::filesystem::path& place : places) {
+        if (!programDirectory.empty() && std::filesystem::exists(place / roms.sysLow, error)) {
+            return line + "the free ROM set is in " + place.string() + ")";
+        }
+    }
+    return line + "the free ROM set is built into build/bin and installed into share/kestrel8)";
+}
+
 namespace {
 
 constexpr std::size_t kCartridgeSize = 0x4000;

@@ -1,6 +1,7 @@
 #pragma once
 // Cold start (the machine rebuilt from its ROM files) and warm reset (the TVC's RESET button).
 
+#include <filesystem>
 #include <string>
 
 #include "core/machine.h"
@@ -10,6 +11,13 @@ namespace k8 {
 // The text of the fatal box when a ROM file, "hbf.rom" or "proba.dsk" cannot be read; the front
 // end shows it (title "Error") and ends the program.
 inline constexpr const char* kRomFileError = "Rom File error: ";
+
+// The stderr line of that error, which tells the user where to act: the file, the directory
+// looked in, and where the free ROM set lies: beside the program (a build's bin folder), in the
+// installed share/kestrel8 folder next to the program's bin folder, or, when neither has it,
+// where a build or an install puts it.
+std::string romFileErrorLine(const std::string& file, const std::string& directory,
+                             const std::filesystem::path& programDirectory);
 
 struct RomLoadResult {
     bool ok = true;
