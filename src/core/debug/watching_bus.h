@@ -5,8 +5,8 @@
 // Debugger::access; the debugged pass stops after the instruction that made it. The accesses
 // themselves are TvcBus's, unchanged.
 //
-// The executors are compiled for it in both CPU modes in watching_bus_cpu.cpp (WatchingFaithfulTvcBus,
-// WatchingFullZ80TvcBus).
+// The executors are compiled for it in both CPU modes in watching_bus_cpu.cpp
+// (WatchingFaithfulTvcBus, WatchingFullZ80TvcBus).
 
 #include "core/buses/tvc_bus.h"
 #include "core/debug/debugger.h"

@@ -6,14 +6,14 @@
 
 namespace k8 {
 
-void selectDrive(Machine& m, int value);      // port 0x14 write
-void writeCommandReg(Machine& m, int value);  // port 0x10 write
-void writeTrackReg(Machine& m, int value);    // port 0x11 write
-void writeSectorReg(Machine& m, int value);   // port 0x12 write
-void writeDataReg(Machine& m, int value);     // port 0x13 write
-int readStatusReg(const Machine& m);          // port 0x10 read: always 0
-int readDataReg(const Machine& m);            // port 0x13 read
-int readInterfaceStatus(const Machine& m);    // port 0x14 read: always 0
+void selectDrive(Machine& m, int value);      // kPortFloppyControl write
+void writeCommandReg(Machine& m, int value);  // kPortFloppyCommand write
+void writeTrackReg(Machine& m, int value);    // kPortFloppyTrack write
+void writeSectorReg(Machine& m, int value);   // kPortFloppySector write
+void writeDataReg(Machine& m, int value);     // kPortFloppyData write
+int readStatusReg(const Machine& m);          // kPortFloppyCommand read: always 0
+int readDataReg(const Machine& m);            // kPortFloppyData read
+int readInterfaceStatus(const Machine& m);    // kPortFloppyControl read: always 0
 
 // Allocates the four drive buffers (zero) when they are not there yet.
 void ensureDiskBuffers(Machine& m);

@@ -51,8 +51,8 @@ struct Notices {
     static constexpr std::size_t kNoticeLimit = 8;
     std::vector<Notice> queue;
     int64_t dropped = 0;         // notices past the limit since the front end last looked
-    bool borderChanged = false;  // port 0x00 was written: repaint the border now
-    int tapeBlinks = 0;          // writes to port 0x50 since the front end last looked
+    bool borderChanged = false;  // kPortBorder was written: repaint the border now
+    int tapeBlinks = 0;          // writes to kPortTapeOut since the front end last looked
     // The program notices shown since the last reset or snapshot load.
     std::vector<ShownNotice> shown;
     // How often shown program notices came again, for the front end's stderr.

@@ -6,8 +6,8 @@
 #include "core/debug/debug_pass.h"
 #include "core/debug/debugger.h"
 #include "core/hardware/io_map.h"
-#include "core/run/pass_steps.h"
 #include "core/run/interrupts.h"
+#include "core/run/pass_steps.h"
 #include "core/session/recording.h"
 #include "cpu/run_instructions.h"
 
