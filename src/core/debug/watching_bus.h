@@ -14,39 +14,15 @@
 
 namespace k8 {
 
-inline void noteAccess(Machine& m, bool port, bool write, int32_t address, int value) {
-    Debugger& d = *m.debugger;
-    const uint8_t bit = write ? kWatchWrite : kWatchRead;
-    const uint8_t watched = port ? d.portWatch[address & 0xFF] : d.memoryWatch[address & 0xFFFF];
-    if ((watched & bit) == 0 || d.access.seen) {
-        return;
-    }
-    d.access = {true, port, write, port ? address & 0xFF : address & 0xFFFF, value & 0xFF, 0};
-}
-
+// Each access goes through TvcBus and is then looked up in the watch tables (watching_bus.cpp).
+// The members are out of line: the executors compiled for this bus stay as small as TvcBus's,
+// and this bus only runs while the debugger watches, one instruction at a time.
 struct WatchingTvcBus : TvcBus {
-    int read(int32_t address) const {
-        const int value = TvcBus::read(address);
-        noteAccess(m, false, false, address, value);
-        return value;
-    }
-    void write(int32_t address, int value) const {
-        TvcBus::write(address, value);
-        noteAccess(m, false, true, address, value);
-    }
-    int in(int port) const {
-        const int value = TvcBus::in(port);
-        noteAccess(m, true, false, port, value);
-        return value;
-    }
-    void out(int port, int value) const {
-        TvcBus::out(port, value);
-        noteAccess(m, true, true, port, value);
-    }
-    void storeOutiLatch(int port, int value) const {
-        TvcBus::storeOutiLatch(port, value);
-        noteAccess(m, true, true, port, value);
-    }
+    int read(int32_t address) const;
+    void write(int32_t address, int value) const;
+    int in(int port) const;
+    void out(int port, int value) const;
+    void storeOutiLatch(int port, int value) const;
 };
 static_assert(CpuBus<WatchingTvcBus>);
 
