@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev
   qt6-base-dev libgl-dev
   libsdl2-dev
-  zlib1g-dev
+  zlib1g-dev libdeflate-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data
   libxcb1-dev
   xvfb xdotool imagemagick x11-utils libx11-dev x11-xkb-utils xclip openbox

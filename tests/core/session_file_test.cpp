@@ -190,25 +190,32 @@ TEST(SessionFileReading, RefusesFilesItCannotPlayWithWhatIsWrong) {
     }
 }
 
-// A block is checked by inflating it through a small window: blocks longer than the window, and
-// every way of not being the whole stream of exactly the size given.
+// A block is checked by inflating it whole: every way of not being the whole stream of exactly
+// the size given is refused, and a whole one gives its bytes back.
 TEST(SessionFileReading, ABlockInflatesWholeOnlyAtItsExactSize) {
     std::vector<uint8_t> bytes(100000);
     for (std::size_t k = 0; k < bytes.size(); ++k) {
         bytes[k] = static_cast<uint8_t>((k * 7919) >> 5);
     }
     const std::vector<uint8_t> packed = packBytes(bytes);
-    EXPECT_TRUE(unpacksWhole(packed, bytes.size()));
-    EXPECT_FALSE(unpacksWhole(packed, bytes.size() - 1)) << "more bytes than the size";
-    EXPECT_FALSE(unpacksWhole(packed, bytes.size() + 1)) << "fewer bytes than the size";
-    EXPECT_FALSE(unpacksWhole(std::span(packed).first(packed.size() - 1), bytes.size()))
+    std::vector<uint8_t> room;
+    EXPECT_TRUE(unpacksWhole(packed, bytes.size(), room));
+    EXPECT_EQ(room, bytes);
+    EXPECT_FALSE(unpacksWhole(packed, bytes.size() - 1, room)) << "more bytes than the size";
+    EXPECT_FALSE(unpacksWhole(packed, bytes.size() + 1, room)) << "fewer bytes than the size";
+    EXPECT_FALSE(unpacksWhole(std::span(packed).first(packed.size() - 1), bytes.size(), room))
         << "the stream cut short";
     std::vector<uint8_t> longer = packed;
     longer.push_back(0);
-    EXPECT_FALSE(unpacksWhole(longer, bytes.size())) << "a byte after the stream's end";
+    EXPECT_FALSE(unpacksWhole(longer, bytes.size(), room)) << "a byte after the stream's end";
     std::vector<uint8_t> damaged = packed;
     damaged[damaged.size() / 2] ^= 0x40;
-    EXPECT_FALSE(unpacksWhole(damaged, bytes.size()));
+    EXPECT_FALSE(unpacksWhole(damaged, bytes.size(), room)) << "a damaged byte";
+    std::vector<uint8_t> wrongCheck = packed;
+    wrongCheck.back() ^= 0x01;
+    EXPECT_FALSE(unpacksWhole(wrongCheck, bytes.size(), room)) << "a wrong check value";
+    std::vector<uint8_t> out(bytes.size());
+    EXPECT_FALSE(unpackInto(wrongCheck, out)) << "the player's inflate checks the same";
 }
 
 // A recording keeps its blocks packed: each holds the room of its packed bytes only, not the

@@ -1,9 +1,9 @@
 #include "core/session/state_image.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -174,44 +174,21 @@ std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes) {
 }
 
 bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (inflater == nullptr) {
         return false;
     }
-    // The reader inflated these very bytes whole, check value and all (unpacksWhole): computing
-    // the Adler-32 of a quarter megabyte again would only find what it found.
-    inflateValidate(&stream, 0);
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = inflate(&stream, Z_FINISH);
-    const bool whole = status == Z_STREAM_END && stream.avail_out == 0 && stream.avail_in == 0;
-    inflateEnd(&stream);
-    return whole;
+    std::size_t taken = 0;
+    std::size_t given = 0;
+    const libdeflate_result result = libdeflate_zlib_decompress_ex(
+        inflater, packed.data(), packed.size(), out.data(), out.size(), &taken, &given);
+    libdeflate_free_decompressor(inflater);
+    return result == LIBDEFLATE_SUCCESS && taken == packed.size() && given == out.size();
 }
 
-bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        return false;
-    }
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    std::array<uint8_t, 16384> window{};
-    std::size_t produced = 0;
-    int status = Z_OK;
-    while (status == Z_OK && produced <= size) {
-        stream.next_out = window.data();
-        stream.avail_out = static_cast<uInt>(window.size());
-        status = inflate(&stream, Z_NO_FLUSH);
-        produced += window.size() - stream.avail_out;
-        if (status == Z_BUF_ERROR && stream.avail_in == 0) {
-            break;  // the stream ends before its end mark
-        }
-    }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END && produced == size && stream.avail_in == 0;
+bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size, std::vector<uint8_t>& room) {
+    room.resize(size);
+    return unpackInto(packed, room);
 }
 
 void takePackedStateBytes(Machine& m, std::span<const uint8_t> packed) {

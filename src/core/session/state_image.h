@@ -47,13 +47,12 @@ uint32_t stateCheck(const MachineState& state);
 
 // zlib's deflate of `bytes`.
 std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes);
-// Inflates `packed`, a block the reader has checked whole (unpacksWhole), into `out`, without
-// computing its check value again: true when it is a complete zlib stream of exactly out.size()
-// bytes.
+// Inflates the zlib stream `packed` into `out`: true when the stream is complete, its check
+// value right, nothing follows its end, and it gives exactly out.size() bytes.
 bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out);
-// Whether `packed` is a complete zlib stream of exactly `size` bytes, found by inflating it
-// through a small window (no room for the whole is made).
-bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size);
+// Whether `packed` is such a stream of exactly `size` bytes, inflated into `room` (made as large
+// as `size`; the reader keeps one for all its blocks).
+bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size, std::vector<uint8_t>& room);
 // Takes the inflated `packed` as the machine's state, inflated straight into it and brought into
 // range; the speed readout's slice counter stays the front end's. A stream that is not a whole
 // state gives a state of zeros, bounded as any other.
