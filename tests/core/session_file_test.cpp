@@ -198,23 +198,23 @@ TEST(SessionFileReading, ABlockInflatesWholeOnlyAtItsExactSize) {
         bytes[k] = static_cast<uint8_t>((k * 7919) >> 5);
     }
     const std::vector<uint8_t> packed = packBytes(bytes);
-    std::vector<uint8_t> room;
-    EXPECT_TRUE(unpacksWhole(packed, bytes.size(), room));
-    EXPECT_EQ(room, bytes);
-    EXPECT_FALSE(unpacksWhole(packed, bytes.size() - 1, room)) << "more bytes than the size";
-    EXPECT_FALSE(unpacksWhole(packed, bytes.size() + 1, room)) << "fewer bytes than the size";
-    EXPECT_FALSE(unpacksWhole(std::span(packed).first(packed.size() - 1), bytes.size(), room))
+    EXPECT_TRUE(unpacksWhole(packed, bytes.size()));
+    EXPECT_FALSE(unpacksWhole(packed, bytes.size() - 1)) << "more bytes than the size";
+    EXPECT_FALSE(unpacksWhole(packed, bytes.size() + 1)) << "fewer bytes than the size";
+    EXPECT_FALSE(unpacksWhole(std::span(packed).first(packed.size() - 1), bytes.size()))
         << "the stream cut short";
     std::vector<uint8_t> longer = packed;
     longer.push_back(0);
-    EXPECT_FALSE(unpacksWhole(longer, bytes.size(), room)) << "a byte after the stream's end";
+    EXPECT_FALSE(unpacksWhole(longer, bytes.size())) << "a byte after the stream's end";
     std::vector<uint8_t> damaged = packed;
     damaged[damaged.size() / 2] ^= 0x40;
-    EXPECT_FALSE(unpacksWhole(damaged, bytes.size(), room)) << "a damaged byte";
+    EXPECT_FALSE(unpacksWhole(damaged, bytes.size())) << "a damaged byte";
     std::vector<uint8_t> wrongCheck = packed;
     wrongCheck.back() ^= 0x01;
-    EXPECT_FALSE(unpacksWhole(wrongCheck, bytes.size(), room)) << "a wrong check value";
+    EXPECT_FALSE(unpacksWhole(wrongCheck, bytes.size())) << "a wrong check value";
     std::vector<uint8_t> out(bytes.size());
+    EXPECT_TRUE(unpackInto(packed, out));
+    EXPECT_EQ(out, bytes);
     EXPECT_FALSE(unpackInto(wrongCheck, out)) << "the player's inflate checks the same";
 }
 

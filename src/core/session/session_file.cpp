@@ -125,8 +125,7 @@ public:
             fail("it unpacks to more than a session can hold");
             return {};
         }
-        const bool whole =
-            block.size == 0 ? packedSize == 0 : unpacksWhole(bytes, block.size, room_);
+        const bool whole = block.size == 0 ? packedSize == 0 : unpacksWhole(bytes, block.size);
         if (!whole) {
             fail(std::string(what) + " is damaged");
             return {};
@@ -140,7 +139,6 @@ private:
     std::size_t at_ = 0;
     std::string problem_;
     uint64_t unpackedTotal_ = 0;
-    std::vector<uint8_t> room_;  // where each block is inflated to be checked
 };
 
 // Reads the layout the file's state was written with: true when it is this program's own

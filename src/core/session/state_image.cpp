@@ -186,9 +186,12 @@ bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out) {
     return result == LIBDEFLATE_SUCCESS && taken == packed.size() && given == out.size();
 }
 
-bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size, std::vector<uint8_t>& room) {
+bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size) {
+    // Kept for the thread's later checks: the blocks come in a few sizes, a machine state's most
+    // of all, and a fresh room would be paged in again for every one.
+    thread_local std::vector<uint8_t> room;
     room.resize(size);
-    return unpackInto(packed, room);
+    return unpackInto(packed, std::span(room).first(size));
 }
 
 void takePackedStateBytes(Machine& m, std::span<const uint8_t> packed) {

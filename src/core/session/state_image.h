@@ -50,9 +50,9 @@ std::vector<uint8_t> packBytes(std::span<const uint8_t> bytes);
 // Inflates the zlib stream `packed` into `out`: true when the stream is complete, its check
 // value right, nothing follows its end, and it gives exactly out.size() bytes.
 bool unpackInto(std::span<const uint8_t> packed, std::span<uint8_t> out);
-// Whether `packed` is such a stream of exactly `size` bytes, inflated into `room` (made as large
-// as `size`; the reader keeps one for all its blocks).
-bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size, std::vector<uint8_t>& room);
+// Whether `packed` is such a stream of exactly `size` bytes (inflated into a room of the
+// thread's own that later checks use again).
+bool unpacksWhole(std::span<const uint8_t> packed, std::size_t size);
 // Takes the inflated `packed` as the machine's state, inflated straight into it and brought into
 // range; the speed readout's slice counter stays the front end's. A stream that is not a whole
 // state gives a state of zeros, bounded as any other.
