@@ -16,9 +16,10 @@
 //     so that a built session keeps step with the machine and reaches its later events;
 //   - the state blocks the harness packs (a spoilt start state, state differences) differ from
 //     one base (the rested state, a difference of zeros) in at most 64 places: they are packed
-//     piece by piece (piecewise_packing.h), deflating and checksumming only the pieces a case
-//     touched, and the reader and the player inflate them as any other zlib stream (packing and
-//     checksumming the whole quarter megabyte each time took most of a case);
+//     piece by piece (piecewise_packing.h), deflating only the pieces a case touched and moving
+//     the base's checksum on by the changed bytes, and the reader and the player inflate them as
+//     any other zlib stream (packing and checksumming the whole quarter megabyte each time took
+//     most of a case);
 //   - a state-sized difference is XORed in eight bytes at a time (state_image.cpp).
 
 #include <algorithm>
@@ -50,14 +51,28 @@ constexpr int32_t kShortSliceStart = kSliceLength - 8192;
 struct World {
     std::unique_ptr<Machine> rested;
     std::unique_ptr<Machine> machine;
-    std::vector<uint8_t> startState;  // the rested state with its slice clock near the end
-    PackedBytes startBlock;           // startState packed
-    std::vector<uint8_t> state;       // a state being spoiled, kStateBytes long
-    std::vector<uint8_t> zeros;       // the difference that changes nothing
-    std::vector<bool> touched;        // the pieces of `state` the spoiling changed
-    std::unique_ptr<fuzz::PiecewisePacker> startPacker;  // states spoilt from startState
+    PackedBytes startBlock;  // the rested state with its slice clock near the end, packed
+    std::unique_ptr<fuzz::PiecewisePacker> startPacker;  // states spoilt from that start
     std::unique_ptr<fuzz::PiecewisePacker> zeroPacker;   // differences spoilt from zeros
 };
+
+// A packer's streams must inflate to the states they stand for, check value and all: a wrong
+// one would be refused as damaged in every case, and nothing past the reader would be tested.
+void checkPacker(fuzz::PiecewisePacker& packer, std::span<const uint8_t> base) {
+    std::vector<uint8_t> out(kStateBytes);
+    std::vector<uint8_t> spoilt(base.begin(), base.end());
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{5000}, std::size_t{5001}, kStateBytes - 1}) {
+        packer.spoil(at, 0xA5);
+        spoilt[at] ^= 0xA5;
+    }
+    if (!unpackInto(packer.pack(), out) || out != spoilt) {
+        fuzz::fail("a spoilt state packed piecewise does not inflate to itself");
+    }
+    if (!unpackInto(packer.pack(), out) || !std::equal(out.begin(), out.end(), base.begin())) {
+        fuzz::fail("a packer does not come back to its base after a pack");
+    }
+}
 
 World& world() {
     static World* w = [] {
@@ -66,14 +81,12 @@ World& world() {
         created->machine = makeMachine();
         MachineState start = created->rested->state;
         start.loop.sliceCycles = kShortSliceStart;
-        created->startState.assign(stateBytes(start).begin(), stateBytes(start).end());
-        created->startPacker = std::make_unique<fuzz::PiecewisePacker>(created->startState);
-        created->state.assign(kStateBytes, 0);
-        created->zeros.assign(kStateBytes, 0);
-        created->zeroPacker = std::make_unique<fuzz::PiecewisePacker>(created->zeros);
-        created->touched.assign(created->startPacker->pieceCount(), false);
-        created->startBlock = {static_cast<uint32_t>(kStateBytes),
-                               created->startPacker->pack(created->startState, created->touched)};
+        created->startPacker = std::make_unique<fuzz::PiecewisePacker>(stateBytes(start));
+        created->zeroPacker =
+            std::make_unique<fuzz::PiecewisePacker>(std::vector<uint8_t>(kStateBytes, 0));
+        checkPacker(*created->startPacker, stateBytes(start));
+        checkPacker(*created->zeroPacker, std::vector<uint8_t>(kStateBytes, 0));
+        created->startBlock = {static_cast<uint32_t>(kStateBytes), created->startPacker->pack()};
         return created;
     }();
     return *w;
@@ -89,19 +102,14 @@ int32_t casePoint(fuzz::FuzzInput& in) {
            static_cast<int32_t>(in.dword() % (kSliceLength + 5000 - kShortSliceStart));
 }
 
-// `base` with up to 64 bytes of the input XORed in at input-chosen places, packed by `packer`
-// (whose base it is).
-PackedBytes spoilt(fuzz::FuzzInput& in, World& w, std::span<const uint8_t> base,
-                   fuzz::PiecewisePacker& packer) {
-    std::memcpy(w.state.data(), base.data(), kStateBytes);
-    std::fill(w.touched.begin(), w.touched.end(), false);
+// The packer's base with up to 64 bytes of the input XORed in at input-chosen places, packed.
+PackedBytes spoilt(fuzz::FuzzInput& in, fuzz::PiecewisePacker& packer) {
     const int patches = in.byte() % 65;
     for (int k = 0; k < patches; ++k) {
         const std::size_t at = in.dword() % kStateBytes;
-        w.state[at] ^= in.byte();
-        w.touched[at / fuzz::PiecewisePacker::kPieceSize] = true;
+        packer.spoil(at, in.byte());
     }
-    return {static_cast<uint32_t>(kStateBytes), packer.pack(w.state, w.touched)};
+    return {static_cast<uint32_t>(kStateBytes), packer.pack()};
 }
 
 std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, World& w) {
@@ -115,7 +123,7 @@ std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, World& w) {
     }
     session.startState = w.startBlock;
     if (in.flag()) {
-        session.startState = spoilt(in, w, w.startState, *w.startPacker);
+        session.startState = spoilt(in, *w.startPacker);
     }
     SessionPoint at;
     int stateEdits = 0;
@@ -139,7 +147,7 @@ std::vector<uint8_t> builtFile(fuzz::FuzzInput& in, World& w) {
             case SessionEventKind::ColdStart:
             case SessionEventKind::Edit:
                 if (stateEdits++ < kMostStateEdits) {
-                    event.bytes = spoilt(in, w, w.zeros, *w.zeroPacker);
+                    event.bytes = spoilt(in, *w.zeroPacker);
                 } else {
                     event.kind = SessionEventKind::WarmReset;
                 }

@@ -10,58 +10,95 @@ namespace {
 
 // CMF and FLG of a zlib stream: deflate with a 32 KB window, the fastest level, no dictionary.
 constexpr uint8_t kZlibHeader[] = {0x78, 0x01};
-
-std::span<const uint8_t> pieceOf(std::span<const uint8_t> bytes, std::size_t index) {
-    const std::size_t at = index * PiecewisePacker::kPieceSize;
-    return bytes.subspan(at, std::min(PiecewisePacker::kPieceSize, bytes.size() - at));
-}
+constexpr int64_t kAdlerBase = 65521;
 
 }  // namespace
 
-PiecewisePacker::PiecewisePacker(std::span<const uint8_t> base) {
+PiecewisePacker::PiecewisePacker(std::span<const uint8_t> base)
+    : base_(base.begin(), base.end()), state_(base.begin(), base.end()) {
     // A 1 KB window and the smallest hash: resetting the stream for each piece clears little.
     // (A 512-byte window packs runs of zeros into streams that inflate at half the speed.)
     if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -10, 1, Z_DEFAULT_STRATEGY) != Z_OK) {
         fail("zlib cannot start a deflate stream");
     }
-    room_.resize(deflateBound(&stream_, kPieceSize) + 16);
-    const std::size_t count = (base.size() + kPieceSize - 1) / kPieceSize;
+    const std::size_t count = (base_.size() + kPieceSize - 1) / kPieceSize;
+    touched_.assign(count, false);
     for (std::size_t k = 0; k < count; ++k) {
-        pieces_.push_back(deflatePiece(pieceOf(base, k), k + 1 == count));
+        pieceStarts_.push_back(baseStream_.size());
+        deflatePiece(pieceOf(base_, k), k + 1 == count, baseStream_);
     }
+    pieceStarts_.push_back(baseStream_.size());
+    baseAdler_ = adler32_z(adler32_z(0, Z_NULL, 0), base_.data(), base_.size());
 }
 
 PiecewisePacker::~PiecewisePacker() {
     deflateEnd(&stream_);
 }
 
-PiecewisePacker::Piece PiecewisePacker::deflatePiece(std::span<const uint8_t> bytes, bool last) {
+std::span<const uint8_t> PiecewisePacker::pieceOf(std::span<const uint8_t> bytes,
+                                                  std::size_t index) const {
+    const std::size_t at = index * kPieceSize;
+    return bytes.subspan(at, std::min(kPieceSize, bytes.size() - at));
+}
+
+void PiecewisePacker::deflatePiece(std::span<const uint8_t> bytes, bool last,
+                                   std::vector<uint8_t>& out) {
+    const std::size_t at = out.size();
+    out.resize(at + deflateBound(&stream_, static_cast<uLong>(bytes.size())) + 16);
     deflateReset(&stream_);
     stream_.next_in = const_cast<Bytef*>(bytes.data());
     stream_.avail_in = static_cast<uInt>(bytes.size());
-    stream_.next_out = room_.data();
-    stream_.avail_out = static_cast<uInt>(room_.size());
+    stream_.next_out = out.data() + at;
+    stream_.avail_out = static_cast<uInt>(out.size() - at);
     const int status = deflate(&stream_, last ? Z_FINISH : Z_FULL_FLUSH);
     if (status != (last ? Z_STREAM_END : Z_OK) || stream_.avail_in != 0) {
         fail("zlib cannot deflate a piece");
     }
-    Piece piece;
-    piece.deflated.assign(room_.data(), stream_.next_out);
-    piece.adler = adler32_z(adler32_z(0, Z_NULL, 0), bytes.data(), bytes.size());
-    return piece;
+    out.resize(static_cast<std::size_t>(stream_.next_out - out.data()));
 }
 
-std::vector<uint8_t> PiecewisePacker::pack(std::span<const uint8_t> state,
-                                           const std::vector<bool>& touched) {
+void PiecewisePacker::spoil(std::size_t at, uint8_t value) {
+    state_[at] ^= value;
+    touched_[at / kPieceSize] = true;
+    changed_.push_back(at);
+}
+
+std::vector<uint8_t> PiecewisePacker::pack() {
     std::vector<uint8_t> packed(std::begin(kZlibHeader), std::end(kZlibHeader));
-    uLong adler = adler32_z(0, Z_NULL, 0);
-    for (std::size_t k = 0; k < pieces_.size(); ++k) {
-        const std::span<const uint8_t> bytes = pieceOf(state, k);
-        const Piece fresh = touched[k] ? deflatePiece(bytes, k + 1 == pieces_.size()) : Piece{};
-        const Piece& piece = touched[k] ? fresh : pieces_[k];
-        packed.insert(packed.end(), piece.deflated.begin(), piece.deflated.end());
-        adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(bytes.size()));
+    packed.reserve(baseStream_.size() + 4096);
+    // Adler-32 is A = 1 + the sum of the bytes and B = the sum of A after each byte, both modulo
+    // 65521: a byte at offset j of n that grows by d adds d to A and (n - j) * d to B.
+    const auto n = static_cast<int64_t>(base_.size());
+    int64_t a = static_cast<int64_t>(baseAdler_ & 0xFFFF);
+    int64_t b = static_cast<int64_t>(baseAdler_ >> 16);
+    const std::size_t count = touched_.size();
+    std::size_t k = 0;
+    while (k < count) {
+        if (!touched_[k]) {
+            const std::size_t from = k;
+            while (k < count && !touched_[k]) {
+                ++k;
+            }
+            packed.insert(packed.end(), baseStream_.begin() + pieceStarts_[from],
+                          baseStream_.begin() + pieceStarts_[k]);
+            continue;
+        }
+        deflatePiece(pieceOf(state_, k), k + 1 == count, packed);
+        touched_[k] = false;
+        ++k;
     }
+    for (const std::size_t at : changed_) {
+        if (state_[at] != base_[at]) {
+            const int64_t d = int64_t{state_[at]} - int64_t{base_[at]};
+            a = (a + d) % kAdlerBase;
+            b = (b + (n - static_cast<int64_t>(at)) % kAdlerBase * d) % kAdlerBase;
+            state_[at] = base_[at];
+        }
+    }
+    changed_.clear();
+    a = (a + kAdlerBase) % kAdlerBase;
+    b = (b + kAdlerBase) % kAdlerBase;
+    const auto adler = static_cast<uint32_t>((b << 16) | a);
     for (int shift = 24; shift >= 0; shift -= 8) {
         packed.push_back(static_cast<uint8_t>(adler >> shift));
     }
