@@ -51,9 +51,9 @@ for _ in 1 2 3; do
 done
 [ -n "$debugger" ] || fail "no Debugger window after Options / Debugger"
 title() { xdotool getwindowname "$debugger"; }
-# await_title PATTERN: the title matches within 5 s.
+# await_title PATTERN: the title matches within 20 s.
 await_title() {
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     title | grep -Eq "$1" && return 0
     sleep 0.1
   done
@@ -62,12 +62,18 @@ await_title() {
 
 xdotool windowactivate --sync "$debugger" 2>/dev/null || xdotool windowfocus --sync "$debugger"
 sleep 0.3
-# Ctrl+L: the Symbols dialog; the file name typed into it.
+# Ctrl+L: the Symbols dialog; the file name typed into it once it shows, and the dialog gone
+# before the next key (on a loaded machine it takes seconds to come).
 xdotool key ctrl+l
-sleep 1
+symbols=$(timeout 20 xdotool search --sync --onlyvisible --name '^Symbols$' 2>/dev/null | head -n1)
+[ -n "$symbols" ] || fail "no Symbols dialog after Ctrl+L"
+sleep 0.5
 xdotool type --delay 20 "TVC12_D4.sym"
 xdotool key Return
-sleep 0.5
+for _ in $(seq 200); do
+  xdotool search --onlyvisible --name '^Symbols$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
 xdotool windowfocus --sync "$debugger"
 # Ctrl+B: a breakpoint at the interrupt entry, added with Return.
 xdotool key ctrl+b
