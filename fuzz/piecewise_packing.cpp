@@ -17,8 +17,9 @@ constexpr int64_t kAdlerBase = 65521;
 PiecewisePacker::PiecewisePacker(std::span<const uint8_t> base)
     : base_(base.begin(), base.end()), state_(base.begin(), base.end()) {
     // A 1 KB window and the smallest hash: resetting the stream for each piece clears little.
-    // (A 512-byte window packs runs of zeros into streams that inflate at half the speed.)
-    if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -10, 1, Z_DEFAULT_STRATEGY) != Z_OK) {
+    // (A 512-byte window packs runs of zeros into streams that inflate at half the speed.) The
+    // fixed Huffman codes: an inflater builds their tables once, not one pair per piece.
+    if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -10, 1, Z_FIXED) != Z_OK) {
         fail("zlib cannot start a deflate stream");
     }
     const std::size_t count = (base_.size() + kPieceSize - 1) / kPieceSize;

@@ -2,12 +2,12 @@
 // Packing machine states that differ from one base state in a few places, for the replay target.
 //
 // A state is packed as one zlib stream made of pieces of kPieceSize bytes, each deflated on its
-// own (raw deflate at the fastest level, ended by a full flush, the last one by the stream's
-// end), followed by the Adler-32 of the whole. The base's pieces are deflated once; a spoilt
-// state costs the deflation of the pieces its changes fall in, the copy of the base's stream
-// between them, and a checksum moved on from the base's by the changed bytes alone, not the work
-// of a quarter megabyte. The streams are ordinary zlib streams: the reader and the player inflate
-// them as any other.
+// own (raw deflate at the fastest level with the fixed codes, ended by a full flush, the last one
+// by the stream's end), followed by the Adler-32 of the whole. The base's pieces are deflated once;
+// a spoilt state costs the deflation of the pieces its changes fall in, the copy of the base's
+// stream between them, and a checksum moved on from the base's by the changed bytes alone, not the
+// work of a quarter megabyte. The streams are ordinary zlib streams: the reader and the player
+// inflate them as any other.
 
 #include <zlib.h>
 
