@@ -10,6 +10,6 @@ namespace k8 {
 
 // "OPCODE: " + prefix text + hexByte(opcode) + " [" + opcode in decimal + "] " + the mnemonic of
 // the pair, "NO VALID!" when the mnemonic table has no line for it.
-std::string missingOpcodeLine(Prefix prefix, int opcode);
+const std::string& missingOpcodeLine(Prefix prefix, int opcode);
 
 }  // namespace k8
