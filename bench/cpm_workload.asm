@@ -92,19 +92,7 @@ jumps1: djnz jumps
         jp nz, outer
 
         ld de, done
-        ld c, 9
-        call BDOS
-        ld a, (total + 1)
-        call hexbyte
-        ld a, (total)
-        call hexbyte
-        ld e, 13
-        ld c, 2
-        call BDOS
-        ld e, 10
-        ld c, 2
-        call BDOS
-        rst 0
+        jp report
 
 leaf:   ld a, (hl)
         rla
@@ -117,21 +105,7 @@ leaf:   ld a, (hl)
         or a
         ret
 
-hexbyte: push af
-        rrca
-        rrca
-        rrca
-        rrca
-        call hexdigit
-        pop af
-hexdigit: and 0Fh
-        add a, 90h
-        daa
-        adc a, 40h
-        daa
-        ld e, a
-        ld c, 2
-        jp BDOS
+        include "cpm_report.asm"
 
 done:   db "workload done, checksum $"
 count:  dw 0

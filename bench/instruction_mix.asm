@@ -235,19 +235,7 @@ index:  ld a, (ix + 1)
         jp nz, round
 
         ld de, done
-        ld c, 9
-        call BDOS
-        ld a, (total + 1)
-        call hexbyte
-        ld a, (total)
-        call hexbyte
-        ld e, 13
-        ld c, 2
-        call BDOS
-        ld e, 10
-        ld c, 2
-        call BDOS
-        rst 0
+        jp report
 
 leaf:   push bc
         ld c, a
@@ -256,21 +244,7 @@ leaf:   push bc
         pop bc
         ret
 
-hexbyte: push af
-        rrca
-        rrca
-        rrca
-        rrca
-        call hexdigit
-        pop af
-hexdigit: and 0Fh
-        add a, 90h
-        daa
-        adc a, 40h
-        daa
-        ld e, a
-        ld c, 2
-        jp BDOS
+        include "cpm_report.asm"
 
 done:   db "mix done, checksum $"
 count:  dw 0
