@@ -62,12 +62,19 @@ await_title() {
 
 xdotool windowactivate --sync "$debugger" 2>/dev/null || xdotool windowfocus --sync "$debugger"
 sleep 0.3
-# Ctrl+L: the Symbols dialog; the file name typed into it.
+# Ctrl+L: the Symbols dialog; the file name typed into it once it shows, and the Debugger window
+# focused again once it has gone (on a loaded machine either takes more than a second).
 xdotool key ctrl+l
-sleep 1
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Symbols$' 2>/dev/null | head -n1)
+[ -n "$dialog" ] || fail "no Symbols dialog after Ctrl+L"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
 xdotool type --delay 20 "TVC12_D4.sym"
 xdotool key Return
-sleep 0.5
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Symbols$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
 xdotool windowfocus --sync "$debugger"
 # Ctrl+B: a breakpoint at the interrupt entry, added with Return.
 xdotool key ctrl+b
