@@ -62,15 +62,16 @@ await_title() {
 
 xdotool windowactivate --sync "$debugger" 2>/dev/null || xdotool windowfocus --sync "$debugger"
 sleep 0.3
-# Ctrl+L: the Symbols dialog; the file name typed into it once it shows, and the dialog gone
-# before the next key (on a loaded machine it takes seconds to come).
+# Ctrl+L: the Symbols dialog; the file name typed into it once it shows, and the Debugger window
+# focused again once it has gone (on a loaded machine either takes more than a second).
 xdotool key ctrl+l
-symbols=$(timeout 20 xdotool search --sync --onlyvisible --name '^Symbols$' 2>/dev/null | head -n1)
-[ -n "$symbols" ] || fail "no Symbols dialog after Ctrl+L"
-sleep 0.5
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Symbols$' 2>/dev/null | head -n1)
+[ -n "$dialog" ] || fail "no Symbols dialog after Ctrl+L"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
 xdotool type --delay 20 "TVC12_D4.sym"
 xdotool key Return
-for _ in $(seq 200); do
+for _ in $(seq 100); do
   xdotool search --onlyvisible --name '^Symbols$' >/dev/null 2>&1 || break
   sleep 0.1
 done
