@@ -1,8 +1,8 @@
 #pragma once
 // The loop that runs instructions, for the callers that run many: the emulation pass, the CPU
 // exerciser and the benchmarks. Its body is the unprefixed executor (unprefixed.h), so that an
-// unprefixed instruction costs one fetch, one dispatch and its own work; a prefix byte calls on
-// into executePrefixedBytes.
+// unprefixed instruction costs one fetch, one dispatch and its own work; a prefix byte goes on
+// into its executor, inlined into the prefix's handler (consumePrefix), with no call.
 //
 // A run goes on while cpu.cycles <= cpu.runLimit (the caller sets both: the T-states to the next
 // event it cares about), and always runs one instruction at least. An instruction after which the
