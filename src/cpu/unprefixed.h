@@ -181,9 +181,11 @@ template <CpuBus Bus>
     switch (op) {
 #define K8_OPCODE(n) case n:
 #define K8_NEXT return
+#define K8_NEXT_MAY_END_RUN return
 #include "cpu/unprefixed_opcodes.inc"
 #undef K8_OPCODE
 #undef K8_NEXT
+#undef K8_NEXT_MAY_END_RUN
     }
 }
 
