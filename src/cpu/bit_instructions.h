@@ -60,11 +60,12 @@ inline Counters indexedBitInstruction(Bus bus, Counters run, int xy) {
 
 }  // namespace bit_group
 
+// CB op, op being cpu.opcode. Inlined where op is a constant (the loop's CB handler, unprefixed.h),
+// the decoding of op folds away.
 template <CpuBus Bus>
-Counters executeBitInstruction(Bus bus, Counters run) {
+[[gnu::always_inline]] inline Counters bitInstruction(Bus bus, Counters run, int op) {
     using namespace bit_group;
     CpuState& c = bus.cpu();
-    const int op = c.opcode;
     const int code = op & 7;
     const int row = (op >> 3) & 7;
 
@@ -95,6 +96,11 @@ Counters executeBitInstruction(Bus bus, Counters run) {
     }
     completeOpcode<Prefix::CB>(bus, run, op, marksOfRow(op));
     return run;
+}
+
+template <CpuBus Bus>
+Counters executeBitInstruction(Bus bus, Counters run) {
+    return bitInstruction(bus, run, bus.cpu().opcode);
 }
 
 template <CpuBus Bus>

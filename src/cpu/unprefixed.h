@@ -4,6 +4,7 @@
 // instructions (run_instructions.h) has this switch inlined as its body.
 
 #include "cpu/bit_instructions.h"
+#include "cpu/each_byte.h"
 #include "cpu/execute.h"
 #include "cpu/executors.h"
 #include "cpu/extended_instructions.h"
@@ -43,7 +44,13 @@ inline void consumePrefix(Bus bus, RunCounters& run) {
     c.prefix = kPrefix;
     c.opcode = fetchAt(bus, run.pc);
     if constexpr (kPrefix == Prefix::CB) {
-        run.take(executeBitInstruction(bus, run));
+        // Each CB opcode its own case, the bit executor inlined with the opcode a constant.
+        switch (c.opcode) {
+#define K8_BIT_INSTRUCTION(n) \
+    case n: run.take(bitInstruction(bus, run, n)); break;
+            K8_EACH_BYTE(K8_BIT_INSTRUCTION)
+#undef K8_BIT_INSTRUCTION
+        }
     } else if constexpr (kPrefix == Prefix::ED) {
         run.take(executeExtendedInstruction(bus, run));
     } else {
