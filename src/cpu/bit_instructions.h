@@ -60,10 +60,10 @@ inline Counters indexedBitInstruction(Bus bus, Counters run, int xy) {
 
 }  // namespace bit_group
 
-// CB op, op being cpu.opcode. Inlined where op is a constant (the loop's CB handler, unprefixed.h),
-// the decoding of op folds away.
+// CB op, op being cpu.opcode. Inlined into the loop's CB handler (unprefixed.h), each opcode a
+// case of its own there: with op a constant, its decoding folds away.
 template <CpuBus Bus>
-[[gnu::always_inline]] inline Counters bitInstruction(Bus bus, Counters run, int op) {
+[[gnu::always_inline]] inline Counters executeBitInstruction(Bus bus, Counters run, int op) {
     using namespace bit_group;
     CpuState& c = bus.cpu();
     const int code = op & 7;
@@ -96,11 +96,6 @@ template <CpuBus Bus>
     }
     completeOpcode<Prefix::CB>(bus, run, op, marksOfRow(op));
     return run;
-}
-
-template <CpuBus Bus>
-Counters executeBitInstruction(Bus bus, Counters run) {
-    return bitInstruction(bus, run, bus.cpu().opcode);
 }
 
 template <CpuBus Bus>

@@ -47,7 +47,7 @@ inline void consumePrefix(Bus bus, RunCounters& run) {
         // Each CB opcode its own case, the bit executor inlined with the opcode a constant.
         switch (c.opcode) {
 #define K8_BIT_INSTRUCTION(n) \
-    case n: run.take(bitInstruction(bus, run, n)); break;
+    case n: run.take(executeBitInstruction(bus, run, n)); break;
             K8_EACH_BYTE(K8_BIT_INSTRUCTION)
 #undef K8_BIT_INSTRUCTION
         }
