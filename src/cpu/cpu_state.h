@@ -78,8 +78,9 @@ struct Counters {
 };
 
 // The counters of the loop that runs instructions: also the opcode fetches of its unprefixed
-// instructions, added to the CpuState's count (fetches) before a prefixed executor runs (LD A,R
-// reads R) and when the run ends.
+// instructions and prefix bytes, added to the CpuState's count (fetches) before the ED executor
+// runs (LD A,R reads R, LD R,A writes it) and when the run ends. The other executors count into
+// the CpuState's own.
 struct RunCounters : Counters {
     uint32_t fetches = 0;
 

@@ -40,7 +40,6 @@ inline void consumePrefix(Bus bus, RunCounters& run) {
     CpuState& c = bus.cpu();
     run.pc += 1;
     countFetch(c, run);
-    run.handFetchesTo(c);
     c.prefix = kPrefix;
     c.opcode = fetchAt(bus, run.pc);
     if constexpr (kPrefix == Prefix::CB) {
@@ -52,6 +51,7 @@ inline void consumePrefix(Bus bus, RunCounters& run) {
 #undef K8_BIT_INSTRUCTION
         }
     } else if constexpr (kPrefix == Prefix::ED) {
+        run.handFetchesTo(c);  // LD A,R reads R, LD R,A writes it
         run.take(executeExtendedInstruction(bus, run));
     } else {
         constexpr bool kIx = kPrefix == Prefix::DD;
