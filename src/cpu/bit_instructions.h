@@ -60,11 +60,12 @@ inline Counters indexedBitInstruction(Bus bus, Counters run, int xy) {
 
 }  // namespace bit_group
 
+// CB op, op being cpu.opcode. Inlined into the loop's CB handler (unprefixed.h), each opcode a
+// case of its own there: with op a constant, its decoding folds away.
 template <CpuBus Bus>
-Counters executeBitInstruction(Bus bus, Counters run) {
+[[gnu::always_inline]] inline Counters executeBitInstruction(Bus bus, Counters run, int op) {
     using namespace bit_group;
     CpuState& c = bus.cpu();
-    const int op = c.opcode;
     const int code = op & 7;
     const int row = (op >> 3) & 7;
 

@@ -19,8 +19,6 @@
 // The executors for one bus in one CPU mode (kFullZ80 true or false).
 #define K8_CPU_FOR_BUS_IN_MODE(Bus, kFullZ80)                                              \
     template Counters executeUnprefixedOpcode(FixedModeBus<Bus, kFullZ80>, Counters, int); \
-    template Counters executePrefixedBytes(FixedModeBus<Bus, kFullZ80>, Counters);         \
-    template Counters executeBitInstruction(FixedModeBus<Bus, kFullZ80>, Counters);        \
     template Counters executeIxBitInstruction(FixedModeBus<Bus, kFullZ80>, Counters);      \
     template Counters executeIyBitInstruction(FixedModeBus<Bus, kFullZ80>, Counters);      \
     template Counters executeExtendedInstruction(FixedModeBus<Bus, kFullZ80>, Counters);   \

@@ -7,6 +7,8 @@
 // only POP AF, EX AF,AF', a cold start and a snapshot load do. The full Z80 mode sets them as the
 // silicon does.
 
+#include <array>
+#include <bit>
 #include <cstdint>
 
 namespace k8 {
@@ -76,8 +78,9 @@ struct Counters {
 };
 
 // The counters of the loop that runs instructions: also the opcode fetches of its unprefixed
-// instructions, added to the CpuState's count (fetches) before a prefixed executor runs (LD A,R
-// reads R) and when the run ends.
+// instructions and prefix bytes, added to the CpuState's count (fetches) before the ED executor
+// runs (LD A,R reads R, LD R,A writes it) and when the run ends. The other executors count into
+// the CpuState's own.
 struct RunCounters : Counters {
     uint32_t fetches = 0;
 
@@ -135,14 +138,18 @@ inline void endRun(CpuState& c) {
     c.runLimit = kRunEnded;
 }
 
-// F packed as PUSH AF and the debug views show it: bits 5 and 3 are always 0.
-inline int packFlags(const Flags& f) {
-    return f.s * 128 + f.z * 64 + f.h * 16 + f.pv * 4 + f.n * 2 + f.c;
+// F packed from its cells (each 0 or 1), bits 5 and 3 as the cells hold them, in one
+// multiplication: read as one little-endian word, cell k (S first) is byte k, at bit 8k; the
+// factor adds it at bit 63 - k (the term 2^(63 - 9k)), and no two partial products meet below bit
+// 64, so the top byte is F, S in bit 7 down to C in bit 0.
+inline int packFlagsExact(const Flags& f) {
+    constexpr uint64_t kFactor = 0x8040201008040201;  // 2^63 + 2^54 + ... + 2^0
+    return static_cast<int>((std::bit_cast<uint64_t>(f) * kFactor) >> 56);
 }
 
-// F packed with bits 5 and 3 as the cells hold them (the full Z80 mode's PUSH AF).
-inline int packFlagsExact(const Flags& f) {
-    return f.s * 128 + f.z * 64 + f.f5 * 32 + f.h * 16 + f.f3 * 8 + f.pv * 4 + f.n * 2 + f.c;
+// F packed as PUSH AF and the debug views show it: bits 5 and 3 are always 0.
+inline int packFlags(const Flags& f) {
+    return packFlagsExact(f) & 0xD7;
 }
 
 // The Q latch of the silicon, as the boundary after the last instruction sees it: F when that
@@ -151,16 +158,19 @@ inline int qLatch(const CpuState& c) {
     return (c.marks & kMarkFlagsWritten) != 0 ? packFlagsExact(c.f) : 0;
 }
 
+// The cells of every value of F, for POP AF.
+inline constexpr std::array<Flags, 256> kCellsOfF = [] {
+    std::array<Flags, 256> cells{};
+    for (int v = 0; v < 256; ++v) {
+        const auto bit = [v](int n) { return static_cast<uint8_t>((v >> n) & 1); };
+        cells[v] = {bit(7), bit(6), bit(5), bit(4), bit(3), bit(2), bit(1), bit(0)};
+    }
+    return cells;
+}();
+
 // POP AF: every cell takes its bit, bits 5 and 3 included.
 inline void unpackFlags(Flags& f, int value) {
-    f.s = (value >> 7) & 1;
-    f.z = (value >> 6) & 1;
-    f.f5 = (value >> 5) & 1;
-    f.h = (value >> 4) & 1;
-    f.f3 = (value >> 3) & 1;
-    f.pv = (value >> 2) & 1;
-    f.n = (value >> 1) & 1;
-    f.c = value & 1;
+    f = kCellsOfF[value & 0xFF];
 }
 
 }  // namespace k8

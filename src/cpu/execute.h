@@ -9,10 +9,11 @@
 //
 // Prefix state (cpu.prefix). None between instructions: executeInstruction is only entered
 // there. A prefix byte in the unprefixed executor (CB, DD, ED, FD) moves PC past it, sets the
-// state and hands over to executePrefixedBytes; CB after DD or FD moves PC onto the displacement
-// and sets DDCB or FDCB. executePrefixedBytes fetches again until an executor completes the
-// instruction and empties the state, so every prefix byte and the final opcode run in one call,
-// and a snapshot, a reset or the debugger never see a state other than None.
+// state and hands the next byte to the prefix's executor (consumePrefix, unprefixed.h); CB after
+// DD or FD moves PC onto the displacement and sets DDCB or FDCB, and the indexed bit executor
+// runs on. Each executor completes the instruction and empties the state, so every prefix byte
+// and the final opcode run in one call, and a snapshot, a reset or the debugger never see a
+// state other than None.
 //
 // Executors (executors.h): executeUnprefixed, executeBitInstruction (CB),
 // executeExtendedInstruction (ED), executeIxInstruction (DD), executeIyInstruction (FD),

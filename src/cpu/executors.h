@@ -1,9 +1,9 @@
 #pragma once
 // The seven opcode executors, one per prefix state. Each takes the opcode (PC on it; for DDCB and
-// FDCB, PC on the displacement byte and the opcode the byte after it): the unprefixed one as its
-// argument, the others in bus.cpu().opcode. Each does exactly one of three things:
+// FDCB, PC on the displacement byte and the opcode the byte after it): the unprefixed and the CB
+// one as an argument, the others in bus.cpu().opcode. Each does exactly one of three things:
 //  1. consumes a prefix byte: PC + 1, the prefix state grows, no T-states (the unprefixed
-//     executor then runs the bytes after it: executePrefixedBytes, execute.h);
+//     executor then runs the bytes after it: consumePrefix, unprefixed.h);
 //  2. completes an instruction: its effect, its T-states added to cycles, PC on the next
 //     instruction or the jump target, R advanced, the prefix state emptied, its marks stored;
 //  3. passes over an opcode it does not emulate (passOverUnemulated): reported through the bus,
@@ -24,13 +24,8 @@ namespace k8 {
 // out of line (prefixed_bytes.h), for the opcode that runs after a DD or FD with no indexed form.
 template <CpuBus Bus>
 Counters executeUnprefixedOpcode(Bus bus, Counters run, int op);
-// prefixed_bytes.h: the bytes after a prefix byte, called by the unprefixed executor once it has
-// consumed one (execute.h).
-template <CpuBus Bus>
-Counters executePrefixedBytes(Bus bus, Counters run);
-// bit_instructions.h: CB op, DD CB d op, FD CB d op.
-template <CpuBus Bus>
-Counters executeBitInstruction(Bus bus, Counters run);
+// bit_instructions.h: CB op (executeBitInstruction, with op its argument, defined there and
+// inlined into the loop's CB handler), DD CB d op, FD CB d op.
 template <CpuBus Bus>
 Counters executeIxBitInstruction(Bus bus, Counters run);
 template <CpuBus Bus>

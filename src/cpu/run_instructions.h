@@ -1,8 +1,8 @@
 #pragma once
 // The loop that runs instructions, for the callers that run many: the emulation pass, the CPU
 // exerciser and the benchmarks. Its body is the unprefixed executor (unprefixed.h), so that an
-// unprefixed instruction costs one fetch, one dispatch and its own work; a prefix byte calls on
-// into executePrefixedBytes.
+// unprefixed instruction costs one fetch, one dispatch and its own work; a prefix byte goes on
+// into its executor, inlined into the prefix's handler (consumePrefix), with no call.
 //
 // A run goes on while cpu.cycles <= cpu.runLimit (the caller sets both: the T-states to the next
 // event it cares about), and always runs one instruction at least. An instruction after which the
@@ -106,6 +106,8 @@ template <CpuBus Bus, class Watch>
         &&opcode_0xFC, &&opcode_0xFD, &&opcode_0xFE, &&opcode_0xFF,
     };
     int op = 0;
+    // runLimit as the run started, read again after an instruction that may have ended the run.
+    int64_t limit = c.runLimit;
     // The first instruction always runs; the tail then tests whether the run goes on.
     // clang-format off
 #define K8_FETCH_AND_DISPATCH()                                \
@@ -115,12 +117,16 @@ template <CpuBus Bus, class Watch>
     goto* kHandlers[op]
 #define K8_OPCODE(n) opcode_##n: op = n;
 #define K8_NEXT goto nextInstruction
+#define K8_NEXT_MAY_END_RUN goto limitChanged
     K8_FETCH_AND_DISPATCH();
 #include "cpu/unprefixed_opcodes.inc"
 #undef K8_OPCODE
 #undef K8_NEXT
+#undef K8_NEXT_MAY_END_RUN
+limitChanged:
+    limit = c.runLimit;
 nextInstruction:
-    if (run.cycles <= c.runLimit && static_cast<uint64_t>(run.pc) <= 0xFFFF &&
+    if (run.cycles <= limit && static_cast<uint64_t>(run.pc) <= 0xFFFF &&
         !watch.stops(run.pc)) {
         K8_FETCH_AND_DISPATCH();
     }

@@ -3,9 +3,13 @@
 // ED and FD, which hand the next byte to another executor. A header: the loop that runs
 // instructions (run_instructions.h) has this switch inlined as its body.
 
+#include "cpu/bit_instructions.h"
+#include "cpu/each_byte.h"
 #include "cpu/execute.h"
 #include "cpu/executors.h"
+#include "cpu/extended_instructions.h"
 #include "cpu/halt.h"
+#include "cpu/index_instructions.h"
 #include "cpu/z80_ops.h"
 
 namespace k8 {
@@ -27,21 +31,37 @@ inline void finishNotTaken(Bus bus, RunCounters& run, int op) {
     completeNotTaken<Prefix::None>(bus, run, op);
 }
 
-// A prefix byte: PC past it, one R count, then the bytes after it in the same call: the next
-// byte goes straight to the prefix's executor, and executePrefixedBytes takes over only when that
-// leaves a prefix state (DD CB and FD CB).
-template <CpuBus Bus>
-inline void consumePrefix(Bus bus, RunCounters& run, Prefix prefix,
-                          Counters (*executor)(Bus, Counters)) {
+// A prefix byte: PC past it, one R count, then the bytes after it in the same call, through the
+// prefix's executor inlined here (no call on the way): after CB and ED that completes the
+// instruction; after DD and FD it does too, or consumes the CB of DD CB and FD CB, whose
+// executor then runs on.
+template <Prefix kPrefix, CpuBus Bus>
+inline void consumePrefix(Bus bus, RunCounters& run) {
     CpuState& c = bus.cpu();
     run.pc += 1;
     countFetch(c, run);
-    run.handFetchesTo(c);
-    c.prefix = prefix;
+    c.prefix = kPrefix;
     c.opcode = fetchAt(bus, run.pc);
-    run.take(executor(bus, run));
-    if (c.prefix != Prefix::None) [[unlikely]] {
-        run.take(executePrefixedBytes(bus, run));
+    if constexpr (kPrefix == Prefix::CB) {
+        // Each CB opcode its own case, the bit executor inlined with the opcode a constant.
+        switch (c.opcode) {
+#define K8_BIT_INSTRUCTION(n) \
+    case n: run.take(executeBitInstruction(bus, run, n)); break;
+            K8_EACH_BYTE(K8_BIT_INSTRUCTION)
+#undef K8_BIT_INSTRUCTION
+        }
+    } else if constexpr (kPrefix == Prefix::ED) {
+        run.handFetchesTo(c);  // LD A,R reads R, LD R,A writes it
+        run.take(executeExtendedInstruction(bus, run));
+    } else {
+        constexpr bool kIx = kPrefix == Prefix::DD;
+        run.take(kIx ? executeIxInstruction(bus, run) : executeIyInstruction(bus, run));
+        if (c.prefix != Prefix::None) [[unlikely]] {
+            // PC stands on the displacement byte; the opcode is the byte after it.
+            foldPc(run.pc);
+            c.opcode = static_cast<uint8_t>(bus.read(run.pc + 1));
+            run.take(kIx ? executeIxBitInstruction(bus, run) : executeIyBitInstruction(bus, run));
+        }
     }
 }
 
@@ -168,9 +188,11 @@ template <CpuBus Bus>
     switch (op) {
 #define K8_OPCODE(n) case n:
 #define K8_NEXT return
+#define K8_NEXT_MAY_END_RUN return
 #include "cpu/unprefixed_opcodes.inc"
 #undef K8_OPCODE
 #undef K8_NEXT
+#undef K8_NEXT_MAY_END_RUN
     }
 }
 

@@ -252,11 +252,11 @@ inline void setLogicFlags(Bus bus, int r, int halfCarry) {
 // A + v + carry with all the addition flags; returns the result, A unchanged.
 template <CpuBus Bus>
 inline int addFlags(Bus bus, int v, int carry) {
-    const int a = bus.cpu().a;
-    const int sum = a + v + carry;
-    const int r = sum & 0xFF;
+    const unsigned a = static_cast<unsigned>(bus.cpu().a);
+    const unsigned sum = a + static_cast<unsigned>(v + carry);
+    const int r = static_cast<int>(sum & 0xFF);
     storeFlagWord(bus.cpu().f, kFlagWords.signZero[r] | bits5And3Of(bus, r) |
-                                   kFlagWords.carries[(a ^ v ^ sum) >> 4]);
+                                   kFlagWords.carries[(a ^ static_cast<unsigned>(v) ^ sum) >> 4]);
     return r;
 }
 
@@ -264,11 +264,14 @@ inline int addFlags(Bus bus, int v, int carry) {
 // from the result; returns the result.
 template <CpuBus Bus>
 inline int subFlags(Bus bus, int v, int borrow, bool bitsFromOperand) {
-    const int a = bus.cpu().a;
-    const int diff = (a - v - borrow) & 0x1FF;
-    const int r = diff & 0xFF;
-    storeFlagWord(bus.cpu().f, kFlagWords.signZero[r] | bits5And3Of(bus, bitsFromOperand ? v : r) |
-                                   kFlagWords.carries[(a ^ v ^ diff) >> 4] | cell(kCellN, 1));
+    // Unsigned, so that the borrow shows in bit 8 and the table index needs no sign extension.
+    const unsigned a = static_cast<unsigned>(bus.cpu().a);
+    const unsigned diff = a - static_cast<unsigned>(v + borrow);
+    const int r = static_cast<int>(diff & 0xFF);
+    storeFlagWord(bus.cpu().f,
+                  kFlagWords.signZero[r] | bits5And3Of(bus, bitsFromOperand ? v : r) |
+                      kFlagWords.carries[((a ^ static_cast<unsigned>(v) ^ diff) >> 4) & 0x1F] |
+                      cell(kCellN, 1));
     return r;
 }
 

@@ -1,7 +1,7 @@
-// The shared operations of the Z80: the parity table, the flag rules of the 8- and 16-bit
-// arithmetic and logic (checked over every operand against a reference worked out from the
-// Z80's flag rules), the rotates, BIT, the decimal adjust of both modes, and the stack and jump
-// helpers at the edges of the address space.
+// The shared operations of the Z80: the parity table, F's cells packed and unpacked, the flag rules
+// of the 8- and 16-bit arithmetic and logic (checked over every operand against a reference worked
+// out from the Z80's flag rules), the rotates, BIT, the decimal adjust of both modes, and the stack
+// and jump helpers at the edges of the address space.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,20 @@ int signedView(int v) {
 TEST(ParityTable, IsOneForAnEvenNumberOfSetBits) {
     for (int v = 0; v < 256; ++v) {
         EXPECT_EQ(parityTable[v], std::popcount(static_cast<unsigned>(v)) % 2 == 0 ? 1 : 0) << v;
+    }
+}
+
+// POP AF's cells and PUSH AF's packing over every value of F, against the bit of each cell.
+TEST(FlagCells, EveryValueOfFUnpacksIntoItsBitsAndPacksBack) {
+    for (int v = 0; v < 256; ++v) {
+        Flags f;
+        unpackFlags(f, v);
+        const int cells[8] = {f.s, f.z, f.f5, f.h, f.f3, f.pv, f.n, f.c};
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(cells[k], (v >> (7 - k)) & 1) << "F " << v << ", bit " << 7 - k;
+        }
+        EXPECT_EQ(packFlagsExact(f), v);
+        EXPECT_EQ(packFlags(f), v & 0xD7) << "bits 5 and 3 read as 0";
     }
 }
 
