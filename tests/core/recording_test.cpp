@@ -175,6 +175,49 @@ TEST(SessionReplay, GoesThroughTheRecordedStatesSliceBySliceInBothCpuModes) {
     }
 }
 
+// Inputs in the middle of slices, each after a number of single steps from the slice's start
+// (as debugger stops leave them): the replay runs on to each point without stepping and must
+// stand where the steps stood, whether the point lies one instruction in, deep in the slice, in
+// a wait at a HALT or after an interrupt entry.
+TEST(SessionReplay, StandsWhereTheStepsStoodAtEveryPointInsideASlice) {
+    for (const bool fullZ80 : {false, true}) {
+        SCOPED_TRACE(fullZ80 ? "complete Z80" : "faithful CPU");
+        auto m = makeMachine();
+        m->directory = test::firmwareDirectory().string();
+        m->settings.fullZ80 = fullZ80;
+        ASSERT_TRUE(coldStart(*m).ok);
+        enterEmulation(*m);
+        SliceHost plain;
+        for (int k = 0; k < 12; ++k) {
+            runSlice(*m, plain);
+        }
+        ASSERT_TRUE(startRecording(*m));
+        KeepingHost host;
+        const int stepsIn[] = {1, 2, 3, 5, 17, 400, 1234, 3000, 5001, 8000};
+        for (std::size_t k = 0; k < std::size(stepsIn); ++k) {
+            beforeRunning(*m);
+            for (int n = 0; n < stepsIn[k]; ++n) {
+                runStep(*m);
+            }
+            const int code = 'A' + static_cast<int>(k % 2);
+            if (k % 2 == 0) {
+                m->keyInput.press(m->state, code, false);
+            } else {
+                m->keyInput.release(m->state, code - 1);
+            }
+            runSlice(*m, host);
+        }
+        const SessionFile session = finishRecording(*m);
+        std::string problem;
+        const std::vector<std::vector<uint8_t>> played = play(session, problem);
+        EXPECT_EQ(problem, "");
+        ASSERT_EQ(played.size(), host.states.size());
+        for (std::size_t k = 0; k < played.size(); ++k) {
+            ASSERT_TRUE(played[k] == host.states[k]) << "the states part at slice " << k;
+        }
+    }
+}
+
 TEST(SessionRecording, PlacesEachInputWhereTheCoreAppliedIt) {
     const SessionFile session = recordSession(false).session;
     auto first = [&session](SessionEventKind kind, int code = 0) {

@@ -64,7 +64,8 @@ bool commonOut(Machine& m, int port, int value) {
     }
 }
 
-void fullOut(Machine& m, int port, int value) {
+// One of the two is called, by the build constant; the other stays unused.
+[[maybe_unused]] void fullOut(Machine& m, int port, int value) {
     switch (port) {
         case kPortBorder:
             latch(m, port, value);
@@ -99,7 +100,7 @@ void fullOut(Machine& m, int port, int value) {
 
 // The small build handles the ports of the plain 64 KB machine and latches every other one
 // without a log line. The border follows port 0x00 at the next frame, not at once.
-void smallOut(Machine& m, int port, int value) {
+[[maybe_unused]] void smallOut(Machine& m, int port, int value) {
     if (port == kPortVideoBanks) {
         addLine(m.logs.message, "64k+ Lapozas!");
     }

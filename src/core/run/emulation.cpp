@@ -23,15 +23,15 @@ namespace {
 // left as a step leaves it: the last instruction's T-states with an entry taken before it. Every
 // count, R, the frame counter and the slice end come out as instruction by instruction.
 template <bool kFullZ80>
-void runToNextEvent(Machine& m, bool oneInstruction) {
-    runFromBoundary<TvcBus, kFullZ80>(m, passBoundary<kFullZ80>(m), oneInstruction);
+void runToNextEvent(Machine& m, bool oneInstruction, int32_t point) {
+    runFromBoundary<TvcBus, kFullZ80>(m, passBoundary<kFullZ80>(m), oneInstruction, point);
 }
 
-void step(Machine& m, bool oneInstruction) {
+void step(Machine& m, bool oneInstruction, int32_t point = kNoPoint) {
     if (m.settings.fullZ80) {
-        runToNextEvent<true>(m, oneInstruction);
+        runToNextEvent<true>(m, oneInstruction, point);
     } else {
-        runToNextEvent<false>(m, oneInstruction);
+        runToNextEvent<false>(m, oneInstruction, point);
     }
 }
 
@@ -107,6 +107,18 @@ void runStep(Machine& m) {
     } else {
         step(m, true);
     }
+    m.state.loop.totalCycles += m.state.loop.sliceCycles - sliceCyclesBefore;
+}
+
+void runStepsTowards(Machine& m, int32_t point) {
+    const bool looked =
+        (m.debugger != nullptr && m.debugger->engaged) || stopTestOf(m.settings).any();
+    if (looked) {
+        runStep(m);
+        return;
+    }
+    const int32_t sliceCyclesBefore = m.state.loop.sliceCycles;
+    step(m, false, point);
     m.state.loop.totalCycles += m.state.loop.sliceCycles - sliceCyclesBefore;
 }
 

@@ -31,6 +31,13 @@ void enterEmulation(Machine& m);
 // One whole instruction: one loop pass without the slice-end test and without the stop tests.
 void runStep(Machine& m);
 
+// What runStep after runStep leaves up to the first instruction boundary at loop.sliceCycles
+// `point` or later, in one run where nothing looks at each instruction (no debugger engaged, no
+// stop box ticked): on to `point`, or to an earlier event (the slice's or the frame period's end,
+// an instruction that ends the run). With something looking, one runStep. The caller calls it
+// again while loop.sliceCycles is below `point`.
+void runStepsTowards(Machine& m, int32_t point);
+
 // After an instruction: Step by step is ticked, or BreakPoint is ticked and PC is on the
 // breakpoint address. Never in the small build, which has neither.
 bool stopRequested(const Machine& m);

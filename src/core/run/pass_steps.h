@@ -63,16 +63,22 @@ int32_t passBoundary(Machine& m) {
     return entry;
 }
 
+// A point past every slice: no point ends the run before the slice does.
+inline constexpr int32_t kNoPoint = kSliceLength + 1;
+
 // After the boundary: the instructions up to the event through `Bus` (TvcBus, or the
-// debugger's WatchingTvcBus), counted with the entry's T-states.
+// debugger's WatchingTvcBus), counted with the entry's T-states. A `point` of the slice ends the
+// run as an event does, at the first boundary at that loop.sliceCycles or later.
 template <class Bus, bool kFullZ80>
-void runFromBoundary(Machine& m, int32_t entry, bool oneInstruction) {
+void runFromBoundary(Machine& m, int32_t entry, bool oneInstruction, int32_t point = kNoPoint) {
     const FixedModeBus<Bus, kFullZ80> bus{Bus{m}};
     CpuState& c = m.state.cpu;
     LoopValues& loop = m.state.loop;
     c.cycles = 0;
     const int32_t toEvent =
-        std::min(kSliceLength - loop.sliceCycles, loop.framePeriod - loop.frameCounter) - entry;
+        std::min({kSliceLength - loop.sliceCycles, loop.framePeriod - loop.frameCounter,
+                  point - 1 - loop.sliceCycles}) -
+        entry;
     const bool single = oneInstruction || entry != 0 || (loop.intRequest != 0 && c.iff1 != 0);
     int32_t last = 0;
     if (waitsAtHalt<kFullZ80>(m)) {

@@ -133,7 +133,7 @@ SliceResult replaySlice(Machine& m, SliceHost& host) {
          loop.sliceCycles <= kSliceLength;
          next = player.nextPoint()) {
         while (loop.sliceCycles < next.cycles) {
-            runStep(m);
+            runStepsTowards(m, next.cycles);
             if (stopRequested(m)) {
                 return SliceResult::Stopped;
             }
