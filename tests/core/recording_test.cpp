@@ -76,8 +76,8 @@ struct Recorded {
     std::vector<std::vector<uint8_t>> states;  // of each slice, when paced
 };
 
-// The firmware cold-started and run for a while, then a session of every kind of input.
-Recorded recordSession(bool fullZ80) {
+// The free firmware cold-started in the CPU mode given and run for 12 slices, at its prompt.
+std::unique_ptr<Machine> firmwareAtItsPrompt(bool fullZ80) {
     auto m = makeMachine();
     m->directory = test::firmwareDirectory().string();
     m->settings.fullZ80 = fullZ80;
@@ -87,6 +87,21 @@ Recorded recordSession(bool fullZ80) {
     for (int k = 0; k < 12; ++k) {
         runSlice(*m, plain);
     }
+    return m;
+}
+
+// Whether a replay went through the recorded states, slice by slice.
+void expectSameStates(const std::vector<std::vector<uint8_t>>& played,
+                      const std::vector<std::vector<uint8_t>>& recorded) {
+    ASSERT_EQ(played.size(), recorded.size());
+    for (std::size_t k = 0; k < played.size(); ++k) {
+        ASSERT_TRUE(played[k] == recorded[k]) << "the states part at slice " << k;
+    }
+}
+
+// The firmware cold-started and run for a while, then a session of every kind of input.
+Recorded recordSession(bool fullZ80) {
+    auto m = firmwareAtItsPrompt(fullZ80);
     const std::vector<uint8_t> snapshot = serialiseSnapshot(*m);
     EXPECT_TRUE(startRecording(*m));
 
@@ -167,10 +182,7 @@ TEST(SessionReplay, GoesThroughTheRecordedStatesSliceBySliceInBothCpuModes) {
             std::string problem;
             const std::vector<std::vector<uint8_t>> played = play(*session, problem);
             EXPECT_EQ(problem, "");
-            ASSERT_EQ(played.size(), recorded.states.size());
-            for (std::size_t k = 0; k < played.size(); ++k) {
-                ASSERT_TRUE(played[k] == recorded.states[k]) << "the states part at slice " << k;
-            }
+            expectSameStates(played, recorded.states);
         }
     }
 }
@@ -182,15 +194,7 @@ TEST(SessionReplay, GoesThroughTheRecordedStatesSliceBySliceInBothCpuModes) {
 TEST(SessionReplay, StandsWhereTheStepsStoodAtEveryPointInsideASlice) {
     for (const bool fullZ80 : {false, true}) {
         SCOPED_TRACE(fullZ80 ? "complete Z80" : "faithful CPU");
-        auto m = makeMachine();
-        m->directory = test::firmwareDirectory().string();
-        m->settings.fullZ80 = fullZ80;
-        ASSERT_TRUE(coldStart(*m).ok);
-        enterEmulation(*m);
-        SliceHost plain;
-        for (int k = 0; k < 12; ++k) {
-            runSlice(*m, plain);
-        }
+        auto m = firmwareAtItsPrompt(fullZ80);
         ASSERT_TRUE(startRecording(*m));
         KeepingHost host;
         const int stepsIn[] = {1, 2, 3, 5, 17, 400, 1234, 3000, 5001, 8000};
@@ -211,10 +215,7 @@ TEST(SessionReplay, StandsWhereTheStepsStoodAtEveryPointInsideASlice) {
         std::string problem;
         const std::vector<std::vector<uint8_t>> played = play(session, problem);
         EXPECT_EQ(problem, "");
-        ASSERT_EQ(played.size(), host.states.size());
-        for (std::size_t k = 0; k < played.size(); ++k) {
-            ASSERT_TRUE(played[k] == host.states[k]) << "the states part at slice " << k;
-        }
+        expectSameStates(played, host.states);
     }
 }
 
